@@ -1,0 +1,65 @@
+// A grid's view of a dataset: the columns it shows, their titles, widths and alignments. The grid's
+// current row and the dataset's current row are one thing (see ui::DbGrid).
+#pragma once
+
+#include "data/Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QVector>
+
+namespace data {
+
+struct GridColumn {
+    GridColumn() = default;
+    GridColumn(QString field, QString title, int width = 64,
+               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool visible = true, QString mask = {})
+        : field(std::move(field))
+        , title(std::move(title))
+        , width(width)
+        , alignment(alignment)
+        , visible(visible)
+        , mask(std::move(mask))
+    {
+    }
+    QString field;
+    QString title;
+    int width = 64;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool visible = true;
+    QString mask; // number display mask such as "#0.00#"; empty shows the value as it is
+};
+
+// Formats a number with a mask of the forms "#0", "#0.00", "#0.000", "#0.00#": the zeros after the
+// point are always written, each "#" after them only when it is not a trailing zero.
+QString formatNumber(double value, const QString& mask);
+// How a grid shows a value: dates DD.MM.YYYY, numbers without needless zeros.
+QString displayText(const QVariant& value, const QString& mask = QString());
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DatasetModel(Dataset& dataset, QVector<GridColumn> columns, QObject* parent = nullptr);
+
+    Dataset& dataset() const { return dataset_; }
+    const QVector<GridColumn>& columns() const { return columns_; }
+    GridColumn& column(int i) { return columns_[i]; }
+    void setColumns(QVector<GridColumn> columns);
+    int columnOf(const QString& field) const;
+    // The dataset's column index behind a grid column (-1 when the dataset lacks it).
+    int datasetColumn(int gridColumn) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The raw value of a cell.
+    QVariant rawValue(int row, int gridColumn) const;
+
+private:
+    void resolve();
+    Dataset& dataset_;
+    QVector<GridColumn> columns_;
+    QVector<int> datasetColumns_;
+};
+
+} // namespace data

@@ -1,0 +1,37 @@
+#include "data/Sql.h"
+
+#include <cmath>
+
+namespace data::sql {
+
+QString escaped(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return out;
+}
+
+QString quoted(const QString& text) { return QLatin1Char('\'') + escaped(text) + QLatin1Char('\''); }
+
+QString price(double value)
+{
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    // Round to four decimals, halves to even. The value is scaled and compared against the exact
+    // half after removing the error of the binary representation.
+    const double scaled = value * 10000.0;
+    double rounded = std::nearbyint(scaled); // default rounding mode: to nearest, ties to even
+    const double fraction = scaled - std::floor(scaled);
+    if (std::fabs(fraction - 0.5) < 1e-7) {
+        const double lower = std::floor(scaled);
+        rounded = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+    }
+    QString text = QString::number(rounded / 10000.0, 'g', 15);
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    return text;
+}
+
+QString date(const QDate& day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString integer(qint64 value) { return QString::number(value); }
+
+} // namespace data::sql

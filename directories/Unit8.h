@@ -1,0 +1,12 @@
+// The operation kinds list, also a picker for the price editor.
+#pragma once
+
+#include "directories/ListWindow.h"
+
+class Forms;
+
+class TForm8 : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TForm8(Forms& forms, QWidget* parent = nullptr);
+};

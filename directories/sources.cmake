@@ -1,0 +1,11 @@
+set(FOLDER_SOURCES
+    ListWindow.cpp
+    Unit2.cpp
+    Unit3.cpp
+    Unit4.cpp
+    Unit5.cpp
+    Unit7.cpp
+    Unit8.cpp
+    Unit9.cpp
+    Unit10.cpp
+    Unit22.cpp)

@@ -1,0 +1,66 @@
+#include "startup/VersionGate.h"
+
+#include "startup/Unit6.h"
+#include "ui/Clock.h"
+
+namespace startup {
+
+int buildDateNumber(const QString& dateText)
+{
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (dateText.size() < 11) return 0;
+    int month = 0;
+    for (int i = 0; i < 12; ++i)
+        if (dateText.left(3) == QLatin1String(months[i])) month = i + 1;
+    const QChar tens = dateText[4];
+    const int day = (tens == QLatin1Char(' ') ? 0 : tens.digitValue()) * 10 + dateText[5].digitValue();
+    const int year = dateText.mid(7, 4).toInt();
+    if (month == 0 || day <= 0 || year <= 0) return 0;
+    return year * 10000 + month * 100 + day;
+}
+
+int buildTimeNumber(const QString& t)
+{
+    if (t.size() < 8) return 0;
+    auto d = [&](int i) { return t[i].digitValue(); };
+    return d(0) * 36000 + d(1) * 3600 + d(3) * 600 + d(4) * 60 + d(6) * 10 + d(7);
+}
+
+BuildStamp currentBuildStamp()
+{
+    const ui::BuildStampText text = ui::buildStampText();
+    return {buildDateNumber(text.date), buildTimeNumber(text.time)};
+}
+
+GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp)
+{
+    data::Table ver(module.ADO_DB, QStringLiteral("accounts_dep.ver"));
+    ver.open();
+    ver.first();
+    module.DecimalDelim = ver.fieldByName(QStringLiteral("delim")).asString();
+    if (ver.isEmpty()) {
+        // A database without a version record gets one with this program's stamp.
+        ver.insert();
+        ver.fieldByName(QStringLiteral("d")).setValue(stamp.date);
+        ver.fieldByName(QStringLiteral("t")).setValue(stamp.time);
+        ver.fieldByName(QStringLiteral("delim")).setValue(QString());
+        ver.post();
+    } else {
+        const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
+        const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
+        if (d < stamp.date || (d == stamp.date && t < stamp.time)) {
+            ver.edit();
+            ver.fieldByName(QStringLiteral("d")).setValue(stamp.date);
+            ver.fieldByName(QStringLiteral("t")).setValue(stamp.time);
+            ver.post();
+        }
+    }
+    const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
+    const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
+    ver.close();
+    if (d > stamp.date || (d == stamp.date && t > stamp.time)) return GateResult::Refused;
+    return GateResult::Passed;
+}
+
+} // namespace startup

@@ -1,0 +1,217 @@
+// The data-access layer against the real server through the ODBC driver.
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/DbError.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace data;
+
+class DatasetTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::TestDb> db;
+    std::unique_ptr<Connection> connection;
+
+private Q_SLOTS:
+    void init()
+    {
+        db = std::make_unique<testing::TestDb>();
+        db->exec("insert into cmn_contractor.person (s_caption, s_code) values "
+                 "('Иванов И.И.', '101'), ('Петров П.П.', '102'), ('иволгин А.А.', '103'), ('Сидоров С.С.', null);"
+                 "create table public.t (id serial primary key, name varchar(50), qty integer, price double precision, "
+                 "day date);"
+                 "insert into public.t (name, qty, price, day) values ('a', 1, 1.5, '2021-03-05'), "
+                 "('b', null, null, null), ('c', 3, 3.25, '2021-03-06');");
+        connection = std::make_unique<Connection>(QStringLiteral("test"));
+        QString error;
+        QVERIFY2(connection->open(db->connectionString(), &error), qPrintable(error));
+    }
+    void cleanup()
+    {
+        connection.reset();
+        db.reset();
+    }
+
+    void namedParametersBesideCasts()
+    {
+        Query q(*connection);
+        q.add(QStringLiteral("select id, name, qty::numeric as n, day from public.t"));
+        q.add(QStringLiteral("where day >= :DAY and name <> :name and '::x' <> ':y' order by id"));
+        q.setParam(QStringLiteral("day"), QStringLiteral("06.03.2021")); // day first, as the windows hand it over
+        q.setParam(QStringLiteral("NAME"), QStringLiteral("z"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("c"));
+        QCOMPARE(q.fieldByName(QStringLiteral("N")).asFloat(), 3.0);
+        QCOMPARE(q.fieldByName(QStringLiteral("day")).asDate(), QDate(2021, 3, 6));
+    }
+
+    void dayFirstLiteralsWhateverTheServerSays()
+    {
+        Query q(*connection);
+        q.setText(QStringLiteral("select '06.03.2021'::date as d"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("d")).asDate(), QDate(2021, 3, 6));
+    }
+
+    void walkingRefreshAndLocate()
+    {
+        Query q(*connection);
+        q.setText(QStringLiteral("select * from public.t order by id"));
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+        QStringList names;
+        for (q.first(); !q.eof(); q.next()) names << q.fieldByName(QStringLiteral("name")).asString();
+        QCOMPARE(names, QStringList({"a", "b", "c"}));
+        q.setRecNo(2);
+        db->exec("insert into public.t (name) values ('d')");
+        q.refresh();
+        QCOMPARE(q.recordCount(), 4);
+        QCOMPARE(q.recNo(), 2);
+        QVERIFY(q.locate(QStringLiteral("name"), QStringLiteral("c")));
+        QCOMPARE(q.recNo(), 3);
+        QVERIFY(!q.locate(QStringLiteral("name"), QStringLiteral("zz")));
+        QCOMPARE(q.recNo(), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.fieldByName(QStringLiteral("nope")));
+    }
+
+    void nullsReadAsEmptyValues()
+    {
+        Query q(*connection);
+        q.setText(QStringLiteral("select * from public.t where name = 'b'"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("qty")).asString(), QString());
+        QCOMPARE(q.fieldByName(QStringLiteral("qty")).asInteger(), 0);
+        QCOMPARE(q.fieldByName(QStringLiteral("price")).asFloat(), 0.0);
+        QVERIFY(q.fieldByName(QStringLiteral("day")).isNull());
+    }
+
+    void clientFiltersIgnoreLetterCase()
+    {
+        Query q(*connection);
+        q.setText(QStringLiteral("select s_caption as fio, s_code from cmn_contractor.person order by id"));
+        q.open();
+        q.setFilter(Filter::likePrefix(QStringLiteral("fio"), QStringLiteral("ив")));
+        q.setFiltered(true);
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.fieldByName(QStringLiteral("fio")).asString(), QStringLiteral("Иванов И.И."));
+        q.setFilter(Filter::likePrefix(QStringLiteral("fio"), QStringLiteral("O'")));
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(q.recNo(), 0);
+        q.setFilter(QStringLiteral("s_code=102"));
+        QCOMPARE(q.recordCount(), 1);
+        q.setFiltered(false);
+        QCOMPARE(q.recordCount(), 4);
+    }
+
+    void rowWritesOnOneTable()
+    {
+        Query q(*connection);
+        q.setText(QStringLiteral("select * from public.t order by id"));
+        q.open();
+        q.insert();
+        q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("O'Neil Ёжиков"));
+        q.fieldByName(QStringLiteral("qty")).setValue(7);
+        q.post();
+        QVERIFY(q.fieldByName(QStringLiteral("id")).asInteger() > 3); // the key the database gave it
+        QCOMPARE(db->value("select qty from public.t where name = 'O''Neil Ёжиков'"), QStringLiteral("7"));
+
+        QVERIFY(q.locate(QStringLiteral("name"), QStringLiteral("b")));
+        q.edit();
+        q.fieldByName(QStringLiteral("qty")).setValue(42);
+        q.post();
+        QCOMPARE(q.fieldByName(QStringLiteral("qty")).asInteger(), 42);
+        QCOMPARE(db->value("select qty from public.t where name = 'b'"), QStringLiteral("42"));
+
+        QVERIFY(q.locate(QStringLiteral("name"), QStringLiteral("a")));
+        q.remove();
+        QCOMPARE(q.recordCount(), 3);
+        QCOMPARE(db->value("select count(*) from public.t where name = 'a'"), QStringLiteral("0"));
+    }
+
+    void rowWritesWithoutAKey()
+    {
+        db->exec("insert into accounts_dep.ver values (20240225, 90000, '.')");
+        Table ver(*connection, QStringLiteral("accounts_dep.ver"));
+        ver.open();
+        ver.edit();
+        ver.fieldByName(QStringLiteral("d")).setValue(20240226);
+        ver.post();
+        QCOMPARE(db->values("select d || '/' || t || '/' || delim from accounts_dep.ver"),
+                 QStringList({"20240226/90000/."}));
+    }
+
+    void serverErrorsCarryTheServerMessage()
+    {
+        Command c(*connection);
+        c.setText(QStringLiteral("insert into public.nosuch values (1)"));
+        try {
+            c.execute();
+            QFAIL("no error raised");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("nosuch")), qPrintable(e.message()));
+        }
+        Query q(*connection);
+        q.setText(QStringLiteral("select 1/0 as x"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.active());
+    }
+
+    void cyrillicRoundTrips()
+    {
+        const QString text = QStringLiteral("Щётка «ЁЖ» — ъ/Ъ, Її, 'кавычка'");
+        Command c(*connection);
+        c.setText(QStringLiteral("insert into public.t (name) values (:n)"));
+        c.setParam(QStringLiteral("n"), text);
+        QCOMPARE(c.execute(), 1);
+        Query q(*connection);
+        q.setText(QStringLiteral("select name, upper(name) as u from public.t where name = :n"));
+        q.setParam(QStringLiteral("n"), text);
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("name")).asString(), text);
+        QCOMPARE(q.fieldByName(QStringLiteral("u")).asString(), text.toUpper());
+    }
+
+    void transactionsCommitTogetherOrNotAtAll()
+    {
+        {
+            Transaction t(*connection);
+            connection->execute(QStringLiteral("insert into public.t (name) values ('in')"));
+            QVERIFY_THROWS_EXCEPTION(DbError, connection->execute(QStringLiteral("insert into nosuch values (1)")));
+            // leaving without commit rolls back
+        }
+        QCOMPARE(db->value("select count(*) from public.t where name = 'in'"), QStringLiteral("0"));
+        {
+            Transaction t(*connection);
+            connection->execute(QStringLiteral("insert into public.t (name) values ('in')"));
+            t.commit();
+        }
+        QCOMPARE(db->value("select count(*) from public.t where name = 'in'"), QStringLiteral("1"));
+        // Autocommit again afterwards.
+        connection->execute(QStringLiteral("insert into public.t (name) values ('after')"));
+        QCOMPARE(db->value("select count(*) from public.t where name = 'after'"), QStringLiteral("1"));
+    }
+
+    void modelFollowsTheDataset()
+    {
+        Query q(*connection);
+        q.setText(QStringLiteral("select * from public.t order by id"));
+        DatasetModel m(q, {{QStringLiteral("name"), QStringLiteral("Имя"), 100},
+                           {QStringLiteral("price"), QStringLiteral("Цена"), 50, Qt::AlignRight, true, QStringLiteral("#0.00")},
+                           {QStringLiteral("day"), QStringLiteral("День"), 80}});
+        QCOMPARE(m.rowCount(), 0);
+        q.open();
+        QCOMPARE(m.rowCount(), 3);
+        QCOMPARE(m.data(m.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("1.50"));
+        QCOMPARE(m.data(m.index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("05.03.2021"));
+        QCOMPARE(m.data(m.index(1, 1), Qt::DisplayRole).toString(), QString());
+        QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Имя"));
+    }
+};
+
+PIECEWORK_TEST(DatasetTest)
+#include "tst_datasets.moc"

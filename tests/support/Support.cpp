@@ -1,0 +1,84 @@
+#include "tests/support/Support.h"
+
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "ui/Program.h"
+
+#include <QTest>
+#include <stdexcept>
+
+namespace testing {
+
+MessageRecorder::MessageRecorder()
+    : previous_(ui::Messages::install(this))
+{
+}
+
+MessageRecorder::~MessageRecorder() { ui::Messages::install(previous_); }
+
+bool MessageRecorder::show(const ui::Message& message)
+{
+    shown << message;
+    if (onShow) onShow(message);
+    if (message.kind != ui::MessageKind::Question) return true;
+    if (!answers.isEmpty()) return answers.takeFirst();
+    return defaultAnswer;
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const auto& m : shown) out << m.text;
+    return out;
+}
+
+ModalScripts::ModalScripts()
+{
+    previous_ = ui::setModalScript([this](QDialog* dialog) {
+        shown << dialog;
+        if (scripts_.isEmpty()) return int(QDialog::Rejected);
+        auto script = scripts_.takeFirst();
+        return script(dialog);
+    });
+}
+
+ModalScripts::~ModalScripts() { ui::setModalScript(previous_); }
+
+void ModalScripts::push(std::function<int(QDialog*)> script) { scripts_ << std::move(script); }
+
+void ModalScripts::pushClose(int result)
+{
+    scripts_ << [result](QDialog*) { return result; };
+}
+
+EndRecorder::EndRecorder()
+{
+    previous_ = ui::setEndHandler([this] { ++count; });
+}
+
+EndRecorder::~EndRecorder() { ui::setEndHandler(previous_); }
+
+TestProgram::TestProgram(bool createWindows)
+{
+    module = std::make_unique<TDataModule6>();
+    QString error;
+    if (!module->ADO_DB.open(db.connectionString(), &error))
+        throw std::runtime_error(("cannot connect: " + error).toStdString());
+    if (createWindows) {
+        forms = std::make_unique<Forms>(*module);
+        forms->createAll();
+    }
+}
+
+TestProgram::~TestProgram()
+{
+    forms.reset();
+    module.reset();
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace testing

@@ -1,0 +1,80 @@
+// Test doubles: a message recorder with scripted answers, scripted modal windows, a recorder of
+// program ends, and the whole program started against a private database.
+#pragma once
+
+#include "tests/support/TestDb.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Forms;
+class TDataModule6;
+
+namespace testing {
+
+class MessageRecorder : public ui::Messages {
+public:
+    MessageRecorder();
+    ~MessageRecorder() override;
+    bool show(const ui::Message& message) override;
+
+    QList<ui::Message> shown;
+    QList<bool> answers;       // answers to the next questions, in order
+    bool defaultAnswer = true; // when answers is empty
+    std::function<void(const ui::Message&)> onShow; // acts while the box is "open"
+
+    int count() const { return shown.size(); }
+    QStringList texts() const;
+    ui::Message last() const { return shown.isEmpty() ? ui::Message{} : shown.last(); }
+    void clear() { shown.clear(); }
+
+private:
+    ui::Messages* previous_;
+};
+
+// Scripts for modal windows, used in order; a window shown with no script left is closed at once
+// with "Rejected". The scripts see the window while it is shown.
+class ModalScripts {
+public:
+    ModalScripts();
+    ~ModalScripts();
+    void push(std::function<int(QDialog*)> script);
+    // A script that only closes the window with the given result.
+    void pushClose(int result = QDialog::Rejected);
+    QList<QDialog*> shown;
+
+private:
+    QList<std::function<int(QDialog*)>> scripts_;
+    ui::ModalScript previous_;
+};
+
+// Counts requests to end the program instead of ending the test.
+class EndRecorder {
+public:
+    EndRecorder();
+    ~EndRecorder();
+    int count = 0;
+
+private:
+    std::function<void()> previous_;
+};
+
+// The program's data module connected to a fresh database, and optionally all its windows.
+class TestProgram {
+public:
+    explicit TestProgram(bool createWindows = true);
+    ~TestProgram();
+    TestDb db;
+    std::unique_ptr<TDataModule6> module;
+    std::unique_ptr<Forms> forms;
+};
+
+// Sends text to a widget one character at a time (Cyrillic safe).
+void typeText(QWidget* widget, const QString& text);
+
+} // namespace testing

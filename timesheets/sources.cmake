@@ -1,0 +1,7 @@
+set(FOLDER_SOURCES
+    Unit15.cpp
+    Unit19.cpp
+    Unit24.cpp
+    Unit25.cpp
+    Unit26.cpp
+    Unit27.cpp)

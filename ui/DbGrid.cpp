@@ -1,0 +1,113 @@
+#include "ui/DbGrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace ui {
+namespace {
+
+class StyledCells : public QStyledItemDelegate {
+public:
+    explicit StyledCells(DbGrid* grid)
+        : QStyledItemDelegate(grid)
+        , grid_(grid)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!grid_->cellStyler()) return;
+        CellStyle style;
+        style.font = option->font;
+        grid_->cellStyler()(index.row(), index.column(), style);
+        option->font = style.font;
+        if (style.text.isValid()) {
+            option->palette.setColor(QPalette::Text, style.text);
+            option->palette.setColor(QPalette::HighlightedText, style.text);
+        }
+        if (style.background.isValid()) option->backgroundBrush = style.background;
+        if (style.hideText) option->text.clear();
+    }
+
+private:
+    DbGrid* grid_;
+};
+
+} // namespace
+
+DbGrid::DbGrid(QWidget* parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(12);
+    horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new StyledCells(this));
+}
+
+void DbGrid::bind(data::Dataset& dataset, QVector<data::GridColumn> columns)
+{
+    auto* old = model_;
+    model_ = new data::DatasetModel(dataset, std::move(columns), this);
+    setModel(model_);
+    delete old;
+    applyColumns();
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        syncToDataset();
+    });
+    connect(&dataset, &data::Dataset::currentChanged, this, [this](int) { syncToDataset(); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (syncing_ || !current.isValid()) return;
+        syncing_ = true;
+        model_->dataset().setRecNo(current.row() + 1);
+        syncing_ = false;
+    });
+    syncToDataset();
+}
+
+void DbGrid::applyColumns()
+{
+    if (!model_) return;
+    const auto& cols = model_->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnWidth(i, cols[i].width);
+        setColumnHidden(i, !cols[i].visible);
+    }
+}
+
+void DbGrid::setCellStyle(CellStyler styler)
+{
+    styler_ = std::move(styler);
+    viewport()->update();
+}
+
+void DbGrid::syncToDataset()
+{
+    if (!model_ || syncing_) return;
+    syncing_ = true;
+    const int row = model_->dataset().recNo() - 1;
+    if (row >= 0 && row < model_->rowCount()) {
+        int column = 0;
+        while (column < model_->columnCount() && isColumnHidden(column)) ++column;
+        const QModelIndex idx = model_->index(row, std::min(column, model_->columnCount() - 1));
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    syncing_ = false;
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) Q_EMIT rowDoubleClicked();
+}
+
+} // namespace ui

@@ -1,0 +1,53 @@
+// A data grid over a dataset: bold centred titles, fixed column widths, whole-row selection, and
+// one current row shared with the dataset. Cell painting is set per window with setCellStyle.
+#pragma once
+
+#include "data/DatasetModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTableView>
+#include <functional>
+
+namespace ui {
+
+struct CellStyle {
+    QFont font;
+    QColor text;       // invalid: the default
+    QColor background; // invalid: the default
+    bool hideText = false;
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget* parent = nullptr);
+
+    // Binds the grid to a dataset with the given columns (the grid owns the model).
+    void bind(data::Dataset& dataset, QVector<data::GridColumn> columns);
+    data::DatasetModel* datasetModel() const { return model_; }
+    data::Dataset* dataset() const { return model_ ? &model_->dataset() : nullptr; }
+    // Re-applies widths and visibility after the columns changed.
+    void applyColumns();
+
+    // Called for every painted cell: row is the visible row, column the grid column.
+    using CellStyler = std::function<void(int row, int column, CellStyle& style)>;
+    void setCellStyle(CellStyler styler);
+    const CellStyler& cellStyler() const { return styler_; }
+
+    // Selects the dataset's current row in the grid (also done on every dataset move).
+    void syncToDataset();
+
+Q_SIGNALS:
+    void rowDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    data::DatasetModel* model_ = nullptr;
+    CellStyler styler_;
+    bool syncing_ = false;
+};
+
+} // namespace ui

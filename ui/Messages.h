@@ -1,0 +1,34 @@
+// The program's message boxes go through here, so that tests can answer and record them.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace ui {
+
+enum class MessageKind { Error, Question, Information, Warning };
+
+struct Message {
+    MessageKind kind;
+    QString text;
+    QString caption;
+};
+
+// The one place the program shows a message box. Error, information and warning boxes have an OK
+// button; a question has Yes and No and returns true for Yes.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual bool show(const Message& message) = 0;
+
+    // Replaces the message box implementation (tests install a recorder); returns the previous one.
+    static Messages* install(Messages* messages);
+    static Messages& current();
+};
+
+void error(const QString& text, const QString& caption = QStringLiteral("Ошибка"));
+void information(const QString& text, const QString& caption = QString());
+void warning(const QString& text, const QString& caption = QString());
+bool question(const QString& text, const QString& caption = QStringLiteral("Удаление"));
+
+} // namespace ui

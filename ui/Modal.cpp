@@ -1,0 +1,30 @@
+#include "ui/Modal.h"
+
+#include <QDialog>
+
+namespace ui {
+namespace {
+ModalScript script;
+}
+
+int showModal(QDialog* dialog)
+{
+    if (script) {
+        // The window is really shown (offscreen in tests), so its show handlers run as in use.
+        dialog->setModal(true);
+        dialog->show();
+        int result = script(dialog);
+        if (dialog->isVisible()) dialog->done(result);
+        return result;
+    }
+    return dialog->exec();
+}
+
+ModalScript setModalScript(ModalScript s)
+{
+    ModalScript previous = std::move(script);
+    script = std::move(s);
+    return previous;
+}
+
+} // namespace ui

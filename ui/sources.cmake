@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES Messages.cpp Modal.cpp Clock.cpp ErrorReport.cpp DbGrid.cpp Program.cpp)
