@@ -4,8 +4,7 @@
 #include "startup/Unit6.h"
 #include "ui/ErrorReport.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Piecework"));
     QStringList arguments = QApplication::arguments();

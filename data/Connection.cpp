@@ -7,33 +7,31 @@
 
 namespace data {
 
-QString connectionString(const QString& database, const QString& server)
-{
-    return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + database + QStringLiteral(";SERVER=") + server +
-           QStringLiteral(";PORT=5432;UID=sys;PWD=tavresk;SSLmode=allow;"
-                          "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
-                          "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
-                          "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"
-                          "BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"
-                          "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;"
-                          "LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1");
+QString connectionString(const QString& database, const QString& server) {
+    return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + database + QStringLiteral(";SERVER=") +
+           server +
+           QStringLiteral(
+               ";PORT=5432;UID=sys;PWD=tavresk;SSLmode=allow;"
+               "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
+               "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
+               "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"
+               "BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"
+               "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;"
+               "LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1");
 }
 
-QString builtInConnectionString()
-{
+QString builtInConnectionString() {
     return connectionString(QString::fromLatin1(kDefaultDatabase), QString::fromLatin1(kDefaultServer));
 }
 
-QString connectionStringFromArguments(const QStringList& arguments)
-{
+QString connectionStringFromArguments(const QStringList& arguments) {
     const QString database = arguments.value(0);
     const QString server = arguments.value(1);
     if (server.isEmpty()) return builtInConnectionString();
     return connectionString(database, server);
 }
 
-QString serverMessage(const QSqlError& error)
-{
+QString serverMessage(const QSqlError& error) {
     // The ODBC driver prefixes its own state codes; the server's text is what the user reads.
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.driverText().trimmed();
@@ -42,13 +40,11 @@ QString serverMessage(const QSqlError& error)
 }
 
 Connection::Connection(const QString& name)
-    : name_(name)
-{
+    : name_(name) {
     QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
 }
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen()) db.close();
@@ -56,8 +52,7 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(name_);
 }
 
-bool Connection::open(const QString& connectionString, QString* error)
-{
+bool Connection::open(const QString& connectionString, QString* error) {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) db.close();
     db.setDatabaseName(connectionString);
@@ -76,18 +71,20 @@ bool Connection::open(const QString& connectionString, QString* error)
     return true;
 }
 
-void Connection::close()
-{
+void Connection::close() {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) db.close();
 }
 
-bool Connection::isOpen() const { return QSqlDatabase::database(name_, false).isOpen(); }
+bool Connection::isOpen() const {
+    return QSqlDatabase::database(name_, false).isOpen();
+}
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(name_, false);
+}
 
-void Connection::begin()
-{
+void Connection::begin() {
     if (depth_++ > 0) return;
     failed_ = false;
     QSqlDatabase db = database();
@@ -97,8 +94,7 @@ void Connection::begin()
     }
 }
 
-void Connection::commit()
-{
+void Connection::commit() {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
     QSqlDatabase db = database();
@@ -113,8 +109,7 @@ void Connection::commit()
     }
 }
 
-void Connection::rollback()
-{
+void Connection::rollback() {
     if (depth_ == 0) return;
     if (--depth_ > 0) {
         failed_ = true; // an inner failure dooms the outer transaction
@@ -123,8 +118,7 @@ void Connection::rollback()
     database().rollback();
 }
 
-int Connection::execute(const QString& statement)
-{
+int Connection::execute(const QString& statement) {
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(statement)) throw DbError(serverMessage(q.lastError()), statement);
@@ -132,18 +126,15 @@ int Connection::execute(const QString& statement)
 }
 
 Transaction::Transaction(Connection& connection)
-    : connection_(connection)
-{
+    : connection_(connection) {
     connection_.begin();
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (!done_) connection_.rollback();
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     done_ = true;
     connection_.commit();
 }

@@ -12,25 +12,30 @@ namespace data {
 
 // ---- Field ----
 
-QVariant Field::value() const { return dataset_->fieldValue(column_); }
-bool Field::isNull() const { return value().isNull(); }
-QString Field::asString() const
-{
+QVariant Field::value() const {
+    return dataset_->fieldValue(column_);
+}
+bool Field::isNull() const {
+    return value().isNull();
+}
+QString Field::asString() const {
     const QVariant v = value();
     if (v.isNull()) return QString();
     switch (v.typeId()) {
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
-    default: return v.toString();
+    default:
+        return v.toString();
     }
 }
-int Field::asInteger() const
-{
+int Field::asInteger() const {
     const QVariant v = value();
     if (v.isNull()) return 0;
     bool ok = false;
@@ -38,35 +43,33 @@ int Field::asInteger() const
     if (ok) return i;
     return static_cast<int>(v.toDouble());
 }
-qint64 Field::asLargeInt() const
-{
+qint64 Field::asLargeInt() const {
     const QVariant v = value();
     return v.isNull() ? 0 : v.toLongLong();
 }
-double Field::asFloat() const
-{
+double Field::asFloat() const {
     const QVariant v = value();
     return v.isNull() ? 0.0 : v.toDouble();
 }
-QDate Field::asDate() const
-{
+QDate Field::asDate() const {
     const QVariant v = value();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     return v.toDate();
 }
-void Field::setValue(const QVariant& value) { dataset_->setFieldValue(column_, value); }
-const QString& Field::name() const { return dataset_->names_.at(column_); }
+void Field::setValue(const QVariant& value) {
+    dataset_->setFieldValue(column_, value);
+}
+const QString& Field::name() const {
+    return dataset_->names_.at(column_);
+}
 
 // ---- Dataset ----
 
 Dataset::Dataset(Connection& connection, QObject* parent)
     : QObject(parent)
-    , connection_(connection)
-{
-}
+    , connection_(connection) {}
 
-void Dataset::open()
-{
+void Dataset::open() {
     if (active()) close();
     QSqlQuery q = execute();
     const QSqlRecord record = q.record();
@@ -80,7 +83,8 @@ void Dataset::open()
     const int columns = names_.size();
     while (q.next()) {
         QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i) row[i] = q.value(i);
+        for (int i = 0; i < columns; ++i)
+            row[i] = q.value(i);
         rows_.push_back(std::move(row));
     }
     if (q.lastError().isValid()) throw DbError(serverMessage(q.lastError()), selectText());
@@ -94,8 +98,7 @@ void Dataset::open()
     Q_EMIT stateChanged();
 }
 
-void Dataset::close()
-{
+void Dataset::close() {
     if (!active()) return;
     rows_.clear();
     visible_.clear();
@@ -107,46 +110,42 @@ void Dataset::close()
     Q_EMIT stateChanged();
 }
 
-void Dataset::refresh()
-{
+void Dataset::refresh() {
     const int at = recNo();
     close();
     open();
     if (at > 0 && recordCount() > 0) setRecNo(std::min(at, recordCount()));
 }
 
-void Dataset::moveTo(int row)
-{
-    if (visible_.isEmpty()) row = -1;
-    else row = std::clamp(row, 0, int(visible_.size()) - 1);
+void Dataset::moveTo(int row) {
+    if (visible_.isEmpty())
+        row = -1;
+    else
+        row = std::clamp(row, 0, int(visible_.size()) - 1);
     const bool moved = row != current_;
     current_ = row;
     if (moved) Q_EMIT currentChanged(current_);
 }
 
-void Dataset::setRecNo(int recNo)
-{
+void Dataset::setRecNo(int recNo) {
     moveTo(recNo - 1);
     eof_ = visible_.isEmpty();
     bof_ = visible_.isEmpty();
 }
 
-void Dataset::first()
-{
+void Dataset::first() {
     moveTo(0);
     bof_ = true;
     eof_ = visible_.isEmpty();
 }
 
-void Dataset::last()
-{
+void Dataset::last() {
     moveTo(visible_.size() - 1);
     eof_ = true;
     bof_ = visible_.isEmpty();
 }
 
-void Dataset::next()
-{
+void Dataset::next() {
     if (current_ + 1 < visible_.size()) {
         moveTo(current_ + 1);
         eof_ = false;
@@ -156,8 +155,7 @@ void Dataset::next()
     bof_ = false;
 }
 
-void Dataset::prior()
-{
+void Dataset::prior() {
     if (current_ > 0) {
         moveTo(current_ - 1);
         bof_ = false;
@@ -167,17 +165,17 @@ void Dataset::prior()
     eof_ = false;
 }
 
-int Dataset::fieldIndex(const QString& name) const { return lowerNames_.indexOf(name.toLower()); }
+int Dataset::fieldIndex(const QString& name) const {
+    return lowerNames_.indexOf(name.toLower());
+}
 
-Field Dataset::fieldByName(const QString& name)
-{
+Field Dataset::fieldByName(const QString& name) {
     const int i = fieldIndex(name);
     if (i < 0) throw DbError(QStringLiteral("Поле '%1' не найдено").arg(name));
     return Field(this, i);
 }
 
-bool Dataset::locate(const QString& column, const QVariant& value)
-{
+bool Dataset::locate(const QString& column, const QVariant& value) {
     const int c = fieldIndex(column);
     if (c < 0) throw DbError(QStringLiteral("Поле '%1' не найдено").arg(column));
     bool numeric = false;
@@ -197,30 +195,28 @@ bool Dataset::locate(const QString& column, const QVariant& value)
     return false;
 }
 
-QVariant Dataset::value(int row, int column) const
-{
+QVariant Dataset::value(int row, int column) const {
     if (row < 0 || row >= visible_.size() || column < 0 || column >= names_.size()) return {};
     return rows_[visible_[row]][column];
 }
 
-QVariant Dataset::currentValue(int column) const { return value(current_, column); }
+QVariant Dataset::currentValue(int column) const {
+    return value(current_, column);
+}
 
-QVariant Dataset::fieldValue(int column) const
-{
+QVariant Dataset::fieldValue(int column) const {
     if (state_ == State::Insert || state_ == State::Edit) return buffer_.value(column);
     return currentValue(column);
 }
 
-void Dataset::setFieldValue(int column, const QVariant& value)
-{
+void Dataset::setFieldValue(int column, const QVariant& value) {
     if (state_ != State::Insert && state_ != State::Edit)
         throw DbError(QStringLiteral("Набор данных не в режиме вставки или изменения"));
     buffer_[column] = value;
     assigned_[column] = true;
 }
 
-void Dataset::setFilter(const QString& expression)
-{
+void Dataset::setFilter(const QString& expression) {
     filterText_ = expression;
     filter_ = Filter(expression);
     if (filtered_ && active()) {
@@ -233,8 +229,7 @@ void Dataset::setFilter(const QString& expression)
     }
 }
 
-void Dataset::setFiltered(bool on)
-{
+void Dataset::setFiltered(bool on) {
     if (filtered_ == on) return;
     filtered_ = on;
     if (active()) {
@@ -247,8 +242,7 @@ void Dataset::setFiltered(bool on)
     }
 }
 
-void Dataset::rebuildVisible()
-{
+void Dataset::rebuildVisible() {
     visible_.clear();
     visible_.reserve(rows_.size());
     const bool apply = filtered_ && !filter_.isEmpty();
@@ -265,22 +259,23 @@ void Dataset::rebuildVisible()
     }
 }
 
-QString Dataset::updateTable() const
-{
+QString Dataset::updateTable() const {
     if (!updateTable_.isEmpty()) return updateTable_;
     static const QRegularExpression single(
-        QStringLiteral("\\bfrom\\s+([A-Za-z_][\\w.]*)(?:\\s+(?!where\\b|order\\b|group\\b)(?:as\\s+)?[A-Za-z_]\\w*)?\\s*(?:where\\b|order\\b|$|;)"),
+        QStringLiteral("\\bfrom\\s+([A-Za-z_][\\w.]*)(?:\\s+(?!where\\b|order\\b|group\\b)(?:as\\s+)?[A-Za-z_"
+                       "]\\w*)?\\s*(?:where\\b|order\\b|$|;)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = single.match(selectText().simplified());
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
 namespace {
-QString quotedName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 } // namespace
 
-QString Dataset::whereOfRow(const QVector<QVariant>& row, QVector<QVariant>& binds) const
-{
+QString Dataset::whereOfRow(const QVector<QVariant>& row, QVector<QVariant>& binds) const {
     const int id = fieldIndex(QStringLiteral("id"));
     if (id >= 0 && !row[id].isNull()) {
         binds << row[id];
@@ -298,8 +293,7 @@ QString Dataset::whereOfRow(const QVector<QVariant>& row, QVector<QVariant>& bin
     return conditions.join(QLatin1String(" and "));
 }
 
-void Dataset::insert()
-{
+void Dataset::insert() {
     if (!active()) throw DbError(QStringLiteral("Набор данных закрыт"));
     buffer_ = QVector<QVariant>(names_.size());
     assigned_ = QVector<bool>(names_.size(), false);
@@ -307,8 +301,7 @@ void Dataset::insert()
     Q_EMIT stateChanged();
 }
 
-void Dataset::edit()
-{
+void Dataset::edit() {
     if (!active()) throw DbError(QStringLiteral("Набор данных закрыт"));
     if (state_ == State::Edit || state_ == State::Insert) return;
     if (current_ < 0) {
@@ -322,15 +315,13 @@ void Dataset::edit()
     Q_EMIT stateChanged();
 }
 
-void Dataset::cancel()
-{
+void Dataset::cancel() {
     if (state_ != State::Insert && state_ != State::Edit) return;
     state_ = State::Browse;
     Q_EMIT stateChanged();
 }
 
-void Dataset::post()
-{
+void Dataset::post() {
     if (state_ != State::Insert && state_ != State::Edit) return;
     const QString table = updateTable();
     if (table.isEmpty()) throw DbError(QStringLiteral("Набор данных нельзя изменить: в нём не одна таблица"));
@@ -345,10 +336,12 @@ void Dataset::post()
     QString text;
     if (state_ == State::Insert) {
         QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-        text = columns.isEmpty() ? QStringLiteral("insert into %1 default values returning *").arg(table)
-                                 : QStringLiteral("insert into %1 (%2) values (%3) returning *")
-                                       .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        text = columns.isEmpty()
+                   ? QStringLiteral("insert into %1 default values returning *").arg(table)
+                   : QStringLiteral("insert into %1 (%2) values (%3) returning *")
+                         .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     } else {
         if (columns.isEmpty()) {
             state_ = State::Browse;
@@ -356,15 +349,18 @@ void Dataset::post()
             return;
         }
         QStringList sets;
-        for (const QString& c : columns) sets << c + QLatin1String(" = ?");
+        for (const QString& c : columns)
+            sets << c + QLatin1String(" = ?");
         const QString where = whereOfRow(rows_[visible_[current_]], binds);
-        text = QStringLiteral("update %1 set %2 where %3 returning *").arg(table, sets.join(QLatin1String(", ")), where);
+        text = QStringLiteral("update %1 set %2 where %3 returning *")
+                   .arg(table, sets.join(QLatin1String(", ")), where);
     }
 
     QSqlQuery q(connection_.database());
     q.setForwardOnly(true);
     if (!q.prepare(text)) throw DbError(serverMessage(q.lastError()), text);
-    for (const QVariant& v : binds) q.addBindValue(v);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
     if (!q.exec()) throw DbError(serverMessage(q.lastError()), text);
 
     // The row as the database stored it (defaults and keys filled in).
@@ -393,17 +389,18 @@ void Dataset::post()
     Q_EMIT stateChanged();
 }
 
-void Dataset::remove()
-{
+void Dataset::remove() {
     if (current_ < 0) return;
     const QString table = updateTable();
     if (table.isEmpty()) throw DbError(QStringLiteral("Набор данных нельзя изменить: в нём не одна таблица"));
     QVector<QVariant> binds;
-    const QString text = QStringLiteral("delete from %1 where %2").arg(table, whereOfRow(rows_[visible_[current_]], binds));
+    const QString text =
+        QStringLiteral("delete from %1 where %2").arg(table, whereOfRow(rows_[visible_[current_]], binds));
     QSqlQuery q(connection_.database());
     q.setForwardOnly(true);
     if (!q.prepare(text)) throw DbError(serverMessage(q.lastError()), text);
-    for (const QVariant& v : binds) q.addBindValue(v);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
     if (!q.exec()) throw DbError(serverMessage(q.lastError()), text);
     const int at = current_;
     rows_.removeAt(visible_[current_]);
@@ -415,24 +412,23 @@ void Dataset::remove()
 
 // ---- Query, Table, Command ----
 
-QSqlQuery Query::execute() { return statement_.run(connection()); }
+QSqlQuery Query::execute() {
+    return statement_.run(connection());
+}
 
-QString Table::selectText() const
-{
+QString Table::selectText() const {
     QString text = QStringLiteral("select * from ") + table_;
     if (!order_.isEmpty()) text += QStringLiteral(" order by ") + order_;
     return text;
 }
 
-QSqlQuery Table::execute()
-{
+QSqlQuery Table::execute() {
     Statement s;
     s.setText(selectText());
     return s.run(connection());
 }
 
-int Command::execute()
-{
+int Command::execute() {
     QSqlQuery q = statement_.run(connection_);
     return q.numRowsAffected();
 }

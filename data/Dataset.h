@@ -21,9 +21,7 @@ class Field {
 public:
     Field(Dataset* dataset, int column)
         : dataset_(dataset)
-        , column_(column)
-    {
-    }
+        , column_(column) {}
     QVariant value() const;
     bool isNull() const;
     QString asString() const; // null reads as ""
@@ -92,9 +90,9 @@ public:
     void remove();
 
 Q_SIGNALS:
-    void reset();                      // rows replaced (open, close, filter)
-    void currentChanged(int row);      // current row moved (0-based visible row, -1 none)
-    void rowChanged(int row);          // a row's values changed (after post)
+    void reset();                 // rows replaced (open, close, filter)
+    void currentChanged(int row); // current row moved (0-based visible row, -1 none)
+    void rowChanged(int row);     // a row's values changed (after post)
     void stateChanged();
 
 protected:
@@ -131,9 +129,7 @@ class Query : public Dataset {
     Q_OBJECT
 public:
     explicit Query(Connection& connection, QObject* parent = nullptr)
-        : Dataset(connection, parent)
-    {
-    }
+        : Dataset(connection, parent) {}
     Statement& sql() { return statement_; }
     void clear() { statement_.clear(); }
     void add(const QString& line) { statement_.add(line); }
@@ -156,9 +152,7 @@ class Table : public Dataset {
 public:
     explicit Table(Connection& connection, const QString& tableName = QString(), QObject* parent = nullptr)
         : Dataset(connection, parent)
-        , table_(tableName)
-    {
-    }
+        , table_(tableName) {}
     void setTableName(const QString& name) { table_ = name; }
     QString tableName() const { return table_; }
     void setOrder(const QString& columns) { order_ = columns; }
@@ -176,9 +170,7 @@ private:
 class Command {
 public:
     explicit Command(Connection& connection)
-        : connection_(connection)
-    {
-    }
+        : connection_(connection) {}
     Statement& sql() { return statement_; }
     void setText(const QString& text) { statement_.setText(text); }
     QString text() const { return statement_.text(); }

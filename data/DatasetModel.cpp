@@ -6,8 +6,7 @@
 
 namespace data {
 
-QString formatNumber(double value, const QString& mask)
-{
+QString formatNumber(double value, const QString& mask) {
     const int point = mask.indexOf(QLatin1Char('.'));
     int minDecimals = 0, maxDecimals = 0;
     if (point >= 0) {
@@ -35,8 +34,7 @@ QString formatNumber(double value, const QString& mask)
     return text;
 }
 
-QString displayText(const QVariant& value, const QString& mask)
-{
+QString displayText(const QVariant& value, const QString& mask) {
     if (value.isNull()) return QString();
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -47,7 +45,8 @@ QString displayText(const QVariant& value, const QString& mask)
     case QMetaType::LongLong:
         if (!mask.isEmpty()) return formatNumber(value.toDouble(), mask);
         return value.toString();
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
@@ -66,8 +65,7 @@ QString displayText(const QVariant& value, const QString& mask)
 DatasetModel::DatasetModel(Dataset& dataset, QVector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent)
     , dataset_(dataset)
-    , columns_(std::move(columns))
-{
+    , columns_(std::move(columns)) {
     resolve();
     connect(&dataset_, &Dataset::reset, this, [this] {
         beginResetModel();
@@ -79,64 +77,68 @@ DatasetModel::DatasetModel(Dataset& dataset, QVector<GridColumn> columns, QObjec
     });
 }
 
-void DatasetModel::setColumns(QVector<GridColumn> columns)
-{
+void DatasetModel::setColumns(QVector<GridColumn> columns) {
     beginResetModel();
     columns_ = std::move(columns);
     resolve();
     endResetModel();
 }
 
-void DatasetModel::resolve()
-{
+void DatasetModel::resolve() {
     datasetColumns_.clear();
-    for (const GridColumn& c : columns_) datasetColumns_ << dataset_.fieldIndex(c.field);
+    for (const GridColumn& c : columns_)
+        datasetColumns_ << dataset_.fieldIndex(c.field);
 }
 
-int DatasetModel::columnOf(const QString& field) const
-{
+int DatasetModel::columnOf(const QString& field) const {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
-int DatasetModel::datasetColumn(int gridColumn) const { return datasetColumns_.value(gridColumn, -1); }
+int DatasetModel::datasetColumn(int gridColumn) const {
+    return datasetColumns_.value(gridColumn, -1);
+}
 
-int DatasetModel::rowCount(const QModelIndex& parent) const
-{
+int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : dataset_.recordCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_.size();
+}
 
-QVariant DatasetModel::rawValue(int row, int gridColumn) const
-{
+QVariant DatasetModel::rawValue(int row, int gridColumn) const {
     return dataset_.value(row, datasetColumn(gridColumn));
 }
 
-QVariant DatasetModel::data(const QModelIndex& index, int role) const
-{
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const GridColumn& c = columns_[index.column()];
     switch (role) {
-    case Qt::DisplayRole: return displayText(rawValue(index.row(), index.column()), c.mask);
-    case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment);
-    default: return {};
+    case Qt::DisplayRole:
+        return displayText(rawValue(index.row(), index.column()), c.mask);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.alignment);
+    default:
+        return {};
     }
 }
 
-QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return {};
     switch (role) {
-    case Qt::DisplayRole: return columns_[section].title;
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+    case Qt::DisplayRole:
+        return columns_[section].title;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
     case Qt::FontRole: {
         QFont f;
         f.setBold(true);
         return f;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -12,15 +12,14 @@ namespace data {
 struct GridColumn {
     GridColumn() = default;
     GridColumn(QString field, QString title, int width = 64,
-               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool visible = true, QString mask = {})
+               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool visible = true,
+               QString mask = {})
         : field(std::move(field))
         , title(std::move(title))
         , width(width)
         , alignment(alignment)
         , visible(visible)
-        , mask(std::move(mask))
-    {
-    }
+        , mask(std::move(mask)) {}
     QString field;
     QString title;
     int width = 64;

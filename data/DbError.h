@@ -11,9 +11,7 @@ public:
     DbError(const QString& message, const QString& statement = QString())
         : std::runtime_error(message.toStdString())
         , message_(message)
-        , statement_(statement)
-    {
-    }
+        , statement_(statement) {}
     const QString& message() const { return message_; }
     const QString& statement() const { return statement_; }
 

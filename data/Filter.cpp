@@ -12,11 +12,11 @@ struct Piece {
     bool orWithPrevious;
 };
 
-std::vector<Piece> splitTerms(const QString& expression)
-{
+std::vector<Piece> splitTerms(const QString& expression) {
     std::vector<Piece> pieces;
-    static const QRegularExpression joiner(QStringLiteral("\\s+(and|or)\\s+(?=[A-Za-z_][\\w.]*\\s*(like|<>|=|not\\s))"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression joiner(
+        QStringLiteral("\\s+(and|or)\\s+(?=[A-Za-z_][\\w.]*\\s*(like|<>|=|not\\s))"),
+        QRegularExpression::CaseInsensitiveOption);
     int start = 0;
     bool orNext = false;
     auto it = joiner.globalMatch(expression);
@@ -34,8 +34,7 @@ std::vector<Piece> splitTerms(const QString& expression)
     return pieces;
 }
 
-QString unquote(QString literal)
-{
+QString unquote(QString literal) {
     literal = literal.trimmed();
     if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\''))) {
         literal = literal.mid(1, literal.size() - 2);
@@ -46,11 +45,10 @@ QString unquote(QString literal)
 
 } // namespace
 
-Filter::Filter(const QString& expression)
-{
-    static const QRegularExpression termRe(QStringLiteral("^\\s*([A-Za-z_][\\w.]*)\\s*(not\\s+like|like|<>|=)\\s*(.*?)\\s*$"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
+Filter::Filter(const QString& expression) {
+    static const QRegularExpression termRe(
+        QStringLiteral("^\\s*([A-Za-z_][\\w.]*)\\s*(not\\s+like|like|<>|=)\\s*(.*?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (expression.trimmed().isEmpty()) return;
     for (const Piece& piece : splitTerms(expression)) {
         auto m = termRe.match(piece.text);
@@ -68,22 +66,24 @@ Filter::Filter(const QString& expression)
     }
 }
 
-QStringList Filter::columns() const
-{
+QStringList Filter::columns() const {
     QStringList out;
-    for (const Term& t : terms_) out << t.column;
+    for (const Term& t : terms_)
+        out << t.column;
     return out;
 }
 
-QRegularExpression Filter::likeExpression(const QString& pattern)
-{
+QRegularExpression Filter::likeExpression(const QString& pattern) {
     // % is any run of characters, _ one character; everything else literal, compared case-free.
     QString re;
     re.reserve(pattern.size() * 2 + 4);
     for (QChar c : pattern) {
-        if (c == QLatin1Char('%')) re += QLatin1String(".*");
-        else if (c == QLatin1Char('_')) re += QLatin1Char('.');
-        else re += QRegularExpression::escape(QString(c));
+        if (c == QLatin1Char('%'))
+            re += QLatin1String(".*");
+        else if (c == QLatin1Char('_'))
+            re += QLatin1Char('.');
+        else
+            re += QRegularExpression::escape(QString(c));
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(re),
                               QRegularExpression::CaseInsensitiveOption |
@@ -91,8 +91,7 @@ QRegularExpression Filter::likeExpression(const QString& pattern)
                                   QRegularExpression::UseUnicodePropertiesOption);
 }
 
-bool Filter::matches(const std::function<QVariant(const QString&)>& value) const
-{
+bool Filter::matches(const std::function<QVariant(const QString&)>& value) const {
     bool result = true;
     bool first = true;
     for (const Term& t : terms_) {
@@ -105,27 +104,30 @@ bool Filter::matches(const std::function<QVariant(const QString&)>& value) const
             const double wanted = t.pattern.toDouble(&numeric);
             bool haveNumber = false;
             const double have = v.toDouble(&haveNumber);
-            if (numeric && haveNumber) ok = have == wanted;
-            else ok = QString::compare(v.toString(), t.pattern, Qt::CaseInsensitive) == 0;
+            if (numeric && haveNumber)
+                ok = have == wanted;
+            else
+                ok = QString::compare(v.toString(), t.pattern, Qt::CaseInsensitive) == 0;
         }
         if (t.negate) ok = !ok;
-        if (first) result = ok;
-        else if (t.orWithPrevious) result = result || ok;
-        else result = result && ok;
+        if (first)
+            result = ok;
+        else if (t.orWithPrevious)
+            result = result || ok;
+        else
+            result = result && ok;
         first = false;
     }
     return result;
 }
 
-QString Filter::likePrefix(const QString& column, const QString& text)
-{
+QString Filter::likePrefix(const QString& column, const QString& text) {
     QString t = text;
     t.replace(QLatin1String("'"), QLatin1String("''"));
     return column + QLatin1String(" like '") + t + QLatin1String("%'");
 }
 
-QString Filter::likeAnywhere(const QString& column, const QString& text)
-{
+QString Filter::likeAnywhere(const QString& column, const QString& text) {
     QString t = text;
     t.replace(QLatin1String("'"), QLatin1String("''"));
     return column + QLatin1String(" like '%") + t + QLatin1String("%'");

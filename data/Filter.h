@@ -3,9 +3,9 @@
 // Letters compare without regard to case (Cyrillic included); a quote typed into the text is data.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QRegularExpression>
 #include <QVariant>
 #include <functional>
 #include <vector>

@@ -4,17 +4,17 @@
 
 namespace data::sql {
 
-QString escaped(const QString& text)
-{
+QString escaped(const QString& text) {
     QString out = text;
     out.replace(QLatin1Char('\''), QLatin1String("''"));
     return out;
 }
 
-QString quoted(const QString& text) { return QLatin1Char('\'') + escaped(text) + QLatin1Char('\''); }
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + escaped(text) + QLatin1Char('\'');
+}
 
-QString price(double value)
-{
+QString price(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     // Round to four decimals, halves to even. The value is scaled and compared against the exact
     // half after removing the error of the binary representation.
@@ -30,8 +30,12 @@ QString price(double value)
     return text;
 }
 
-QString date(const QDate& day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
+QString date(const QDate& day) {
+    return day.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
-QString integer(qint64 value) { return QString::number(value); }
+QString integer(qint64 value) {
+    return QString::number(value);
+}
 
 } // namespace data::sql

@@ -9,18 +9,20 @@
 
 namespace data {
 
-void Statement::clear() { lines_.clear(); }
+void Statement::clear() {
+    lines_.clear();
+}
 
-void Statement::add(const QString& line) { lines_ << line; }
+void Statement::add(const QString& line) {
+    lines_ << line;
+}
 
-void Statement::setText(const QString& text)
-{
+void Statement::setText(const QString& text) {
     lines_.clear();
     lines_ << text;
 }
 
-void Statement::setParam(const QString& name, const QVariant& value)
-{
+void Statement::setParam(const QString& name, const QVariant& value) {
     const QString key = name.toLower();
     for (auto& [n, v] : params_) {
         if (n == key) {
@@ -31,24 +33,21 @@ void Statement::setParam(const QString& name, const QVariant& value)
     params_.emplace_back(key, value);
 }
 
-QVariant Statement::param(const QString& name) const
-{
+QVariant Statement::param(const QString& name) const {
     const QString key = name.toLower();
     for (const auto& [n, v] : params_)
         if (n == key) return v;
     return {};
 }
 
-QStringList Statement::paramNames() const
-{
+QStringList Statement::paramNames() const {
     QStringList names;
     for (const QString& n : translate().positional)
         if (!names.contains(n)) names << n;
     return names;
 }
 
-Statement::Translated Statement::translate() const
-{
+Statement::Translated Statement::translate() const {
     // Placeholders outside quotes and comments become "?"; "::" casts are left alone.
     const QString src = text();
     Translated out;
@@ -60,8 +59,10 @@ Statement::Translated Statement::translate() const
             int j = i + 1;
             while (j < n) {
                 if (src[j] == c) {
-                    if (j + 1 < n && src[j + 1] == c) j += 2;
-                    else break;
+                    if (j + 1 < n && src[j + 1] == c)
+                        j += 2;
+                    else
+                        break;
                 } else {
                     ++j;
                 }
@@ -76,9 +77,11 @@ Statement::Translated Statement::translate() const
         } else if (c == QLatin1Char(':') && i + 1 < n && src[i + 1] == QLatin1Char(':')) {
             out.text += QLatin1String("::");
             i += 2;
-        } else if (c == QLatin1Char(':') && i + 1 < n && (src[i + 1].isLetter() || src[i + 1] == QLatin1Char('_'))) {
+        } else if (c == QLatin1Char(':') && i + 1 < n &&
+                   (src[i + 1].isLetter() || src[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
-            while (j < n && (src[j].isLetterOrNumber() || src[j] == QLatin1Char('_'))) ++j;
+            while (j < n && (src[j].isLetterOrNumber() || src[j] == QLatin1Char('_')))
+                ++j;
             out.positional.push_back(src.mid(i + 1, j - i - 1).toLower());
             out.text += QLatin1Char('?');
             i = j;
@@ -93,10 +96,10 @@ Statement::Translated Statement::translate() const
 namespace {
 
 // Day-first date texts are handed over as dates, so they mean the same on every server.
-QVariant bindable(const QVariant& value)
-{
+QVariant bindable(const QVariant& value) {
     if (value.typeId() == QMetaType::QString) {
-        static const QRegularExpression dayFirst(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*$"));
+        static const QRegularExpression dayFirst(
+            QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*$"));
         const auto m = dayFirst.match(value.toString());
         if (m.hasMatch()) {
             const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
@@ -108,8 +111,7 @@ QVariant bindable(const QVariant& value)
 
 } // namespace
 
-QSqlQuery Statement::run(Connection& connection) const
-{
+QSqlQuery Statement::run(Connection& connection) const {
     const Translated t = translate();
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
@@ -118,7 +120,8 @@ QSqlQuery Statement::run(Connection& connection) const
         return q;
     }
     if (!q.prepare(t.text)) throw DbError(serverMessage(q.lastError()), t.text);
-    for (const QString& name : t.positional) q.addBindValue(bindable(param(name)));
+    for (const QString& name : t.positional)
+        q.addBindValue(bindable(param(name)));
     if (!q.exec()) throw DbError(serverMessage(q.lastError()), t.text);
     return q;
 }

@@ -12,8 +12,7 @@ ListWindow::ListWindow(Forms& forms, data::Dataset& dataset, QWidget* parent)
     , Edit1(new QLineEdit(this))
     , Button4(new QPushButton(QStringLiteral("Выход"), this))
     , forms_(forms)
-    , dataset_(dataset)
-{
+    , dataset_(dataset) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2->setObjectName(QStringLiteral("Button2"));

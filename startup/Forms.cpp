@@ -29,12 +29,9 @@
 #include "ui/Program.h"
 
 Forms::Forms(TDataModule6& module)
-    : DataModule6(module)
-{
-}
+    : DataModule6(module) {}
 
-void Forms::createAll()
-{
+void Forms::createAll() {
     Form1 = new TForm1(*this);
     Form23 = new TForm23(*this);
     Form2 = new TForm2(*this);
@@ -60,8 +57,7 @@ void Forms::createAll()
     Form27 = new TForm27(*this);
 }
 
-Forms::~Forms()
-{
+Forms::~Forms() {
     // Reverse order of creation.
     delete Form27;
     delete Form26;
@@ -88,8 +84,7 @@ Forms::~Forms()
     delete Form1;
 }
 
-void Forms::CheckVersion()
-{
+void Forms::CheckVersion() {
     const startup::BuildStamp stamp = startup::currentBuildStamp();
     Form1->buildDate = stamp.date;
     Form1->buildTime = stamp.time;

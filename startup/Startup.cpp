@@ -8,8 +8,7 @@
 
 namespace startup {
 
-Program start(const QStringList& arguments)
-{
+Program start(const QStringList& arguments) {
     Program program;
     program.module = std::make_unique<TDataModule6>();
     TDataModule6& module = *program.module;

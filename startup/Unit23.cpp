@@ -16,8 +16,7 @@ TForm23::TForm23(Forms& forms, QWidget* parent)
     , Button1(new QPushButton(QStringLiteral("Вход"), this))
     , Button2(new QPushButton(QStringLiteral("Отмена"), this))
     , Timer1(new QTimer(this))
-    , forms_(forms)
-{
+    , forms_(forms) {
     setObjectName(QStringLiteral("Form23"));
     setWindowTitle(QStringLiteral("Авторизация"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -44,22 +43,19 @@ TForm23::TForm23(Forms& forms, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TForm23::Timer1Timer);
 }
 
-bool TForm23::event(QEvent* e)
-{
+bool TForm23::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) FormActivate();
     return QDialog::event(e);
 }
 
-void TForm23::FormActivate()
-{
+void TForm23::FormActivate() {
     forms_.CheckVersion();
     setWindowTitle(QStringLiteral("Авторизация (build: %1.%2)")
                        .arg(forms_.Form1->buildDate)
                        .arg(forms_.Form1->buildTime));
 }
 
-void TForm23::Button1Click()
-{
+void TForm23::Button1Click() {
     const QString code = Edit1->text().trimmed();
     if (code != QLatin1String("7395") && code != QLatin1String("71536042")) {
         ui::error(QStringLiteral("Введены неверные данные."), QStringLiteral("Ошибка"));
@@ -70,13 +66,16 @@ void TForm23::Button1Click()
     reject();
 }
 
-void TForm23::Button2Click() { reject(); }
+void TForm23::Button2Click() {
+    reject();
+}
 
-void TForm23::Timer1Timer() { ui::requestEnd(); }
+void TForm23::Timer1Timer() {
+    ui::requestEnd();
+}
 
 // Esc, "Отмена" and closing the window end the program.
-void TForm23::reject()
-{
+void TForm23::reject() {
     QDialog::reject();
     ui::requestEnd();
 }

@@ -21,12 +21,9 @@ TDataModule6::TDataModule6(QObject* parent)
     , Vid_oper(ADO_DB)
     , H_Tabel_1(ADO_DB)
     , H_Tabel_2(ADO_DB)
-    , H_Tabel_3(ADO_DB)
-{
-}
+    , H_Tabel_3(ADO_DB) {}
 
-bool TDataModule6::IsDuplicate(const QString& statement, const QString& message)
-{
+bool TDataModule6::IsDuplicate(const QString& statement, const QString& message) {
     Control.close();
     Control.clear();
     Control.add(statement);
@@ -43,8 +40,7 @@ bool TDataModule6::IsDuplicate(const QString& statement, const QString& message)
     return duplicate;
 }
 
-QString TDataModule6::ReplaceDecimalDelim(const QString& number) const
-{
+QString TDataModule6::ReplaceDecimalDelim(const QString& number) const {
     int at = number.indexOf(QLatin1Char(','));
     if (at < 0) at = number.indexOf(QLatin1Char('.'));
     if (at < 0) return number;

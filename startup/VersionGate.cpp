@@ -5,8 +5,7 @@
 
 namespace startup {
 
-int buildDateNumber(const QString& dateText)
-{
+int buildDateNumber(const QString& dateText) {
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (dateText.size() < 11) return 0;
@@ -20,21 +19,18 @@ int buildDateNumber(const QString& dateText)
     return year * 10000 + month * 100 + day;
 }
 
-int buildTimeNumber(const QString& t)
-{
+int buildTimeNumber(const QString& t) {
     if (t.size() < 8) return 0;
     auto d = [&](int i) { return t[i].digitValue(); };
     return d(0) * 36000 + d(1) * 3600 + d(3) * 600 + d(4) * 60 + d(6) * 10 + d(7);
 }
 
-BuildStamp currentBuildStamp()
-{
+BuildStamp currentBuildStamp() {
     const ui::BuildStampText text = ui::buildStampText();
     return {buildDateNumber(text.date), buildTimeNumber(text.time)};
 }
 
-GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp)
-{
+GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp) {
     data::Table ver(module.ADO_DB, QStringLiteral("accounts_dep.ver"));
     ver.open();
     ver.first();
@@ -44,7 +40,7 @@ GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp)
         ver.insert();
         ver.fieldByName(QStringLiteral("d")).setValue(stamp.date);
         ver.fieldByName(QStringLiteral("t")).setValue(stamp.time);
-        ver.fieldByName(QStringLiteral("delim")).setValue(QString());
+        ver.fieldByName(QStringLiteral("delim")).setValue(QStringLiteral("")); // empty, not null
         ver.post();
     } else {
         const int d = ver.fieldByName(QStringLiteral("d")).asInteger();

@@ -6,18 +6,25 @@ QDateTime fixedMoment;
 BuildStampText replacedStamp;
 } // namespace
 
-QDate Clock::today() { return now().date(); }
+QDate Clock::today() {
+    return now().date();
+}
 
-QDateTime Clock::now() { return fixedMoment.isValid() ? fixedMoment : QDateTime::currentDateTime(); }
+QDateTime Clock::now() {
+    return fixedMoment.isValid() ? fixedMoment : QDateTime::currentDateTime();
+}
 
-void Clock::set(const QDateTime& moment) { fixedMoment = moment; }
+void Clock::set(const QDateTime& moment) {
+    fixedMoment = moment;
+}
 
-BuildStampText buildStampText()
-{
+BuildStampText buildStampText() {
     if (!replacedStamp.date.isEmpty()) return replacedStamp;
     return {QStringLiteral(__DATE__), QStringLiteral(__TIME__)};
 }
 
-void setBuildStampText(const BuildStampText& stamp) { replacedStamp = stamp; }
+void setBuildStampText(const BuildStampText& stamp) {
+    replacedStamp = stamp;
+}
 
 } // namespace ui

@@ -11,13 +11,10 @@ class StyledCells : public QStyledItemDelegate {
 public:
     explicit StyledCells(DbGrid* grid)
         : QStyledItemDelegate(grid)
-        , grid_(grid)
-    {
-    }
+        , grid_(grid) {}
 
 protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         if (!grid_->cellStyler()) return;
         CellStyle style;
@@ -39,8 +36,7 @@ private:
 } // namespace
 
 DbGrid::DbGrid(QWidget* parent)
-    : QTableView(parent)
-{
+    : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,8 +46,7 @@ DbGrid::DbGrid(QWidget* parent)
     setItemDelegate(new StyledCells(this));
 }
 
-void DbGrid::bind(data::Dataset& dataset, QVector<data::GridColumn> columns)
-{
+void DbGrid::bind(data::Dataset& dataset, QVector<data::GridColumn> columns) {
     auto* old = model_;
     model_ = new data::DatasetModel(dataset, std::move(columns), this);
     setModel(model_);
@@ -62,17 +57,17 @@ void DbGrid::bind(data::Dataset& dataset, QVector<data::GridColumn> columns)
         syncToDataset();
     });
     connect(&dataset, &data::Dataset::currentChanged, this, [this](int) { syncToDataset(); });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (syncing_ || !current.isValid()) return;
-        syncing_ = true;
-        model_->dataset().setRecNo(current.row() + 1);
-        syncing_ = false;
-    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !current.isValid()) return;
+                syncing_ = true;
+                model_->dataset().setRecNo(current.row() + 1);
+                syncing_ = false;
+            });
     syncToDataset();
 }
 
-void DbGrid::applyColumns()
-{
+void DbGrid::applyColumns() {
     if (!model_) return;
     const auto& cols = model_->columns();
     for (int i = 0; i < cols.size(); ++i) {
@@ -81,22 +76,22 @@ void DbGrid::applyColumns()
     }
 }
 
-void DbGrid::setCellStyle(CellStyler styler)
-{
+void DbGrid::setCellStyle(CellStyler styler) {
     styler_ = std::move(styler);
     viewport()->update();
 }
 
-void DbGrid::syncToDataset()
-{
+void DbGrid::syncToDataset() {
     if (!model_ || syncing_) return;
     syncing_ = true;
     const int row = model_->dataset().recNo() - 1;
     if (row >= 0 && row < model_->rowCount()) {
         int column = 0;
-        while (column < model_->columnCount() && isColumnHidden(column)) ++column;
+        while (column < model_->columnCount() && isColumnHidden(column))
+            ++column;
         const QModelIndex idx = model_->index(row, std::min(column, model_->columnCount() - 1));
-        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(idx,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(idx);
     } else {
         selectionModel()->clearSelection();
@@ -104,8 +99,7 @@ void DbGrid::syncToDataset()
     syncing_ = false;
 }
 
-void DbGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void DbGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid()) Q_EMIT rowDoubleClicked();
 }

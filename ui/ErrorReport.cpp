@@ -5,10 +5,11 @@
 
 namespace ui {
 
-QString errorReportCaption() { return QStringLiteral("Ошибка"); }
+QString errorReportCaption() {
+    return QStringLiteral("Ошибка");
+}
 
-bool runReported(const std::function<void()>& action)
-{
+bool runReported(const std::function<void()>& action) {
     try {
         action();
         return true;
@@ -18,8 +19,7 @@ bool runReported(const std::function<void()>& action)
     return false;
 }
 
-bool Application::notify(QObject* receiver, QEvent* event)
-{
+bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     runReported([&] { handled = QApplication::notify(receiver, event); });
     return handled;

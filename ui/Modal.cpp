@@ -7,8 +7,7 @@ namespace {
 ModalScript script;
 }
 
-int showModal(QDialog* dialog)
-{
+int showModal(QDialog* dialog) {
     if (script) {
         // The window is really shown (offscreen in tests), so its show handlers run as in use.
         dialog->setModal(true);
@@ -20,8 +19,7 @@ int showModal(QDialog* dialog)
     return dialog->exec();
 }
 
-ModalScript setModalScript(ModalScript s)
-{
+ModalScript setModalScript(ModalScript s) {
     ModalScript previous = std::move(script);
     script = std::move(s);
     return previous;

@@ -8,19 +8,18 @@ namespace {
 std::function<void()> endHandler;
 }
 
-void requestEnd()
-{
+void requestEnd() {
     if (endHandler) {
         endHandler();
         return;
     }
     // exit() ends the main loop and every nested modal loop of the thread.
     QCoreApplication::exit(0);
-    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
 }
 
-std::function<void()> setEndHandler(std::function<void()> handler)
-{
+std::function<void()> setEndHandler(std::function<void()> handler) {
     auto previous = std::move(endHandler);
     endHandler = std::move(handler);
     return previous;

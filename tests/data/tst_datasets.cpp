@@ -17,31 +17,31 @@ class DatasetTest : public QObject {
     std::unique_ptr<Connection> connection;
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         db = std::make_unique<testing::TestDb>();
-        db->exec("insert into cmn_contractor.person (s_caption, s_code) values "
-                 "('Иванов И.И.', '101'), ('Петров П.П.', '102'), ('иволгин А.А.', '103'), ('Сидоров С.С.', null);"
-                 "create table public.t (id serial primary key, name varchar(50), qty integer, price double precision, "
-                 "day date);"
-                 "insert into public.t (name, qty, price, day) values ('a', 1, 1.5, '2021-03-05'), "
-                 "('b', null, null, null), ('c', 3, 3.25, '2021-03-06');");
+        db->exec(
+            "insert into cmn_contractor.person (s_caption, s_code) values "
+            "('Иванов И.И.', '101'), ('Петров П.П.', '102'), ('иволгин А.А.', '103'), ('Сидоров С.С.', null);"
+            "create table public.t (id serial primary key, name varchar(50), qty integer, price double "
+            "precision, "
+            "day date);"
+            "insert into public.t (name, qty, price, day) values ('a', 1, 1.5, '2021-03-05'), "
+            "('b', null, null, null), ('c', 3, 3.25, '2021-03-06');");
         connection = std::make_unique<Connection>(QStringLiteral("test"));
         QString error;
         QVERIFY2(connection->open(db->connectionString(), &error), qPrintable(error));
     }
-    void cleanup()
-    {
+    void cleanup() {
         connection.reset();
         db.reset();
     }
 
-    void namedParametersBesideCasts()
-    {
+    void namedParametersBesideCasts() {
         Query q(*connection);
         q.add(QStringLiteral("select id, name, qty::numeric as n, day from public.t"));
         q.add(QStringLiteral("where day >= :DAY and name <> :name and '::x' <> ':y' order by id"));
-        q.setParam(QStringLiteral("day"), QStringLiteral("06.03.2021")); // day first, as the windows hand it over
+        q.setParam(QStringLiteral("day"),
+                   QStringLiteral("06.03.2021")); // day first, as the windows hand it over
         q.setParam(QStringLiteral("NAME"), QStringLiteral("z"));
         q.open();
         QCOMPARE(q.recordCount(), 1);
@@ -50,22 +50,21 @@ private Q_SLOTS:
         QCOMPARE(q.fieldByName(QStringLiteral("day")).asDate(), QDate(2021, 3, 6));
     }
 
-    void dayFirstLiteralsWhateverTheServerSays()
-    {
+    void dayFirstLiteralsWhateverTheServerSays() {
         Query q(*connection);
         q.setText(QStringLiteral("select '06.03.2021'::date as d"));
         q.open();
         QCOMPARE(q.fieldByName(QStringLiteral("d")).asDate(), QDate(2021, 3, 6));
     }
 
-    void walkingRefreshAndLocate()
-    {
+    void walkingRefreshAndLocate() {
         Query q(*connection);
         q.setText(QStringLiteral("select * from public.t order by id"));
         q.open();
         QCOMPARE(q.recordCount(), 3);
         QStringList names;
-        for (q.first(); !q.eof(); q.next()) names << q.fieldByName(QStringLiteral("name")).asString();
+        for (q.first(); !q.eof(); q.next())
+            names << q.fieldByName(QStringLiteral("name")).asString();
         QCOMPARE(names, QStringList({"a", "b", "c"}));
         q.setRecNo(2);
         db->exec("insert into public.t (name) values ('d')");
@@ -79,8 +78,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, q.fieldByName(QStringLiteral("nope")));
     }
 
-    void nullsReadAsEmptyValues()
-    {
+    void nullsReadAsEmptyValues() {
         Query q(*connection);
         q.setText(QStringLiteral("select * from public.t where name = 'b'"));
         q.open();
@@ -90,8 +88,7 @@ private Q_SLOTS:
         QVERIFY(q.fieldByName(QStringLiteral("day")).isNull());
     }
 
-    void clientFiltersIgnoreLetterCase()
-    {
+    void clientFiltersIgnoreLetterCase() {
         Query q(*connection);
         q.setText(QStringLiteral("select s_caption as fio, s_code from cmn_contractor.person order by id"));
         q.open();
@@ -108,8 +105,7 @@ private Q_SLOTS:
         QCOMPARE(q.recordCount(), 4);
     }
 
-    void rowWritesOnOneTable()
-    {
+    void rowWritesOnOneTable() {
         Query q(*connection);
         q.setText(QStringLiteral("select * from public.t order by id"));
         q.open();
@@ -133,8 +129,7 @@ private Q_SLOTS:
         QCOMPARE(db->value("select count(*) from public.t where name = 'a'"), QStringLiteral("0"));
     }
 
-    void rowWritesWithoutAKey()
-    {
+    void rowWritesWithoutAKey() {
         db->exec("insert into accounts_dep.ver values (20240225, 90000, '.')");
         Table ver(*connection, QStringLiteral("accounts_dep.ver"));
         ver.open();
@@ -145,8 +140,7 @@ private Q_SLOTS:
                  QStringList({"20240226/90000/."}));
     }
 
-    void serverErrorsCarryTheServerMessage()
-    {
+    void serverErrorsCarryTheServerMessage() {
         Command c(*connection);
         c.setText(QStringLiteral("insert into public.nosuch values (1)"));
         try {
@@ -161,8 +155,7 @@ private Q_SLOTS:
         QVERIFY(!q.active());
     }
 
-    void cyrillicRoundTrips()
-    {
+    void cyrillicRoundTrips() {
         const QString text = QStringLiteral("Щётка «ЁЖ» — ъ/Ъ, Її, 'кавычка'");
         Command c(*connection);
         c.setText(QStringLiteral("insert into public.t (name) values (:n)"));
@@ -176,12 +169,12 @@ private Q_SLOTS:
         QCOMPARE(q.fieldByName(QStringLiteral("u")).asString(), text.toUpper());
     }
 
-    void transactionsCommitTogetherOrNotAtAll()
-    {
+    void transactionsCommitTogetherOrNotAtAll() {
         {
             Transaction t(*connection);
             connection->execute(QStringLiteral("insert into public.t (name) values ('in')"));
-            QVERIFY_THROWS_EXCEPTION(DbError, connection->execute(QStringLiteral("insert into nosuch values (1)")));
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     connection->execute(QStringLiteral("insert into nosuch values (1)")));
             // leaving without commit rolls back
         }
         QCOMPARE(db->value("select count(*) from public.t where name = 'in'"), QStringLiteral("0"));
@@ -196,12 +189,12 @@ private Q_SLOTS:
         QCOMPARE(db->value("select count(*) from public.t where name = 'after'"), QStringLiteral("1"));
     }
 
-    void modelFollowsTheDataset()
-    {
+    void modelFollowsTheDataset() {
         Query q(*connection);
         q.setText(QStringLiteral("select * from public.t order by id"));
         DatasetModel m(q, {{QStringLiteral("name"), QStringLiteral("Имя"), 100},
-                           {QStringLiteral("price"), QStringLiteral("Цена"), 50, Qt::AlignRight, true, QStringLiteral("#0.00")},
+                           {QStringLiteral("price"), QStringLiteral("Цена"), 50, Qt::AlignRight, true,
+                            QStringLiteral("#0.00")},
                            {QStringLiteral("day"), QStringLiteral("День"), 80}});
         QCOMPARE(m.rowCount(), 0);
         q.open();

@@ -10,15 +10,14 @@
 class StatementTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void quotedDoublesEveryQuote()
-    {
+    void quotedDoublesEveryQuote() {
         QCOMPARE(data::sql::quoted(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
-        QCOMPARE(data::sql::quoted(QStringLiteral("'; drop table x; --")), QStringLiteral("'''; drop table x; --'"));
+        QCOMPARE(data::sql::quoted(QStringLiteral("'; drop table x; --")),
+                 QStringLiteral("'''; drop table x; --'"));
         QCOMPARE(data::sql::quoted(QString()), QStringLiteral("''"));
     }
 
-    void price_data()
-    {
+    void price_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << 10.0 << "10";
@@ -31,8 +30,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0.0 << "0";
         QTest::newRow("negative zero") << -0.00001 << "0";
     }
-    void price()
-    {
+    void price() {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(data::sql::price(value), text);
@@ -40,10 +38,10 @@ private Q_SLOTS:
 
     void dateIsDayFirst() { QCOMPARE(data::sql::date(QDate(2021, 3, 5)), QStringLiteral("05.03.2021")); }
 
-    void connectionStrings()
-    {
+    void connectionStrings() {
         const QString pieces3to6 = QStringLiteral(
-            ";PORT=5432;UID=sys;PWD=tavresk;SSLmode=allow;ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;"
+            ";PORT=5432;UID=sys;PWD=tavresk;SSLmode=allow;ReadOnly=0;Protocol=7.4;FakeOidIndex=0;"
+            "ShowOidColumn=0;"
             "RowVersioning=0;ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;"
             "MaxLongVarcharSize=8190;Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;"
             "UnknownsAsLongVarchar=0;BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=1;"
@@ -60,54 +58,66 @@ private Q_SLOTS:
                  QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=;SERVER=host1") + pieces3to6);
     }
 
-    void filters_data()
-    {
+    void filters_data() {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("prefix") << "fio like 'Ив%'" << "Иванов И.И." << true;
-        QTest::newRow("prefix typed lower case") << "fio like 'ив%'" << "Иванов И.И." << true;
-        QTest::newRow("prefix elsewhere") << "fio like 'ив%'" << "Сидоров Ив." << false;
-        QTest::newRow("anywhere") << "fio like '%12%'" << "КР-125" << true;
-        QTest::newRow("anywhere missing") << "fio like '%12%'" << "КР-135" << false;
-        QTest::newRow("number equal") << "fio=0" << "0" << true;
-        QTest::newRow("number differs") << "fio=0" << "1" << false;
-        QTest::newRow("doubled quote") << "fio like 'O''N%'" << "O'Neil" << true;
-        QTest::newRow("lone quote is data") << "fio like 'O'N%'" << "O'Neil" << true;
-        QTest::newRow("regex characters are data") << "fio like '(.*%'" << "(.*x" << true;
-        QTest::newRow("regex characters do not match anything") << "fio like '.*%'" << "abc" << false;
+        QTest::newRow("prefix") << "fio like 'Ив%'"
+                                << "Иванов И.И." << true;
+        QTest::newRow("prefix typed lower case") << "fio like 'ив%'"
+                                                 << "Иванов И.И." << true;
+        QTest::newRow("prefix elsewhere") << "fio like 'ив%'"
+                                          << "Сидоров Ив." << false;
+        QTest::newRow("anywhere") << "fio like '%12%'"
+                                  << "КР-125" << true;
+        QTest::newRow("anywhere missing") << "fio like '%12%'"
+                                          << "КР-135" << false;
+        QTest::newRow("number equal") << "fio=0"
+                                      << "0" << true;
+        QTest::newRow("number differs") << "fio=0"
+                                        << "1" << false;
+        QTest::newRow("doubled quote") << "fio like 'O''N%'"
+                                       << "O'Neil" << true;
+        QTest::newRow("lone quote is data") << "fio like 'O'N%'"
+                                            << "O'Neil" << true;
+        QTest::newRow("regex characters are data") << "fio like '(.*%'"
+                                                   << "(.*x" << true;
+        QTest::newRow("regex characters do not match anything") << "fio like '.*%'"
+                                                                << "abc" << false;
     }
-    void filters()
-    {
+    void filters() {
         QFETCH(QString, expression);
         QFETCH(QString, value);
         QFETCH(bool, matches);
         data::Filter f(expression);
-        QCOMPARE(f.matches([&](const QString& column) { return column == "fio" ? QVariant(value) : QVariant(); }),
-                 matches);
+        QCOMPARE(
+            f.matches([&](const QString& column) { return column == "fio" ? QVariant(value) : QVariant(); }),
+            matches);
     }
 
-    void filterBuildersQuoteTheText()
-    {
+    void filterBuildersQuoteTheText() {
         QCOMPARE(data::Filter::likePrefix("fio", "O'N"), QStringLiteral("fio like 'O''N%'"));
         data::Filter f(data::Filter::likePrefix("fio", "O'N"));
         QVERIFY(f.matches([](const QString&) { return QVariant(QStringLiteral("O'Neil")); }));
         QVERIFY(!f.matches([](const QString&) { return QVariant(QStringLiteral("ON")); }));
     }
 
-    void numberMasks_data()
-    {
+    void numberMasks_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two decimals") << 2.0 << "#0.00" << "2.00";
-        QTest::newRow("three decimals") << 0.5 << "#0.000" << "0.500";
-        QTest::newRow("whole") << 1234.6 << "#0" << "1235";
-        QTest::newRow("optional third shown") << 1.125 << "#0.00#" << "1.125";
-        QTest::newRow("optional third dropped") << 1.1 << "#0.00#" << "1.10";
+        QTest::newRow("two decimals") << 2.0 << "#0.00"
+                                      << "2.00";
+        QTest::newRow("three decimals") << 0.5 << "#0.000"
+                                        << "0.500";
+        QTest::newRow("whole") << 1234.6 << "#0"
+                               << "1235";
+        QTest::newRow("optional third shown") << 1.125 << "#0.00#"
+                                              << "1.125";
+        QTest::newRow("optional third dropped") << 1.1 << "#0.00#"
+                                                << "1.10";
     }
-    void numberMasks()
-    {
+    void numberMasks() {
         QFETCH(double, value);
         QFETCH(QString, mask);
         QFETCH(QString, text);

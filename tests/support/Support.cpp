@@ -10,14 +10,13 @@
 namespace testing {
 
 MessageRecorder::MessageRecorder()
-    : previous_(ui::Messages::install(this))
-{
+    : previous_(ui::Messages::install(this)) {}
+
+MessageRecorder::~MessageRecorder() {
+    ui::Messages::install(previous_);
 }
 
-MessageRecorder::~MessageRecorder() { ui::Messages::install(previous_); }
-
-bool MessageRecorder::show(const ui::Message& message)
-{
+bool MessageRecorder::show(const ui::Message& message) {
     shown << message;
     if (onShow) onShow(message);
     if (message.kind != ui::MessageKind::Question) return true;
@@ -25,15 +24,14 @@ bool MessageRecorder::show(const ui::Message& message)
     return defaultAnswer;
 }
 
-QStringList MessageRecorder::texts() const
-{
+QStringList MessageRecorder::texts() const {
     QStringList out;
-    for (const auto& m : shown) out << m.text;
+    for (const auto& m : shown)
+        out << m.text;
     return out;
 }
 
-ModalScripts::ModalScripts()
-{
+ModalScripts::ModalScripts() {
     previous_ = ui::setModalScript([this](QDialog* dialog) {
         shown << dialog;
         if (scripts_.isEmpty()) return int(QDialog::Rejected);
@@ -42,24 +40,27 @@ ModalScripts::ModalScripts()
     });
 }
 
-ModalScripts::~ModalScripts() { ui::setModalScript(previous_); }
+ModalScripts::~ModalScripts() {
+    ui::setModalScript(previous_);
+}
 
-void ModalScripts::push(std::function<int(QDialog*)> script) { scripts_ << std::move(script); }
+void ModalScripts::push(std::function<int(QDialog*)> script) {
+    scripts_ << std::move(script);
+}
 
-void ModalScripts::pushClose(int result)
-{
+void ModalScripts::pushClose(int result) {
     scripts_ << [result](QDialog*) { return result; };
 }
 
-EndRecorder::EndRecorder()
-{
+EndRecorder::EndRecorder() {
     previous_ = ui::setEndHandler([this] { ++count; });
 }
 
-EndRecorder::~EndRecorder() { ui::setEndHandler(previous_); }
+EndRecorder::~EndRecorder() {
+    ui::setEndHandler(previous_);
+}
 
-TestProgram::TestProgram(bool createWindows)
-{
+TestProgram::TestProgram(bool createWindows) {
     module = std::make_unique<TDataModule6>();
     QString error;
     if (!module->ADO_DB.open(db.connectionString(), &error))
@@ -70,15 +71,14 @@ TestProgram::TestProgram(bool createWindows)
     }
 }
 
-TestProgram::~TestProgram()
-{
+TestProgram::~TestProgram() {
     forms.reset();
     module.reset();
 }
 
-void typeText(QWidget* widget, const QString& text)
-{
-    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 } // namespace testing

@@ -8,21 +8,21 @@
 
 namespace testing {
 namespace {
-std::vector<std::function<QObject*()>>& registry()
-{
+std::vector<std::function<QObject*()>>& registry() {
     static std::vector<std::function<QObject*()>> r;
     return r;
 }
 } // namespace
 
-Registration::Registration(std::function<QObject*()> make) { registry().push_back(std::move(make)); }
+Registration::Registration(std::function<QObject*()> make) {
+    registry().push_back(std::move(make));
+}
 
 } // namespace testing
 
 // Runs every registered class; a first argument naming a class runs that class alone (the rest of
 // the arguments go to Qt Test).
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     ui::Application app(argc, argv);
     int failures = 0;
     QString only;

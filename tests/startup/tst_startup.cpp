@@ -1,0 +1,212 @@
+// Start-up, the data module's shared operations and the version gate, against the real server.
+#include "journal/Unit1.h"
+#include "startup/Forms.h"
+#include "startup/Startup.h"
+#include "startup/Unit23.h"
+#include "startup/Unit6.h"
+#include "startup/VersionGate.h"
+#include "tests/support/Support.h"
+#include "tests/support/TestMain.h"
+#include "ui/Clock.h"
+
+#include <QApplication>
+#include <QTest>
+
+using testing::EndRecorder;
+using testing::MessageRecorder;
+using testing::TestProgram;
+
+namespace {
+const QString kVersionMessage =
+    QStringLiteral("Версия программы не соответсвует БД! Запустите программу через 5 мин.");
+
+// The program built on 26 February 2024 at 21:06:18.
+struct FixedBuild {
+    FixedBuild() { ui::setBuildStampText({QStringLiteral("Feb 26 2024"), QStringLiteral("21:06:18")}); }
+    ~FixedBuild() { ui::setBuildStampText({}); }
+};
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void buildStamp_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("dateNumber");
+        QTest::addColumn<int>("timeNumber");
+        QTest::newRow("two-digit day") << "Feb 26 2024"
+                                       << "21:06:18" << 20240226 << 75978;
+        QTest::newRow("day with a leading blank") << "Mar  5 2021"
+                                                  << "08:30:00" << 20210305 << 30600;
+        QTest::newRow("December midnight") << "Dec 31 2026"
+                                           << "00:00:00" << 20261231 << 0;
+    }
+    void buildStamp() {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(int, dateNumber);
+        QFETCH(int, timeNumber);
+        QCOMPARE(startup::buildDateNumber(date), dateNumber);
+        QCOMPARE(startup::buildTimeNumber(time), timeNumber);
+    }
+
+    void unreachableDatabaseEndsWithOneMessage() {
+        MessageRecorder messages;
+        startup::Program program =
+            startup::start({QStringLiteral("no_such_database"), QStringLiteral("127.0.0.1")});
+        QVERIFY(!program.forms);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("Подключение к БД отсутсвует!!!"));
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(messages.last().kind, ui::MessageKind::Error);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    void startShowsTheLoginWithItsBuildStamp() {
+        FixedBuild build;
+        testing::TestDb db;
+        db.exec("insert into accounts_dep.ver values (20240226, 75978, '.')");
+        MessageRecorder messages;
+        startup::Program program = startup::start(db.arguments());
+        QVERIFY(program.forms);
+        Forms& forms = *program.forms;
+        QVERIFY(forms.Form23->isVisible());
+        QVERIFY(!forms.Form1->isVisible());
+        QVERIFY(forms.Form1->Timer1->isActive());
+        QCOMPARE(forms.Form1->Timer1->interval(), 30000);
+        QVERIFY(!forms.Form23->Timer1->isActive());
+        forms.Form23->FormActivate();
+        QCOMPARE(forms.Form23->windowTitle(), QStringLiteral("Авторизация (build: 20240226.75978)"));
+        QCOMPARE(messages.count(), 0);
+        // Every window exists once.
+        QVERIFY(forms.Form27 && forms.Form2 && forms.Form11 && forms.Form15);
+    }
+
+    void gateRaisesAnOlderStamp() {
+        FixedBuild build;
+        TestProgram program;
+        program.db.exec("insert into accounts_dep.ver values (20240225, 90000, ',')");
+        MessageRecorder messages;
+        EndRecorder ends;
+        program.forms->CheckVersion();
+        QCOMPARE(program.db.values("select d || '/' || t from accounts_dep.ver"),
+                 QStringList({"20240226/75978"}));
+        QCOMPARE(program.module->DecimalDelim, QStringLiteral(","));
+        QCOMPARE(program.forms->Form1->buildDate, 20240226);
+        QCOMPARE(program.forms->Form1->buildTime, 75978);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(ends.count, 0);
+    }
+
+    void gateLeavesAnEqualStampUnwritten() {
+        FixedBuild build;
+        TestProgram program;
+        program.db.exec("insert into accounts_dep.ver values (20240226, 75978, '.')");
+        const QString before = program.db.value("select xmin from accounts_dep.ver");
+        EndRecorder ends;
+        program.forms->CheckVersion();
+        QCOMPARE(program.db.value("select xmin from accounts_dep.ver"), before);
+        QCOMPARE(ends.count, 0);
+    }
+
+    void gateCreatesAMissingRow() {
+        FixedBuild build;
+        TestProgram program;
+        MessageRecorder messages;
+        program.forms->CheckVersion();
+        QCOMPARE(
+            program.db.values("select d || '/' || t || '/' || coalesce(delim, 'null') from accounts_dep.ver"),
+            QStringList({"20240226/75978/"}));
+        QCOMPARE(messages.count(), 0);
+    }
+
+    void delimiterFollowsTheRowOnEveryRun() {
+        FixedBuild build;
+        TestProgram program;
+        program.db.exec("insert into accounts_dep.ver values (20240226, 75978, '.')");
+        program.forms->CheckVersion();
+        QCOMPARE(program.module->DecimalDelim, QStringLiteral("."));
+        program.db.exec("update accounts_dep.ver set delim = ','");
+        program.forms->Form1->Timer1Timer();
+        QCOMPARE(program.module->DecimalDelim, QStringLiteral(","));
+    }
+
+    // A newer build has connected: the user is told, and the program ends five seconds later even
+    // while the message is still open.
+    void newerStampEndsTheProgram() {
+        FixedBuild build;
+        TestProgram program;
+        program.db.exec("insert into accounts_dep.ver values (20240226, 75979, '.')");
+        MessageRecorder messages;
+        EndRecorder ends;
+        bool timerArmed = false;
+        int endsWhileOpen = -1;
+        messages.onShow = [&](const ui::Message&) {
+            timerArmed = program.forms->Form23->Timer1->isActive() &&
+                         program.forms->Form23->Timer1->interval() == 5000;
+            QTest::qWait(5300); // the message stays open; the login window's timer fires meanwhile
+            endsWhileOpen = ends.count;
+        };
+        program.forms->Form23->FormActivate();
+        QVERIFY(timerArmed);
+        QCOMPARE(endsWhileOpen, 1);
+        QCOMPARE(messages.texts(), QStringList({kVersionMessage}));
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+        QCOMPARE(ends.count, 2); // the timer, then the gate itself once the message is answered
+        QCOMPARE(program.db.values("select d || '/' || t from accounts_dep.ver"),
+                 QStringList({"20240226/75979"}));
+    }
+
+    void isDuplicate() {
+        TestProgram program(false);
+        MessageRecorder messages;
+        TDataModule6& dm = *program.module;
+        QVERIFY(!dm.IsDuplicate(QStringLiteral("select 0 as cnt"), QStringLiteral("Дубль!")));
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(!dm.Control.active());
+        QVERIFY(dm.IsDuplicate(QStringLiteral("select 2 as cnt"), QStringLiteral("Дубль!")));
+        QCOMPARE(messages.texts(), QStringList({"Дубль!"}));
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+        QVERIFY(!dm.Control.active());
+    }
+
+    void replaceDecimalDelim_data() {
+        QTest::addColumn<QString>("delim");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("comma to point") << "."
+                                        << "12,5"
+                                        << "12.5";
+        QTest::newRow("point kept") << "."
+                                    << "3.25"
+                                    << "3.25";
+        QTest::newRow("neither") << "."
+                                 << "7"
+                                 << "7";
+        QTest::newRow("point to comma") << ","
+                                        << "12.5"
+                                        << "12,5";
+        QTest::newRow("first comma only") << "."
+                                          << "1,2,3"
+                                          << "1.2,3";
+        QTest::newRow("longer delimiter") << "::"
+                                          << "1.5"
+                                          << "1::5";
+        QTest::newRow("empty delimiter") << ""
+                                         << "1.5"
+                                         << "15";
+    }
+    void replaceDecimalDelim() {
+        QFETCH(QString, delim);
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        TDataModule6 dm;
+        dm.DecimalDelim = delim;
+        QCOMPARE(dm.ReplaceDecimalDelim(input), output);
+    }
+};
+
+PIECEWORK_TEST(StartupTest)
+#include "tst_startup.moc"
