@@ -15,6 +15,10 @@ running() { [ -f "$PG_DIR/postmaster.pid" ] && as_pg "$bin/pg_ctl -D '$PG_DIR' s
 case "${1:-start}" in
 start)
   if running; then exit 0; fi
+  # A server already serving the program's role on the program's port (another checkout's) is used as it is.
+  if PGPASSWORD=tavresk PGCONNECT_TIMEOUT=3 psql -h 127.0.0.1 -p 5432 -U sys -d postgres -qAtX -c 'select 1' >/dev/null 2>&1; then
+    exit 0
+  fi
   # The packaged cluster would hold port 5432.
   if command -v pg_lsclusters >/dev/null && pg_lsclusters -h 2>/dev/null | grep -q ' 5432 online'; then
     pg_lsclusters -h | awk '$3==5432 && $4=="online" {print $1, $2}' | while read -r v n; do pg_ctlcluster "$v" "$n" stop; done
