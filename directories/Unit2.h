@@ -1,7 +1,13 @@
-// The worker editor.
+// The worker editor: the worker's name and the department shown as his position.
 #pragma once
 
+#include "data/Dataset.h"
+#include "ui/LookupCombo.h"
+
 #include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 class Forms;
 
@@ -9,6 +15,40 @@ class TForm2 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm2(Forms& forms, QWidget* parent = nullptr);
+
+    // The editor's mode: 1 add, 2 change.
+    int Tag = 1;
+    // The worker being changed (mode 2).
+    int workerId = 0;
+
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit1; // "ФИО"
+    ui::LookupCombo* LCB_department;
+    ui::LookupCombo* LCB_staffpos;
+    ui::LookupCombo* LCB_roles;
+    QPushButton* Button1; // "Записать"
+    QPushButton* Button2; // "Отмена"
+
+    // The lookups' tables, read whole.
+    data::Table Department;
+    data::Table Staffpos;
+    data::Table Roles;
+    // The editor's statements.
+    data::Command cmd_person;
+
+    // Closes and reopens the three lookup tables (each opening of the editor).
+    void reopenLookups();
+
+    static QString insertStatement(const QString& name, const QString& department);
+    static QString updateStatement(const QString& name, const QString& department, int id);
+    static QString deleteStatement(int id);
+
+public Q_SLOTS:
+    void FormActivate();
+    void Button1Click();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     Forms& forms_;

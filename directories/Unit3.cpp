@@ -1,11 +1,119 @@
 #include "directories/Unit3.h"
 
+#include "data/Sql.h"
+#include "directories/Unit7.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
+#include "ui/Clock.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+
+#include <QLayout>
+#include <QLocale>
+
+using data::sql::integer;
 
 TForm3::TForm3(Forms& forms, QWidget* parent)
     : ListWindow(forms, forms.DataModule6.Izdel, parent)
-{
+    , Izdel_Smena(forms.DataModule6.ADO_DB)
+    , ii_oper(forms.DataModule6.ADO_DB) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Изделия (3)"));
+    forms.DataModule6.Izdel.setText(QStringLiteral("select *  from accounts_dep.IZDEL order by marka"));
+    Izdel_Smena.setText(QStringLiteral(
+        "select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and s.\"data\">=:dt"));
+    ii_oper.setText(QStringLiteral("select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii"));
+    DBGrid1->bind(forms.DataModule6.Izdel,
+                  {{QStringLiteral("marka"), QStringLiteral("Марка изделия"), 315},
+                   {QStringLiteral("nom"), QStringLiteral("Номенклатурная группа"), 162},
+                   {QStringLiteral("massa"), QStringLiteral("Коробки"), 67}});
+    placeSearchUnderGrid();
+    setSearch(QStringLiteral("marka"), Match::Prefix);
+    setPickFields(QStringLiteral("marka"), QStringLiteral("id"), true);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    DBGrid1->setMinimumSize(315 + 162 + 67 + 32, 480);
+}
+
+QDate TForm3::cutOff(const QDate& today) {
+    const int month = today.month() == 1 ? 13 : today.month();
+    return QDate(2000, month - 1, 1);
+}
+
+QString TForm3::priceDeleteStatement(int productId) {
+    return QStringLiteral("delete from accounts_dep.oper o where o.i_id =") + integer(productId);
+}
+
+QString TForm3::entryDeleteStatement(int productId) {
+    return QStringLiteral("delete from accounts_dep.smena s where s.i_id =") + integer(productId);
+}
+
+QString TForm3::productDeleteStatement(int productId) {
+    return QStringLiteral("delete from cmn_gds_and_srv.gds_and_srv  where id=") + integer(productId);
+}
+
+void TForm3::addRow() {
+    const int at = dataset().recNo();
+    TForm7& editor = *forms_.Form7;
+    editor.Edit1->clear();
+    editor.Edit2->clear();
+    editor.setWindowTitle(QStringLiteral("Заведение нового изделия (7)"));
+    editor.Tag = 1;
+    // The group box keeps the group of the editor's previous use.
+    editor.item.open();
+    ui::showModal(&editor);
+    editor.item.close();
+    backTo(at);
+}
+
+void TForm3::changeRow() {
+    const int at = dataset().recNo();
+    TForm7& editor = *forms_.Form7;
+    editor.setWindowTitle(QStringLiteral("Изменение данных изделия (7)"));
+    editor.Tag = 2;
+    editor.Edit1->setText(dataset().fieldByName(QStringLiteral("marka")).asString().trimmed());
+    // The rate as the user writes numbers: the workstation's decimal separator.
+    QString rate = dataset().fieldByName(QStringLiteral("massa")).asString().trimmed();
+    rate.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    editor.Edit2->setText(rate);
+    editor.item.open();
+    editor.cb_item->setKeyValue(dataset().fieldByName(QStringLiteral("id_class_item")).asInteger());
+    ui::showModal(&editor);
+    editor.item.close();
+    backTo(at);
+}
+
+void TForm3::removeRow() {
+    TDataModule6& module = forms_.DataModule6;
+    const int id = dataset().fieldByName(QStringLiteral("id")).asInteger();
+    Izdel_Smena.setParam(QStringLiteral("id_ii"), id);
+    Izdel_Smena.setParam(QStringLiteral("dt"), cutOff(ui::Clock::today()));
+    Izdel_Smena.open();
+    const qint64 entries = Izdel_Smena.fieldByName(QStringLiteral("cnt")).asLargeInt();
+    Izdel_Smena.close();
+    ii_oper.setParam(QStringLiteral("id_ii"), id);
+    ii_oper.open();
+    const qint64 prices = ii_oper.fieldByName(QStringLiteral("cnt")).asLargeInt();
+    ii_oper.close();
+
+    // The prices answer stands by itself: the product questions follow whatever it was.
+    if (prices > 0 && ui::question(QStringLiteral("По изделию есть расценки они будут удалены!!!"))) {
+        module.DelSmena.setText(priceDeleteStatement(id));
+        module.DelSmena.execute();
+    }
+    if (entries > 0) {
+        if (ui::question(QStringLiteral("По изделию есть операции в текущем, предыдущем месяцах и ранее, они "
+                                        "будут удалены. Удалить изделие? "))) {
+            // The entries and the product go together or not at all.
+            data::Transaction transaction(module.ADO_DB);
+            module.DelSmena.setText(entryDeleteStatement(id));
+            module.DelSmena.execute();
+            module.DelSmena.setText(productDeleteStatement(id));
+            module.DelSmena.execute();
+            transaction.commit();
+        }
+    } else if (ui::question(QStringLiteral("Удалить изделие? "))) {
+        module.DelSmena.setText(productDeleteStatement(id));
+        module.DelSmena.execute();
+    }
+    reopenAt(0);
 }

@@ -1,11 +1,53 @@
 #include "directories/Unit5.h"
 
+#include "directories/Unit2.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 
 TForm5::TForm5(Forms& forms, QWidget* parent)
-    : ListWindow(forms, forms.DataModule6.Workers, parent)
-{
+    : ListWindow(forms, forms.DataModule6.Workers, parent) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Список рабочих"));
+    forms.DataModule6.Workers.setText(QStringLiteral("select * from accounts_dep.person order by fio"));
+    DBGrid1->bind(forms.DataModule6.Workers,
+                  {{QStringLiteral("fio"), QStringLiteral("ФИО"), 300},
+                   {QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), 300}});
+    Edit1->setFixedWidth(241);
+    setSearch(QStringLiteral("fio"), Match::Prefix);
+    setPickFields(QStringLiteral("fio"), QStringLiteral("id"), false);
+    setFixedSize(641, 550);
+}
+
+void TForm5::addRow() {
+    TForm2& editor = *forms_.Form2;
+    editor.Edit1->clear();
+    editor.setWindowTitle(QStringLiteral("Заведение данных нового работника"));
+    editor.Tag = 1;
+    editor.reopenLookups();
+    ui::showModal(&editor);
+    reopenAt(0);
+}
+
+void TForm5::changeRow() {
+    const int at = dataset().recNo();
+    TForm2& editor = *forms_.Form2;
+    editor.setWindowTitle(QStringLiteral("Изменение данных работника"));
+    editor.Tag = 2;
+    editor.reopenLookups();
+    editor.Edit1->setText(dataset().fieldByName(QStringLiteral("fio")).asString().trimmed());
+    editor.workerId = dataset().fieldByName(QStringLiteral("id")).asInteger();
+    ui::showModal(&editor);
+    reopenAt(at);
+}
+
+void TForm5::removeRow() {
+    if (!ui::question(QStringLiteral("Удалить работника?"))) return;
+    const int at = dataset().recNo();
+    TForm2& editor = *forms_.Form2;
+    editor.cmd_person.setText(
+        TForm2::deleteStatement(dataset().fieldByName(QStringLiteral("id")).asInteger()));
+    editor.cmd_person.execute();
+    reopenAt(at);
 }

@@ -1,4 +1,4 @@
-// The workers list, also a picker for the editors.
+// The workers list, also a picker for the entry editor (tag 1) and the extra-work editor (tag 24).
 #pragma once
 
 #include "directories/ListWindow.h"
@@ -9,4 +9,9 @@ class TForm5 : public ListWindow {
     Q_OBJECT
 public:
     explicit TForm5(Forms& forms, QWidget* parent = nullptr);
+
+protected:
+    void addRow() override;
+    void changeRow() override;
+    void removeRow() override;
 };

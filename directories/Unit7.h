@@ -1,7 +1,14 @@
-// The product editor.
+// The product editor: the marka, the rate (the product's factor) and the nomenclature group.
 #pragma once
 
+#include "data/Dataset.h"
+#include "ui/LookupCombo.h"
+
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 class Forms;
 
@@ -9,6 +16,36 @@ class TForm7 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm7(Forms& forms, QWidget* parent = nullptr);
+
+    // The editor's mode: 1 add, 2 change (the product is the current row of Izdel).
+    int Tag = 1;
+
+    QGroupBox* GroupBox1;
+    QLabel* Label2;
+    QLineEdit* Edit1; // "Марка"
+    QLabel* Label1;
+    QLineEdit* Edit2; // "Расценка"
+    ui::LookupCombo* cb_item;
+    QPushButton* Button1; // "Записать"
+    QPushButton* Button2; // "Отмена"
+
+    // The nomenclature groups: classifier items of level 2.
+    data::Table item;
+
+    // A rate the database reads as a number: digits with at most one "." or ",".
+    static bool isRate(const QString& text);
+    static QString duplicateStatement(const QString& upperMarka);
+    static QString duplicateStatement(const QString& upperMarka, int productId);
+    static QString insertStatement(const QString& marka, const QString& rate, qint64 group);
+    static QString updateStatement(const QString& marka, const QString& rate, qint64 group, int productId);
+
+public Q_SLOTS:
+    void FormActivate();
+    void Button1Click();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Forms& forms_;

@@ -1,4 +1,4 @@
-// The operation kinds list, also a picker for the price editor.
+// The operation kinds list, also a picker for the price editor (tag 1).
 #pragma once
 
 #include "directories/ListWindow.h"
@@ -9,4 +9,9 @@ class TForm8 : public ListWindow {
     Q_OBJECT
 public:
     explicit TForm8(Forms& forms, QWidget* parent = nullptr);
+
+protected:
+    void addRow() override;
+    void changeRow() override;
+    void removeRow() override;
 };

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES ListSupport.cpp tst_workers.cpp)

@@ -1,0 +1,326 @@
+// The workers list and editor against the real server: search, picking, adding, changing, deleting.
+#include "directories/Unit2.h"
+#include "directories/Unit5.h"
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "tests/directories/ListSupport.h"
+#include "tests/support/Support.h"
+#include "tests/support/TestMain.h"
+#include "ui/ErrorReport.h"
+
+#include <QAbstractItemView>
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+
+using testing::MessageRecorder;
+using testing::ModalScripts;
+using testing::TestProgram;
+
+namespace {
+
+const char* kWorkers =
+    "insert into cmn_contractor.person (s_caption, s_staffpos_hl) values "
+    "('Иванов И.И.', 'Цех 1'), ('Ивлева А.А.', ''), ('Петров П.П.  ', 'Цех 1'), ('Сидоров С.С.', 'Цех 2');"
+    "insert into cmn_department.department (id, s_caption) values (1, 'Цех 1'), (2, 'Цех 2'), (3, 'Склад');"
+    "insert into hrms_staffpos.staffpos (id, s_caption) select g, 'Должность ' || g from generate_series(1, "
+    "12) g;"
+    "insert into adm_role.roles (id, s_caption) values (1, 'Оператор'), (2, 'Мастер');";
+
+QString workerId(TestProgram& program, const QString& fio) {
+    return program.db.value("select id from cmn_contractor.person where trim(s_caption) = '" + fio + "'");
+}
+
+} // namespace
+
+class WorkersTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgram> program;
+    TForm5* list = nullptr;
+    TForm2* editor = nullptr;
+
+    data::Query& workers() { return program->module->Workers; }
+
+    // An editor script: type a name, optionally choose a department, press "Записать".
+    std::function<int(QDialog*)> save(const QString& name, const QString& department = QString()) {
+        return [this, name, department](QDialog*) {
+            editor->Edit1->clear();
+            testing::typeText(editor->Edit1, name);
+            if (!department.isEmpty())
+                editor->LCB_department->setCurrentIndex(editor->LCB_department->findText(department));
+            editor->Button1->click();
+            return editor->result();
+        };
+    }
+
+private Q_SLOTS:
+    void init() {
+        program = std::make_unique<TestProgram>();
+        program->db.exec(kWorkers);
+        list = program->forms->Form5;
+        editor = program->forms->Form2;
+    }
+    void cleanup() { program.reset(); }
+
+    void listShowsNamesAndPositions() {
+        testing::openAsDirectory(*list);
+        QCOMPARE(workers().text(), QStringLiteral("select * from accounts_dep.person order by fio"));
+        QCOMPARE(testing::gridColumn(*list),
+                 QStringList({"Иванов И.И.", "Ивлева А.А.", "Петров П.П.  ", "Сидоров С.С."}));
+        auto* model = list->DBGrid1->model();
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ФИО"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Должность"));
+        QCOMPARE(list->DBGrid1->columnWidth(0), 300);
+        QCOMPARE(list->windowTitle(), QStringLiteral("Список рабочих"));
+    }
+
+    void searchFiltersByNameStart_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("Ив") << "Ив" << QStringList({"Иванов И.И.", "Ивлева А.А."});
+        QTest::newRow("typed lower case") << "ив" << QStringList({"Иванов И.И.", "Ивлева А.А."});
+        QTest::newRow("Ивл") << "Ивл" << QStringList({"Ивлева А.А."});
+        QTest::newRow("inside a name is no match") << "ванов" << QStringList();
+        QTest::newRow("apostrophe") << "Д'" << QStringList({"Д'Артаньян Ш."});
+    }
+    void searchFiltersByNameStart() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        program->db.exec("insert into cmn_contractor.person (s_caption) values ('Д''Артаньян Ш.')");
+        testing::openAsDirectory(*list);
+        testing::typeText(list->Edit1, typed);
+        QCOMPARE(testing::gridColumn(*list), shown);
+        list->Edit1->clear();
+        QCOMPARE(testing::gridColumn(*list).size(), 5);
+    }
+
+    // Up and Down move the list; the box keeps its text and its caret keys do nothing.
+    void arrowKeysMoveTheListNotTheText() {
+        testing::openAsDirectory(*list);
+        list->show();
+        testing::typeText(list->Edit1, "И");
+        QCOMPARE(workers().recordCount(), 2);
+        testing::pressKey(list->Edit1, Qt::Key_Down);
+        QCOMPARE(workers().recNo(), 2);
+        QCOMPARE(list->DBGrid1->currentIndex().row(), 1);
+        testing::pressKey(list->Edit1, Qt::Key_Down); // stays on the last row
+        QCOMPARE(workers().recNo(), 2);
+        testing::pressKey(list->Edit1, Qt::Key_Up);
+        QCOMPARE(workers().recNo(), 1);
+        for (Qt::Key key : {Qt::Key_Home, Qt::Key_Left, Qt::Key_Delete})
+            testing::pressKey(list->Edit1, key);
+        QCOMPARE(list->Edit1->text(), QStringLiteral("И"));
+        QCOMPARE(list->Edit1->cursorPosition(), 1);
+        testing::typeText(list->Edit1, "в");
+        QCOMPARE(list->Edit1->text(), QStringLiteral("Ив"));
+        testing::pressKey(list->Edit1, Qt::Key_Backspace);
+        QCOMPARE(list->Edit1->text(), QStringLiteral("И"));
+        list->hide();
+    }
+
+    // The picker hands the chosen worker's trimmed name and id to the opener of its tag.
+    void pickerHandsBackToItsOpener_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("handed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("entry editor") << 1 << "Пет" << true << "Петров П.П.";
+        QTest::newRow("extra-work editor") << 24 << "Сид" << true << "Сидоров С.С.";
+        QTest::newRow("no match") << 1 << "Я" << false << "";
+    }
+    void pickerHandsBackToItsOpener() {
+        QFETCH(int, tag);
+        QFETCH(QString, typed);
+        QFETCH(bool, handed);
+        QFETCH(QString, name);
+        QMap<int, QString> received;
+        for (int t : {1, 24})
+            list->setHandBack(t, [&received, t](const ListWindow::Choice& c) {
+                received[t] = c.name + "/" + QString::number(c.id);
+            });
+        list->Edit1->setText("Ив"); // a search left from an earlier opening is cleared
+        ModalScripts modals;
+        modals.push([&](QDialog*) {
+            testing::typeText(list->Edit1, typed);
+            list->DBGrid1DblClick();
+            return list->result();
+        });
+        list->preparePicker(tag);
+        QCOMPARE(list->Button2->text(), QStringLiteral("Выбрать"));
+        QVERIFY(list->Button2->isDefault());
+        QVERIFY(list->Button1->isHidden() && list->Button3->isHidden());
+        QCOMPARE(workers().recordCount(), 4);
+        ui::showModal(list);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(list->handedBack(), handed);
+        if (handed) {
+            QCOMPARE(received.keys(), QList<int>({tag}));
+            QCOMPARE(received[tag], name + "/" + workerId(*program, name));
+            QCOMPARE(list->chosenName(), name);
+        } else {
+            QVERIFY(received.isEmpty());
+        }
+    }
+
+    // A new worker is stored trimmed with the department shown, and is a person the journal lists:
+    // his worker number is his id.
+    void addStoresTrimmedNameAndDepartment() {
+        MessageRecorder messages;
+        testing::openAsDirectory(*list);
+        ModalScripts modals;
+        modals.push([&](QDialog* d) {
+            [&] {
+                QCOMPARE(d, static_cast<QDialog*>(editor));
+                QCOMPARE(editor->windowTitle(), QStringLiteral("Заведение данных нового работника"));
+                QVERIFY(editor->Edit1->text().isEmpty());
+                QCOMPARE(editor->LCB_department->count(), 3);
+                QCOMPARE(editor->LCB_department->currentIndex(), -1);
+            }();
+            return save("  Д'Артаньян Ш.  ", "Цех 2")(d);
+        });
+        list->Button1Click();
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program->db.values("select s_caption || '|' || s_staffpos_hl || '|' || (s_code::t_id = id) "
+                                    "from cmn_contractor.person where s_caption like 'Д%'"),
+                 QStringList({"Д'Артаньян Ш.|Цех 2|true"}));
+        QCOMPARE(workers().recordCount(), 5);
+        QCOMPARE(workers().recNo(), 1);
+        QVERIFY(workers().locate("fio", "Д'Артаньян Ш."));
+    }
+
+    void emptyNameIsRefused() {
+        MessageRecorder messages;
+        testing::openAsDirectory(*list);
+        ModalScripts modals;
+        bool stayed = false;
+        modals.push([&](QDialog* d) {
+            const int result = save("   ")(d);
+            stayed = editor->isVisible();
+            return result;
+        });
+        list->Button1Click();
+        QVERIFY(stayed);
+        QCOMPARE(messages.texts(), QStringList({"ФИО нужно заполнить!"}));
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+        QCOMPARE(program->db.value("select count(*) from cmn_contractor.person"), QStringLiteral("4"));
+    }
+
+    // Changing keeps the row number; the department stored is the one last chosen in this run
+    // (none yet: empty), whichever worker it was chosen for.
+    void changeStoresLastChosenDepartmentAndKeepsRow() {
+        MessageRecorder messages;
+        testing::openAsDirectory(*list);
+        ModalScripts modals;
+        workers().setRecNo(3); // Петров
+        const QString petrov = workerId(*program, "Петров П.П.");
+        modals.push([&](QDialog* d) {
+            [&] {
+                QCOMPARE(editor->windowTitle(), QStringLiteral("Изменение данных работника"));
+                QCOMPARE(editor->Edit1->text(), QStringLiteral("Петров П.П."));
+                QCOMPARE(editor->workerId, petrov.toInt());
+            }();
+            return save("Абрамов А.А.")(d);
+        });
+        list->Button2Click();
+        QCOMPARE(
+            program->db.value(
+                "select s_caption || '|' || s_staffpos_hl from cmn_contractor.person where id = " + petrov),
+            QStringLiteral("Абрамов А.А.|"));
+        QCOMPARE(workers().recNo(), 3); // the same row number, now another worker after re-sorting
+        QCOMPARE(workers().fieldByName("fio").asString(), QStringLiteral("Ивлева А.А."));
+
+        modals.push(save("Ивлева А.А.", "Склад"));
+        list->Button2Click();
+        workers().setRecNo(4);
+        const QString sidorov = workers().fieldByName("id").asString();
+        modals.push(save("Сидоров С.С.'"));
+        list->DBGrid1DblClick();
+        QCOMPARE(
+            program->db.value(
+                "select s_caption || '|' || s_staffpos_hl from cmn_contractor.person where id = " + sidorov),
+            QStringLiteral("Сидоров С.С.'|Склад"));
+        QCOMPARE(workers().recNo(), 4);
+        QCOMPARE(messages.count(), 0);
+    }
+
+    // The lookups offer every row, ten at a time, and keep their choice when reopened.
+    void lookupsKeepTheirChoiceForTheRun() {
+        editor->reopenLookups();
+        QCOMPARE(editor->LCB_staffpos->count(), 12);
+        QCOMPARE(editor->LCB_staffpos->maxVisibleItems(), 10);
+        editor->LCB_roles->setCurrentIndex(editor->LCB_roles->findText("Мастер"));
+        program->db.exec("insert into adm_role.roles (id, s_caption) values (3, 'Аналитик')");
+        editor->reopenLookups();
+        QCOMPARE(editor->LCB_roles->count(), 3);
+        QCOMPARE(editor->LCB_roles->currentText(), QStringLiteral("Мастер"));
+        QCOMPARE(editor->LCB_roles->keyInteger(), 2);
+    }
+
+    // The wheel over the editor moves the focused lookup box, not the one under the pointer.
+    void wheelMovesTheFocusedLookup() {
+        editor->reopenLookups();
+        ModalScripts modals;
+        modals.push([&](QDialog*) {
+            editor->LCB_staffpos->setCurrentIndex(0);
+            editor->LCB_staffpos->setFocus();
+            auto wheel = [&](QWidget* over, int delta) {
+                QWheelEvent event(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(over, &event);
+            };
+            wheel(editor->LCB_department, -120); // down, over another box
+            wheel(editor->Edit1, -120);
+            [&] {
+                QCOMPARE(editor->LCB_staffpos->currentIndex(), 2);
+                QCOMPARE(editor->LCB_department->currentIndex(), -1);
+            }();
+            wheel(editor->GroupBox1, 120);
+            [&] { QCOMPARE(editor->LCB_staffpos->currentIndex(), 1); }();
+            return int(QDialog::Rejected);
+        });
+        ui::showModal(editor);
+    }
+
+    void deleteAsksAndKeepsRow_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("yes") << true << 3;
+        QTest::newRow("no") << false << 4;
+    }
+    void deleteAsksAndKeepsRow() {
+        QFETCH(bool, answer);
+        QFETCH(int, left);
+        MessageRecorder messages;
+        messages.answers = {answer};
+        testing::openAsDirectory(*list);
+        workers().setRecNo(2);
+        list->Button3Click();
+        QCOMPARE(messages.texts(), QStringList({"Удалить работника?"}));
+        QCOMPARE(messages.last().caption, QStringLiteral("Удаление"));
+        QCOMPARE(messages.last().kind, ui::MessageKind::Question);
+        QCOMPARE(program->db.value("select count(*) from cmn_contractor.person").toInt(), left);
+        QCOMPARE(workers().recNo(), 2);
+        QCOMPARE(
+            program->db.value("select count(*) from cmn_contractor.person where s_caption = 'Ивлева А.А.'"),
+            answer ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    // With nothing listed, "Изменить" opens no editor and "Удалить" asks nothing and sends nothing.
+    void changeAndDeleteOnAnEmptyListDoNothing() {
+        MessageRecorder messages;
+        ModalScripts modals;
+        testing::openAsDirectory(*list);
+        testing::typeText(list->Edit1, "Я");
+        QCOMPARE(workers().recordCount(), 0);
+        list->Button2Click();
+        list->DBGrid1DblClick();
+        QVERIFY(ui::runReported([&] { list->Button3Click(); }));
+        QVERIFY(modals.shown.isEmpty());
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(program->db.value("select count(*) from cmn_contractor.person"), QStringLiteral("4"));
+        list->Edit1->clear();
+    }
+};
+
+PIECEWORK_TEST(WorkersTest)
+#include "tst_workers.moc"
