@@ -5,36 +5,27 @@
 #include "startup/Unit6.h"
 #include "ui/Messages.h"
 
-#include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 using data::sql::integer;
 using data::sql::quoted;
 
 TForm2::TForm2(Forms& forms, QWidget* parent)
-    : QDialog(parent)
-    , GroupBox1(new QGroupBox(QStringLiteral("Данные о работнике"), this))
+    : EditorWindow(QStringLiteral("Данные о работнике"), parent)
     , Edit1(new QLineEdit(GroupBox1))
     , LCB_department(new ui::LookupCombo(GroupBox1))
     , LCB_staffpos(new ui::LookupCombo(GroupBox1))
     , LCB_roles(new ui::LookupCombo(GroupBox1))
-    , Button1(new QPushButton(QStringLiteral("Записать"), this))
-    , Button2(new QPushButton(QStringLiteral("Отмена"), this))
     , Department(forms.DataModule6.ADO_DB, QStringLiteral("cmn_department.department"))
     , Staffpos(forms.DataModule6.ADO_DB, QStringLiteral("hrms_staffpos.staffpos"))
     , Roles(forms.DataModule6.ADO_DB, QStringLiteral("adm_role.roles"))
     , cmd_person(forms.DataModule6.ADO_DB)
     , forms_(forms) {
     setObjectName(QStringLiteral("Form2"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     LCB_department->setObjectName(QStringLiteral("LCB_department"));
     LCB_staffpos->setObjectName(QStringLiteral("LCB_staffpos"));
     LCB_roles->setObjectName(QStringLiteral("LCB_roles"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
 
     Edit1->setMaxLength(254); // the width of fio
     LCB_department->bind(Department, QStringLiteral("id"), QStringLiteral("s_caption"));
@@ -46,19 +37,9 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
     fields->addRow(QStringLiteral("Подразделение"), LCB_department);
     fields->addRow(QStringLiteral("Должность"), LCB_staffpos);
     fields->addRow(QStringLiteral("Роль"), LCB_roles);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
+    setFirstField(Edit1);
     setFixedSize(418, 192);
-
-    Button1->setDefault(true);
     ui::LookupCombo::routeWheel(this);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TForm2::reopenLookups() {
@@ -83,10 +64,6 @@ QString TForm2::deleteStatement(int id) {
     return QStringLiteral("delete from accounts_dep.person where id =") + integer(id);
 }
 
-void TForm2::FormActivate() {
-    Edit1->setFocus();
-}
-
 void TForm2::Button1Click() {
     const QString name = Edit1->text().trimmed();
     if (name.isEmpty()) {
@@ -99,9 +76,4 @@ void TForm2::Button1Click() {
                                 : updateStatement(name, department, workerId));
     cmd_person.execute();
     accept();
-}
-
-bool TForm2::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
-    return QDialog::event(event);
 }

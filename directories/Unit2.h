@@ -2,32 +2,25 @@
 #pragma once
 
 #include "data/Dataset.h"
+#include "directories/EditorWindow.h"
 #include "ui/LookupCombo.h"
 
-#include <QDialog>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 
 class Forms;
 
-class TForm2 : public QDialog {
+class TForm2 : public EditorWindow {
     Q_OBJECT
 public:
     explicit TForm2(Forms& forms, QWidget* parent = nullptr);
 
-    // The editor's mode: 1 add, 2 change.
-    int Tag = 1;
     // The worker being changed (mode 2).
     int workerId = 0;
 
-    QGroupBox* GroupBox1;
     QLineEdit* Edit1; // "ФИО"
     ui::LookupCombo* LCB_department;
     ui::LookupCombo* LCB_staffpos;
     ui::LookupCombo* LCB_roles;
-    QPushButton* Button1; // "Записать"
-    QPushButton* Button2; // "Отмена"
 
     // The lookups' tables, read whole.
     data::Table Department;
@@ -44,11 +37,7 @@ public:
     static QString deleteStatement(int id);
 
 public Q_SLOTS:
-    void FormActivate();
-    void Button1Click();
-
-protected:
-    bool event(QEvent* event) override;
+    void Button1Click() override;
 
 private:
     Forms& forms_;

@@ -8,7 +8,6 @@
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
-#include <QLayout>
 #include <QLocale>
 
 using data::sql::integer;
@@ -30,8 +29,8 @@ TForm3::TForm3(Forms& forms, QWidget* parent)
     placeSearchUnderGrid();
     setSearch(QStringLiteral("marka"), Match::Prefix);
     setPickFields(QStringLiteral("marka"), QStringLiteral("id"), true);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     DBGrid1->setMinimumSize(315 + 162 + 67 + 32, 480);
+    setFixedSize(sizeHint());
 }
 
 QDate TForm3::cutOff(const QDate& today) {

@@ -6,37 +6,29 @@
 #include "ui/Messages.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 using data::sql::escaped;
 using data::sql::integer;
 using data::sql::quoted;
 
 TForm7::TForm7(Forms& forms, QWidget* parent)
-    : QDialog(parent)
-    , GroupBox1(new QGroupBox(QStringLiteral("Данные об изделии"), this))
+    : EditorWindow(QStringLiteral("Данные об изделии"), parent)
     , Label2(new QLabel(QStringLiteral("Марка"), GroupBox1))
     , Edit1(new QLineEdit(GroupBox1))
     , Label1(new QLabel(QStringLiteral("Расценка"), GroupBox1))
     , Edit2(new QLineEdit(GroupBox1))
     , cb_item(new ui::LookupCombo(GroupBox1))
-    , Button1(new QPushButton(QStringLiteral("Записать"), this))
-    , Button2(new QPushButton(QStringLiteral("Отмена"), this))
     , item(forms.DataModule6.ADO_DB, QStringLiteral("cmn_classifier.item"))
     , forms_(forms) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Изделие"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Label2->setObjectName(QStringLiteral("Label2"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit2->setObjectName(QStringLiteral("Edit2"));
     cb_item->setObjectName(QStringLiteral("cb_item"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
 
     item.setFilter(QStringLiteral("id_level=2"));
     item.setFiltered(true);
@@ -51,18 +43,8 @@ TForm7::TForm7(Forms& forms, QWidget* parent)
     fields->addWidget(Label1, 1, 0);
     fields->addWidget(Edit2, 1, 1);
     fields->addWidget(cb_item, 2, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    setFirstField(Edit1);
+    setFixedSize(sizeHint());
 }
 
 bool TForm7::isRate(const QString& text) {
@@ -94,10 +76,6 @@ QString TForm7::updateStatement(const QString& marka, const QString& rate, qint6
            integer(productId);
 }
 
-void TForm7::FormActivate() {
-    Edit1->setFocus();
-}
-
 void TForm7::Button1Click() {
     TDataModule6& module = forms_.DataModule6;
     const QString marka = Edit1->text().trimmed();
@@ -125,11 +103,6 @@ void TForm7::Button1Click() {
     module.Izdel.close();
     module.Izdel.open();
     accept();
-}
-
-bool TForm7::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
-    return QDialog::event(event);
 }
 
 // The rate box takes digits and Backspace; "," and "." both enter "."; other typed keys are

@@ -2,32 +2,25 @@
 #pragma once
 
 #include "data/Dataset.h"
+#include "directories/EditorWindow.h"
 #include "ui/LookupCombo.h"
 
-#include <QDialog>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 class Forms;
 
-class TForm7 : public QDialog {
+// Its mode: 1 add, 2 change (the product is the current row of Izdel).
+class TForm7 : public EditorWindow {
     Q_OBJECT
 public:
     explicit TForm7(Forms& forms, QWidget* parent = nullptr);
 
-    // The editor's mode: 1 add, 2 change (the product is the current row of Izdel).
-    int Tag = 1;
-
-    QGroupBox* GroupBox1;
     QLabel* Label2;
     QLineEdit* Edit1; // "Марка"
     QLabel* Label1;
     QLineEdit* Edit2; // "Расценка"
     ui::LookupCombo* cb_item;
-    QPushButton* Button1; // "Записать"
-    QPushButton* Button2; // "Отмена"
 
     // The nomenclature groups: classifier items of level 2.
     data::Table item;
@@ -40,11 +33,9 @@ public:
     static QString updateStatement(const QString& marka, const QString& rate, qint64 group, int productId);
 
 public Q_SLOTS:
-    void FormActivate();
-    void Button1Click();
+    void Button1Click() override;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

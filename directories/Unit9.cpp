@@ -5,43 +5,24 @@
 #include "startup/Unit6.h"
 #include "ui/Messages.h"
 
-#include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 using data::sql::escaped;
 using data::sql::integer;
 
 TForm9::TForm9(Forms& forms, QWidget* parent)
-    : QDialog(parent)
-    , GroupBox1(new QGroupBox(QStringLiteral("Вид операции"), this))
+    : EditorWindow(QStringLiteral("Вид операции"), parent)
     , Edit1(new QLineEdit(GroupBox1))
-    , Button1(new QPushButton(QStringLiteral("Записать"), this))
-    , Button2(new QPushButton(QStringLiteral("Отмена"), this))
     , forms_(forms) {
     setObjectName(QStringLiteral("Form9"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
 
     Edit1->setFixedWidth(337);
     Edit1->setMaxLength(50); // the width of vid
     auto* fields = new QFormLayout(GroupBox1);
     fields->addRow(QStringLiteral("Операция"), Edit1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    setFirstField(Edit1);
+    setFixedSize(sizeHint());
 }
 
 QString TForm9::duplicateStatement(const QString& upperName) {
@@ -51,10 +32,6 @@ QString TForm9::duplicateStatement(const QString& upperName) {
 
 QString TForm9::duplicateStatement(const QString& upperName, int kindId) {
     return duplicateStatement(upperName) + QStringLiteral(" and id<>") + integer(kindId);
-}
-
-void TForm9::FormActivate() {
-    Edit1->setFocus();
 }
 
 void TForm9::Button1Click() {
@@ -86,9 +63,4 @@ void TForm9::Button1Click() {
     kinds.close();
     kinds.open();
     accept();
-}
-
-bool TForm9::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
-    return QDialog::event(event);
 }

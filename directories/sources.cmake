@@ -1,5 +1,6 @@
 set(FOLDER_SOURCES
     ListWindow.cpp
+    EditorWindow.cpp
     Unit2.cpp
     Unit3.cpp
     Unit4.cpp

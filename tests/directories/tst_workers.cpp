@@ -140,7 +140,9 @@ private Q_SLOTS:
             });
         list->Edit1->setText("Ив"); // a search left from an earlier opening is cleared
         ModalScripts modals;
+        bool searchFocused = false;
         modals.push([&](QDialog*) {
+            searchFocused = QTest::qWaitFor([&] { return list->focusWidget() == list->Edit1; }, 2000);
             testing::typeText(list->Edit1, typed);
             list->DBGrid1DblClick();
             return list->result();
@@ -160,6 +162,12 @@ private Q_SLOTS:
         } else {
             QVERIFY(received.isEmpty());
         }
+        QVERIFY(searchFocused);
+        // The main menu's opening keeps the search the picker left.
+        workers().close();
+        testing::openAsDirectory(*list);
+        QCOMPARE(list->Edit1->text(), typed);
+        QCOMPARE(workers().recordCount(), handed ? 1 : 0);
     }
 
     // A new worker is stored trimmed with the department shown, and is a person the journal lists:
@@ -171,6 +179,7 @@ private Q_SLOTS:
         modals.push([&](QDialog* d) {
             [&] {
                 QCOMPARE(d, static_cast<QDialog*>(editor));
+                QVERIFY(QTest::qWaitFor([&] { return editor->focusWidget() == editor->Edit1; }, 2000));
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Заведение данных нового работника"));
                 QVERIFY(editor->Edit1->text().isEmpty());
                 QCOMPARE(editor->LCB_department->count(), 3);

@@ -1,0 +1,393 @@
+// The products list and editor against the real server: the delete paths, the duplicate check,
+// validation, the rate's decimal delimiter and picking.
+#include "directories/Unit3.h"
+#include "directories/Unit7.h"
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "tests/directories/ListSupport.h"
+#include "tests/support/Support.h"
+#include "tests/support/TestMain.h"
+#include "ui/ErrorReport.h"
+
+#include <QLocale>
+#include <QTest>
+#include <memory>
+
+using testing::MessageRecorder;
+using testing::ModalScripts;
+using testing::TestProgram;
+
+namespace {
+
+const char* kProducts =
+    "insert into cmn_classifier.item (id, id_level, s_caption) values (1, 1, 'Корень'), (11, 2, 'Шкафы'), "
+    "(12, 2, 'Столы');"
+    "insert into cmn_gds_and_srv.gds_and_srv (id, s_caption, massa, id_class_item) values "
+    "(1, 'АБ-1', 1.5, 11), (2, 'АБ-2', 2, 12), (3, 'ВГ-3  ', 0.25, null), (4, 'O''Neil', 1, 12);"
+    "select setval('cmn_gds_and_srv.gds_and_srv_seq', 100);";
+
+const QString kIncomplete = QStringLiteral("Все поля должны быть заполнены!");
+const QString kDuplicate = QStringLiteral("Такая марка изделия уже заведена!");
+const QString kPrices = QStringLiteral("По изделию есть расценки они будут удалены!!!");
+const QString kRecent = QStringLiteral(
+    "По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить изделие? ");
+const QString kPlain = QStringLiteral("Удалить изделие? ");
+
+} // namespace
+
+class ProductsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgram> program;
+    TForm3* list = nullptr;
+    TForm7* editor = nullptr;
+
+    data::Query& izdel() { return program->module->Izdel; }
+    QString count(const QString& from) { return program->db.value("select count(*) from " + from); }
+
+    // An editor script: marka and rate typed over what is there, the group chosen unless empty.
+    std::function<int(QDialog*)> save(const QString& marka, const QString& rate, const QString& group) {
+        return [=, this](QDialog*) {
+            editor->Edit1->setText(marka);
+            editor->Edit2->setText(rate);
+            if (!group.isEmpty()) editor->cb_item->setCurrentIndex(editor->cb_item->findText(group));
+            editor->Button1->click();
+            return editor->result();
+        };
+    }
+
+    // Opens the list on a product: the row whose marka is given.
+    void onProduct(const QString& marka) {
+        testing::openAsDirectory(*list);
+        QVERIFY(izdel().locate("marka", marka));
+    }
+
+private Q_SLOTS:
+    void init() {
+        program = std::make_unique<TestProgram>();
+        program->db.exec(kProducts);
+        program->module->DecimalDelim = ".";
+        list = program->forms->Form3;
+        editor = program->forms->Form7;
+    }
+    void cleanup() {
+        program.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void listAndSearch() {
+        testing::openAsDirectory(*list);
+        QCOMPARE(izdel().text(), QStringLiteral("select *  from accounts_dep.IZDEL order by marka"));
+        auto* model = list->DBGrid1->model();
+        QStringList titles;
+        for (int c = 0; c < model->columnCount(); ++c)
+            titles << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"Марка изделия", "Номенклатурная группа", "Коробки"}));
+        QCOMPARE(testing::gridColumn(*list, 1), QStringList({"Столы", "Шкафы", "Столы", ""}));
+        testing::typeText(list->Edit1, "аб");
+        QCOMPARE(testing::gridColumn(*list), QStringList({"АБ-1", "АБ-2"}));
+        testing::typeText(list->Edit1, "-2");
+        QCOMPARE(testing::gridColumn(*list), QStringList({"АБ-2"}));
+        list->Edit1->clear();
+        QCOMPARE(izdel().recordCount(), 4);
+    }
+
+    void cutOffIsInTheYear2000_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("cutOff");
+        QTest::newRow("January") << QDate(2024, 1, 15) << QDate(2000, 12, 1);
+        QTest::newRow("May") << QDate(2021, 5, 31) << QDate(2000, 4, 1);
+        QTest::newRow("December") << QDate(2025, 12, 1) << QDate(2000, 11, 1);
+    }
+    void cutOffIsInTheYear2000() {
+        QFETCH(QDate, today);
+        QFETCH(QDate, cutOff);
+        QCOMPARE(TForm3::cutOff(today), cutOff);
+    }
+
+    void deletePaths_data() {
+        QTest::addColumn<bool>("prices");
+        QTest::addColumn<QStringList>("entryDays");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<bool>("productLeft");
+        QTest::addColumn<int>("pricesLeft");
+        QTest::addColumn<int>("entriesLeft");
+        QTest::newRow("prices yes, product no") << true << QStringList() << QList<bool>{true, false}
+                                                << QStringList{kPrices, kPlain} << true << 0 << 0;
+        QTest::newRow("prices no, product yes") << true << QStringList() << QList<bool>{false, true}
+                                                << QStringList{kPrices, kPlain} << false << 2 << 0;
+        QTest::newRow("entries only before the cut-off")
+            << false << QStringList{"1999-06-01"} << QList<bool>{true} << QStringList{kPlain} << false << 0
+            << 1;
+        QTest::newRow("recent entries go with the product")
+            << false << QStringList{"1999-06-01", "current_date"} << QList<bool>{true} << QStringList{kRecent}
+            << false << 0 << 0;
+        QTest::newRow("recent entries, answered no")
+            << true << QStringList{"current_date"} << QList<bool>{false, false}
+            << QStringList{kPrices, kRecent} << true << 2 << 1;
+    }
+    void deletePaths() {
+        QFETCH(bool, prices);
+        QFETCH(QStringList, entryDays);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, productLeft);
+        QFETCH(int, pricesLeft);
+        QFETCH(int, entriesLeft);
+        if (prices)
+            program->db.exec(
+                "insert into accounts_dep.oper (vid, naimen, i_id, cena_new) values (7777, 0, 1, 0), "
+                "(7778, 1, 1, 0), (7777, 0, 2, 0)");
+        for (const QString& day : entryDays)
+            program->db.exec("insert into accounts_dep.smena (data, smena, w_id, i_id) values (" +
+                             (day == "current_date" ? day : "'" + day + "'") +
+                             ", 1, 1, 1), (current_date, 1, 1, 2)");
+        MessageRecorder messages;
+        messages.answers = answers;
+        onProduct("АБ-1");
+        list->Button3Click();
+        QCOMPARE(messages.texts(), questions);
+        for (const ui::Message& m : messages.shown)
+            QCOMPARE(m.caption, QStringLiteral("Удаление"));
+        QCOMPARE(count("cmn_gds_and_srv.gds_and_srv where id = 1").toInt(), productLeft ? 1 : 0);
+        QCOMPARE(count("accounts_dep.oper where i_id = 1").toInt(), pricesLeft);
+        QCOMPARE(count("accounts_dep.smena where i_id = 1").toInt(), entriesLeft);
+        // Other products keep theirs.
+        QCOMPARE(count("accounts_dep.oper where i_id = 2").toInt(), prices ? 1 : 0);
+        QCOMPARE(count("accounts_dep.smena where i_id = 2").toInt(), entryDays.size());
+        QCOMPARE(izdel().recordCount(), productLeft ? 4 : 3);
+        QCOMPARE(izdel().recNo(), 1);
+    }
+
+    // The product's entries and the product are deleted together: when the product cannot go, its
+    // entries stay.
+    void entriesAndProductGoTogether() {
+        program->db.exec(
+            "insert into accounts_dep.smena (data, smena, w_id, i_id) values (current_date, 1, 1, 1);"
+            "create function public.keep() returns trigger language plpgsql as $$ begin raise "
+            "exception 'изделие используется'; end $$;"
+            "create trigger keep before delete on cmn_gds_and_srv.gds_and_srv for each row execute "
+            "function public.keep();");
+        MessageRecorder messages;
+        onProduct("АБ-1");
+        QVERIFY(!ui::runReported([&] { list->Button3Click(); }));
+        QCOMPARE(messages.count(), 2);
+        QVERIFY2(messages.last().text.contains("изделие используется"), qPrintable(messages.last().text));
+        QCOMPARE(count("accounts_dep.smena where i_id = 1"), QStringLiteral("1"));
+        QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"), QStringLiteral("4"));
+        QVERIFY(!program->module->ADO_DB.inTransaction());
+    }
+
+    void incompleteInputIsRefused_data() {
+        QTest::addColumn<QString>("marka");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("no marka") << "  "
+                                  << "1"
+                                  << "Шкафы";
+        QTest::newRow("no rate") << "Н-5"
+                                 << " "
+                                 << "Шкафы";
+        QTest::newRow("rate with two points") << "Н-5"
+                                              << "1..2"
+                                              << "Шкафы";
+        QTest::newRow("rate that is text") << "Н-5"
+                                           << "1,5 кг"
+                                           << "Шкафы";
+        QTest::newRow("no group") << "Н-5"
+                                  << "1"
+                                  << "";
+    }
+    void incompleteInputIsRefused() {
+        QFETCH(QString, marka);
+        QFETCH(QString, rate);
+        QFETCH(QString, group);
+        MessageRecorder messages;
+        ModalScripts modals;
+        bool stayed = false;
+        modals.push([&](QDialog* d) {
+            const int result = save(marka, rate, group)(d);
+            stayed = editor->isVisible();
+            return result;
+        });
+        testing::openAsDirectory(*list);
+        list->Button1Click();
+        QVERIFY(stayed);
+        QCOMPARE(messages.texts(), QStringList({kIncomplete}));
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+        QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"), QStringLiteral("4"));
+    }
+
+    // Typed rate keys: digits pass, "," and "." both give ".", anything else is dropped.
+    void rateKeyFilter() {
+        editor->Edit2->clear();
+        testing::typeText(editor->Edit2, "1,5a.-");
+        QCOMPARE(editor->Edit2->text(), QStringLiteral("1.5."));
+        QTest::keyClick(editor->Edit2, Qt::Key_Backspace);
+        QCOMPARE(editor->Edit2->text(), QStringLiteral("1.5"));
+    }
+
+    void duplicateMarka_data() {
+        QTest::addColumn<QString>("product"); // empty: add
+        QTest::addColumn<QString>("marka");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("add under another's marka in other case") << ""
+                                                                 << "аб-1" << true;
+        QTest::newRow("add with an apostrophe, other case") << ""
+                                                            << "o'neil" << true;
+        QTest::newRow("add a new marka with an apostrophe") << ""
+                                                            << "Д'Арк" << false;
+        QTest::newRow("change keeping its own marka") << "АБ-1"
+                                                      << "АБ-1" << false;
+        QTest::newRow("change to its own marka in other case") << "АБ-1"
+                                                               << "аб-1" << false;
+        QTest::newRow("change to another's marka") << "АБ-1"
+                                                   << "Аб-2" << true;
+        QTest::newRow("change an apostrophe marka") << "O'Neil"
+                                                    << "O'Neil-2" << false;
+    }
+    void duplicateMarka() {
+        QFETCH(QString, product);
+        QFETCH(QString, marka);
+        QFETCH(bool, refused);
+        MessageRecorder messages;
+        ModalScripts modals;
+        modals.push(save(marka, "3", "Столы"));
+        if (product.isEmpty()) {
+            testing::openAsDirectory(*list);
+            list->Button1Click();
+        } else {
+            onProduct(product);
+            list->Button2Click();
+        }
+        QCOMPARE(messages.texts(), refused ? QStringList({kDuplicate}) : QStringList());
+        const QString stored =
+            count("cmn_gds_and_srv.gds_and_srv where s_caption = '" + QString(marka).replace("'", "''") +
+                  "' and massa = 3 and id_class_item = 12");
+        QCOMPARE(stored, refused ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"),
+                 product.isEmpty() && !refused ? QStringLiteral("5") : QStringLiteral("4"));
+    }
+
+    // A new product: the statement as written, the list back on its row, the group kept for the next
+    // use of the editor.
+    void addWritesTheProductAndKeepsTheGroup() {
+        MessageRecorder messages;
+        ModalScripts modals;
+        testing::openAsDirectory(*list);
+        izdel().setRecNo(3);
+        modals.push([&](QDialog* d) {
+            [&] {
+                QCOMPARE(editor->windowTitle(), QStringLiteral("Заведение нового изделия (7)"));
+                QCOMPARE(editor->cb_item->count(), 2); // level-2 groups only, by name
+                QCOMPARE(editor->cb_item->itemText(0), QStringLiteral("Столы"));
+            }();
+            return save(" Н-5 ", "1.25", "Шкафы")(d);
+        });
+        list->Button1Click();
+        QCOMPARE(program->module->SQL_exec.text(),
+                 QStringLiteral(
+                     "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
+                     "id_class_item)VALUES('Н-5', '', 6, 1.25,11)"));
+        QCOMPARE(
+            program->db.value("select s_caption || '|' || s_description || '|' || id_msm_bs || '|' || massa "
+                              "|| '|' || id_class_item from cmn_gds_and_srv.gds_and_srv where id > 100"),
+            QStringLiteral("Н-5||6|1.250000|11"));
+        QCOMPARE(izdel().recordCount(), 5);
+        QCOMPARE(izdel().recNo(), 3);
+        QVERIFY(!editor->item.active());
+
+        modals.push([&](QDialog*) {
+            [&] {
+                QVERIFY(editor->Edit1->text().isEmpty() && editor->Edit2->text().isEmpty());
+                QCOMPARE(editor->cb_item->currentText(), QStringLiteral("Шкафы"));
+            }();
+            return int(QDialog::Rejected);
+        });
+        list->Button1Click();
+        QCOMPARE(messages.count(), 0);
+    }
+
+    // The rate is shown with the workstation's separator and written with the database's delimiter.
+    void changeWritesTheRateWithTheDatabaseDelimiter() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        MessageRecorder messages;
+        ModalScripts modals;
+        onProduct("АБ-1");
+        modals.push([&](QDialog*) {
+            [&] {
+                QCOMPARE(editor->windowTitle(), QStringLiteral("Изменение данных изделия (7)"));
+                QCOMPARE(editor->Edit1->text(), QStringLiteral("АБ-1"));
+                QCOMPARE(editor->Edit2->text(), QStringLiteral("1,5"));
+                QCOMPARE(editor->cb_item->currentText(), QStringLiteral("Шкафы"));
+            }();
+            editor->Button1->click();
+            return editor->result();
+        });
+        list->Button2Click();
+        QCOMPARE(program->module->SQL_exec.text(),
+                 QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='АБ-1', s_description='', "
+                                "id_msm_bs=6, massa=1.5, id_class_item=11 where id=1"));
+        QCOMPARE(program->db.value("select massa from cmn_gds_and_srv.gds_and_srv where id = 1"),
+                 QStringLiteral("1.500000"));
+        QCOMPARE(izdel().fieldByName("marka").asString(), QStringLiteral("АБ-1"));
+
+        // A product without a group opens with none chosen and cannot be saved without one.
+        QVERIFY(izdel().locate("marka", "ВГ-3  "));
+        modals.push([&](QDialog* d) {
+            [&] {
+                QCOMPARE(editor->Edit1->text(), QStringLiteral("ВГ-3"));
+                QCOMPARE(editor->cb_item->currentIndex(), -1);
+            }();
+            editor->Button1->click();
+            return d->result();
+        });
+        list->Button2Click();
+        QCOMPARE(messages.texts(), QStringList({kIncomplete}));
+    }
+
+    void pickerHandsBackTheProduct_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("id");
+        QTest::newRow("trimmed marka") << "вг"
+                                       << "ВГ-3" << 3;
+        QTest::newRow("no match: empty and 0") << "Я"
+                                               << "" << 0;
+    }
+    void pickerHandsBackTheProduct() {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(int, id);
+        ListWindow::Choice received{"unset", -1};
+        list->setHandBack(1, [&](const ListWindow::Choice& c) { received = c; });
+        ModalScripts modals;
+        modals.push([&](QDialog*) {
+            testing::typeText(list->Edit1, typed);
+            list->Button2->click();
+            return list->result();
+        });
+        list->preparePicker(1);
+        ui::showModal(list);
+        list->endPicker();
+        QCOMPARE(received.name, name);
+        QCOMPARE(received.id, id);
+        QVERIFY(list->Edit1->isHidden());
+        QVERIFY(!list->Button2->isDefault());
+    }
+
+    void changeAndDeleteOnAnEmptyListDoNothing() {
+        MessageRecorder messages;
+        ModalScripts modals;
+        testing::openAsDirectory(*list);
+        testing::typeText(list->Edit1, "Я");
+        list->Button2Click();
+        list->Button3Click();
+        QVERIFY(modals.shown.isEmpty());
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"), QStringLiteral("4"));
+    }
+};
+
+PIECEWORK_TEST(ProductsTest)
+#include "tst_products.moc"
