@@ -10,6 +10,7 @@
 #include "ui/Clock.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 using testing::EndRecorder;
@@ -157,6 +158,27 @@ private Q_SLOTS:
         QCOMPARE(ends.count, 2); // the timer, then the gate itself once the message is answered
         QCOMPARE(program.db.values("select d || '/' || t from accounts_dep.ver"),
                  QStringList({"20240226/75979"}));
+    }
+
+    // A database error raised in a handler reaches the event loop, which shows the server's message
+    // and goes on.
+    void handlerErrorsAreReportedAtTheEventLoop()
+    {
+        TestProgram program(false);
+        MessageRecorder messages;
+        QPushButton button(QStringLiteral("x"));
+        bool after = false;
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            program.module->SQL_exec.setText(QStringLiteral("insert into accounts_dep.nosuch values (1)"));
+            program.module->SQL_exec.execute();
+            after = true;
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(!after);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("nosuch")), qPrintable(messages.last().text));
+        QCOMPARE(messages.last().kind, ui::MessageKind::Error);
     }
 
     void isDuplicate() {
