@@ -154,6 +154,22 @@ select w.day, w.shift, w.w_id, p.i_id, p.o_id,
                        where w.w_id is not null) q
   join demo_price p on p.nr = 1 + (q.pick + w.w_id * 7) % (select count(*) from demo_price);
 
+-- Overtime around today: at least two entries a day (one confirmed, one not) today and on the two
+-- days before, so that "Переработка" is never empty in the demo.
+insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, color, time, ok, vvod, prize,
+                                id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use)
+select d.day, 4, w.id, p.i_id, p.o_id,
+       round((p.price * case when extract(isodow from d.day) >= 6 then 2 else 1 end * 1.5)::numeric, 4)::double precision,
+       12 + 5 * w.k, 0, 0, 2 + w.k, case w.k when 1 then 'ok' else 'no' end,
+       d.day + interval '1 day' * (case when d.day = current_date then 0 else 1 end),
+       0, 0, 0, 0, 0, 0
+  from (select current_date - g as day from generate_series(0, 2) as g) d
+  cross join lateral (select x.id, row_number() over (order by x.id) as k
+                        from (select id from accounts_dep.person
+                               order by (id * 7 + extract(day from d.day)::int) % 11, id limit 2) x) w
+  join demo_price p on p.nr = 1 + (w.id * 3) % (select count(*) from demo_price)
+ where (select count(*) from accounts_dep.smena s where s.data = d.day and s.smena = 4) < 2;
+
 -- Housekeeping work and average piecework.
 create temporary table demo_extra as
 select d.day, w.id as w_id, k.kind, 0 as night, 0 as grp, 0 as hours

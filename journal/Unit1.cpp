@@ -1,18 +1,510 @@
 #include "journal/Unit1.h"
 
+#include "data/Connection.h"
+#include "data/Sql.h"
+#include "directories/ListWindow.h"
+#include "directories/Unit3.h"
+#include "directories/Unit4.h"
+#include "directories/Unit5.h"
+#include "directories/Unit8.h"
 #include "startup/Forms.h"
+#include "startup/Unit23.h"
+#include "startup/Unit6.h"
+#include "ui/Clock.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace journal {
+
+QStringList shiftListStatement(int shift) {
+    const QString n = QString::number(shift);
+    // Shift 1 is ordered by name, mark, kind, output and colour; the later shifts by name alone.
+    const bool first = shift == 1;
+    return {
+        QStringLiteral("select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
+        QStringLiteral(
+            "smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 "
+            "THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen,  smena.brak, "
+            "smena.kol_vo::numeric,"),
+        QStringLiteral(
+            "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, smena.ok, "
+            "vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, "
+            "smena.id_cons_use"),
+        QStringLiteral(
+            "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
+            "accounts_dep.vid_oper "),
+        QStringLiteral(
+            "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) "
+            "and "),
+        QStringLiteral("oper.vid=vid_oper.id and smena.smena=%1 and smena.data=:data and ok%2:ok order by ")
+            .arg(n, first ? QStringLiteral("!=") : QStringLiteral("<>")),
+        first ? QStringLiteral("fio, izdel.marka, vid_oper.vid, oper.naimen, color") : QStringLiteral("fio"),
+    };
+}
+
+int workerDayHours(TDataModule6& module, int worker, int shift, const QDate& day) {
+    data::Query& control = module.Control;
+    control.close();
+    control.clear();
+    control.add(
+        QStringLiteral("select sum(time) as tim from accounts_dep.smena where w_id=%1 and smena=%2 and "
+                       "data=to_date('%3', 'DD.MM.YYYY') group by w_id, smena, data")
+            .arg(data::sql::integer(worker), data::sql::integer(shift), data::sql::date(day)));
+    struct Closer {
+        data::Query& query;
+        ~Closer() { query.close(); }
+    } closer{control};
+    control.open();
+    return control.fieldByName(QStringLiteral("tim")).asInteger();
+}
+
+} // namespace journal
+
+namespace {
+
+constexpr int kShifts = 4;
+
+// The hourglass pointer while the lists are read; the normal pointer again however the reading ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isWeekend(const QDate& day) {
+    return day.dayOfWeek() >= 6;
+}
+
+// Marked controls (the shown shift, a day off) are bold on a coloured background; the others regular
+// on the system button face.
+void setMarked(QWidget* control, bool marked, const QColor& colour) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, marked ? colour : QApplication::palette().color(QPalette::Button));
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+    QFont font = control->font();
+    font.setBold(marked);
+    control->setFont(font);
+}
+
+const QColor kShiftGreen(0, 128, 0);
+const QColor kDayOffRed(255, 0, 0);
+
+QVector<data::GridColumn> journalColumns() {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment centre = Qt::AlignCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    return {
+        {QStringLiteral("fio"), QStringLiteral("Фамилия И.О."), 250, left},
+        {QStringLiteral("marka"), QStringLiteral("Марка изделия"), 260, left},
+        {QStringLiteral("vid"), QStringLiteral("Операция"), 155, left},
+        {QStringLiteral("nmn"), QStringLiteral("Вид"), 157, left},
+        {QStringLiteral("color"), QStringLiteral("Цвет"), 64, centre},
+        {QStringLiteral("time"), QStringLiteral("Часы"), 64, right},
+        {QStringLiteral("kol_vo"), QStringLiteral("Кол-во"), 57, right},
+        {QStringLiteral("brak"), QStringLiteral("Брак"), 49, right},
+        {QStringLiteral("summa"), QStringLiteral("Итого (р.)"), 78, right},
+        {QStringLiteral("prize"), QStringLiteral("Премия (%)"), 64, right, false},
+        {QStringLiteral("ok"), QStringLiteral("OK"), 37, centre},
+        {QStringLiteral("vvod"), QStringLiteral("Заведен"), 72, centre},
+    };
+}
+
+bool isConfirmed(const QString& mark) {
+    return mark == QLatin1String("ok") || mark == QStringLiteral("да");
+}
+
+// The statements of a deletion's timesheet adjustment: the worker's shift row of the month.
+QString shiftRowCondition(int worker, int shift, const QDate& day) {
+    return QStringLiteral("w_id=%1 and smena=%2 and month=%3 and year=%4")
+        .arg(data::sql::integer(worker), data::sql::integer(shift), data::sql::integer(day.month()),
+             data::sql::integer(day.year()));
+}
+
+QString setDayHours(int worker, int shift, const QDate& day, int hours) {
+    return QStringLiteral("update accounts_dep.h_tabel set d%1=%2 where %3")
+        .arg(data::sql::integer(day.day()), data::sql::integer(hours), shiftRowCondition(worker, shift, day));
+}
+
+QString clearDay(int worker, int shift, const QDate& day) {
+    return QStringLiteral("update accounts_dep.h_tabel set d%1=null where %2")
+        .arg(data::sql::integer(day.day()), shiftRowCondition(worker, shift, day));
+}
+
+// Deletes the row once none of its days holds hours.
+QString deleteEmptyRow(int worker, int shift, const QDate& day) {
+    QStringList empty;
+    for (int d = 1; d <= 31; ++d)
+        empty << QStringLiteral("coalesce(d%1, 0)=0").arg(d);
+    return QStringLiteral("delete from accounts_dep.h_tabel where %1 and %2")
+        .arg(shiftRowCondition(worker, shift, day), empty.join(QLatin1String(" and ")));
+}
+
+} // namespace
 
 TForm1::TForm1(Forms& forms, QWidget* parent)
     : QDialog(parent)
     , Timer1(new QTimer(this))
-    , forms_(forms)
-{
+    , MainMenu1(new QMenuBar(this))
+    , RadioButton1(new QRadioButton(QStringLiteral("Смена №1")))
+    , RadioButton2(new QRadioButton(QStringLiteral("Смена №2")))
+    , RadioButton3(new QRadioButton(QStringLiteral("Смена №3")))
+    , RadioButton4(new QRadioButton(QStringLiteral("Переработка")))
+    , DateT(new QDateEdit)
+    , CBox1(new QCheckBox(QStringLiteral("Выходной")))
+    , DBGrid2(new ui::DbGrid)
+    , Button1(new QPushButton(QStringLiteral("Добавить")))
+    , Button2(new QPushButton(QStringLiteral("Изменить")))
+    , Button3(new QPushButton(QStringLiteral("Удалить")))
+    , Button8(new QPushButton(QStringLiteral("Обновить")))
+    , Button5(new QPushButton(QStringLiteral("Ср.сд./хоз. работы")))
+    , Button4(new QPushButton(QStringLiteral("Выход")))
+    , updtOK(forms.DataModule6.ADO_DB)
+    , forms_(forms) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Табель"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(30000);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start();
+
+    for (int shift = 1; shift <= kShifts; ++shift) {
+        data::Query& list = shiftList(shift);
+        list.clear();
+        for (const QString& line : journal::shiftListStatement(shift))
+            list.add(line);
+    }
+    updtOK.setText(QStringLiteral("update accounts_dep.smena set ok=:ok where id=:id"));
+    currentJournal = &module().Smena1;
+
+    buildMenu();
+    buildClientArea();
 }
 
-void TForm1::Timer1Timer() { forms_.CheckVersion(); }
+TDataModule6& TForm1::module() const {
+    return forms_.DataModule6;
+}
+
+data::Query& TForm1::shiftList(int shift) const {
+    switch (shift) {
+    case 2:
+        return module().Smena2;
+    case 3:
+        return module().Smena3;
+    case 4:
+        return module().Smena4;
+    default:
+        return module().Smena1;
+    }
+}
+
+void TForm1::buildMenu() {
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](QMenu* menu, QAction*& action, const char* name, const QString& caption,
+                       void (TForm1::*handler)()) {
+        action = menu ? menu->addAction(caption) : MainMenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (handler) connect(action, &QAction::triggered, this, handler);
+    };
+    auto submenu = [this](QMenu*& menu, const char* name, const QString& caption) {
+        menu = MainMenu1->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    };
+    submenu(N2, "N2", QStringLiteral("Справочники"));
+    item(N2, N1, "N1", QStringLiteral("Рабочие"), &TForm1::N1Click);
+    item(N2, N3, "N3", QStringLiteral("Изделия"), &TForm1::N3Click);
+    item(N2, N4, "N4", QStringLiteral("Цены"), &TForm1::N4Click);
+    item(N2, N6, "N6", QStringLiteral("Операции"), &TForm1::N6Click);
+    item(N2, N8, "N8", QStringLiteral("Внеурочное"), nullptr);
+    submenu(N11, "N11", QStringLiteral("Табель"));
+    item(N11, N9, "N9", QStringLiteral("Табель сделка"), &TForm1::N9Click);
+    item(N11, N13, "N13", QStringLiteral("Табель по сменам"), &TForm1::N13Click);
+    item(N11, N14, "N14", QStringLiteral("Табель хоз. работ"), &TForm1::N14Click);
+    item(N11, N15, "N15", QStringLiteral("Табель ср. сдельная"), &TForm1::N15Click);
+    item(N11, N17, "N17", QStringLiteral("Общий табель"), &TForm1::N17Click);
+    submenu(N7, "N7", QStringLiteral("Отчеты"));
+    item(N7, N10, "N10", QStringLiteral("Сводные отчеты"), &TForm1::N10Click);
+    item(nullptr, N5, "N5", QStringLiteral("Выход"), &TForm1::N5Click);
+}
+
+void TForm1::buildClientArea() {
+    // Client area 1281 x 585 below the menu; controls at fixed places.
+    auto* client = new QWidget(this);
+    client->setFixedSize(1281, 585);
+    auto place = [client](QWidget* w, const char* name, int left, int top, int width, int height) {
+        w->setParent(client);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(left, top, width, height);
+    };
+    place(RadioButton1, "RadioButton1", 8, 8, 90, 19);
+    place(RadioButton2, "RadioButton2", 103, 8, 90, 19);
+    place(RadioButton3, "RadioButton3", 198, 8, 98, 19);
+    place(RadioButton4, "RadioButton4", 302, 8, 100, 19);
+    place(DateT, "DateT", 409, 6, 121, 22);
+    place(CBox1, "CBox1", 555, 8, 90, 19);
+    place(DBGrid2, "DBGrid2", 0, 32, 1281, 523);
+    place(Button1, "Button1", 11, 558, 100, 25);
+    place(Button2, "Button2", 117, 558, 115, 25);
+    place(Button3, "Button3", 238, 558, 100, 25);
+    place(Button8, "Button8", 536, 558, 100, 25);
+    place(Button5, "Button5", 864, 558, 113, 25);
+    place(Button4, "Button4", 1200, 558, 75, 25);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(client);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    DateT->setCalendarPopup(true);
+    DateT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateT->installEventFilter(this);
+    DateT->calendarWidget()->window()->installEventFilter(this);
+
+    // Enter in the date picker applies the date; no button takes it as the default.
+    for (QPushButton* b : {Button1, Button2, Button3, Button8, Button5, Button4})
+        b->setAutoDefault(false);
+
+    DBGrid2->verticalHeader()->setDefaultSectionSize(DBGrid2->fontMetrics().height() + 6);
+    DBGrid2->setCellStyle([this](int row, int column, ui::CellStyle& style) {
+        const data::DatasetModel* model = DBGrid2->datasetModel();
+        if (!model || model->columns().at(column).field != QLatin1String("ok")) return;
+        style.font.setBold(true);
+        style.text = isConfirmed(model->rawValue(row, column).toString()) ? kShiftGreen : kDayOffRed;
+    });
+
+    RadioButton1->setChecked(true);
+    switchShift(1);
+    currentShift = 0;
+    setMarked(CBox1, false, kDayOffRed);
+
+    connect(RadioButton1, &QRadioButton::toggled, this, &TForm1::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::toggled, this, &TForm1::RadioButton2Click);
+    connect(RadioButton3, &QRadioButton::toggled, this, &TForm1::RadioButton3Click);
+    connect(RadioButton4, &QRadioButton::toggled, this, &TForm1::RadioButton4Click);
+    connect(CBox1, &QCheckBox::toggled, this, &TForm1::CBox1Click);
+    connect(DBGrid2, &ui::DbGrid::rowDoubleClicked, this, &TForm1::DBGrid2DblClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+}
+
+void TForm1::Timer1Timer() {
+    forms_.CheckVersion();
+}
+
+// The window becomes active when the login shows it; a window opened from it runs the routine again
+// when it closes (openChild). Message boxes do not count.
+void TForm1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormActivate();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DateT && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DateT->interpretText();
+            DateTChange();
+            return true;
+        }
+    } else if (watched != DateT && event->type() == QEvent::Hide) {
+        // The calendar has closed: the picker holds the chosen day once the popup has finished.
+        QMetaObject::invokeMethod(this, &TForm1::DateTChange, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int TForm1::openChild(QDialog* window) {
+    const int result = ui::showModal(window);
+    FormActivate();
+    return result;
+}
+
+void TForm1::FormActivate() {
+    const QDate today = ui::Clock::today();
+    DateT->setDate(today);
+    if (isWeekend(today)) CBox1->setChecked(true);
+    for (int shift = 1; shift <= kShifts; ++shift) {
+        shiftList(shift).close();
+        shiftList(shift).setFiltered(false);
+    }
+    for (int shift = 1; shift <= kShifts; ++shift) {
+        shiftList(shift).setParam(QStringLiteral("data"), DateT->date());
+        shiftList(shift).open();
+    }
+}
+
+void TForm1::reopenShiftLists() {
+    for (int shift = 1; shift <= kShifts; ++shift)
+        shiftList(shift).close();
+    for (int shift = 1; shift <= kShifts; ++shift) {
+        shiftList(shift).setParam(QStringLiteral("data"), DateT->date());
+        shiftList(shift).open();
+    }
+}
+
+void TForm1::DateTChange() {
+    {
+        WaitCursor wait;
+        reopenShiftLists();
+        CBox1->setChecked(isWeekend(DateT->date()));
+    }
+    DBGrid2->setFocus();
+}
+
+// The lists are read again for the date they were last opened with, not a date typed since.
+void TForm1::Button8Click() {
+    WaitCursor wait;
+    for (int shift = 1; shift <= kShifts; ++shift)
+        shiftList(shift).close();
+    for (int shift = 1; shift <= kShifts; ++shift)
+        shiftList(shift).open();
+}
+
+void TForm1::switchShift(int shift) {
+    DBGrid2->bind(shiftList(shift), journalColumns());
+    QRadioButton* const buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    for (int n = 1; n <= kShifts; ++n)
+        setMarked(buttons[n - 1], n == shift, kShiftGreen);
+    currentShift = shift;
+}
+
+void TForm1::RadioButton1Click() {
+    if (RadioButton1->isChecked()) switchShift(1);
+}
+
+void TForm1::RadioButton2Click() {
+    if (RadioButton2->isChecked()) switchShift(2);
+}
+
+void TForm1::RadioButton3Click() {
+    if (RadioButton3->isChecked()) switchShift(3);
+}
+
+void TForm1::RadioButton4Click() {
+    if (RadioButton4->isChecked()) switchShift(4);
+}
+
+void TForm1::CBox1Click() {
+    setMarked(CBox1, CBox1->isChecked(), kDayOffRed);
+}
+
+// Deletes the selected entry and carries the worker's remaining hours of that day into his shift row
+// of the month, all in one transaction: the day's cell gets the remaining sum, or is cleared when
+// nothing remains, and the row goes only once none of its days holds hours.
+void TForm1::Button3Click() {
+    data::Query& list = shiftList();
+    if (!list.active() || list.isEmpty() || list.fieldByName(QStringLiteral("id")).asString().isEmpty())
+        return;
+    if (!ui::question(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) return;
+
+    const int id = list.fieldByName(QStringLiteral("id")).asInteger();
+    const int worker = list.fieldByName(QStringLiteral("w_id")).asInteger();
+    // The entry's own day, so the timesheet follows the deleted entry even when another date has been
+    // typed into the picker since the list was read.
+    const QDate day = list.fieldByName(QStringLiteral("data")).asDate();
+    const int shift = currentShift;
+    TDataModule6& m = module();
+    {
+        data::Transaction transaction(m.ADO_DB);
+        m.DelSmena.setText(
+            QStringLiteral("delete from accounts_dep.smena where id=%1").arg(data::sql::integer(id)));
+        m.DelSmena.execute();
+        const int hours = journal::workerDayHours(m, worker, shift, day);
+        if (hours != 0) {
+            m.H_Tabel_ins.setText(setDayHours(worker, shift, day, hours));
+            m.H_Tabel_ins.execute();
+        } else {
+            m.H_Tabel_ins.setText(clearDay(worker, shift, day));
+            m.H_Tabel_ins.execute();
+            m.DelSmena.setText(deleteEmptyRow(worker, shift, day));
+            m.DelSmena.execute();
+        }
+        transaction.commit();
+    }
+    list.close();
+    list.open();
+}
+
+// Confirms the selected entry or takes the confirmation back; the foreman may not.
+void TForm1::DBGrid2DblClick() {
+    if (profile == QLatin1String(login::kForemanCode)) return;
+    currentJournal = &shiftList();
+    if (!currentJournal->active() || currentJournal->isEmpty()) return;
+    const QString mark = currentJournal->fieldByName(QStringLiteral("ok")).asString();
+    updtOK.setParam(QStringLiteral("ok"), isConfirmed(mark) ? QStringLiteral("no") : QStringLiteral("ok"));
+    updtOK.setParam(QStringLiteral("id"), currentJournal->fieldByName(QStringLiteral("id")).asInteger());
+    updtOK.execute();
+    currentJournal->refresh(); // back on the same row number
+}
+
+// The entry editor opens for a new entry (Button1) or the selected one (Button2).
+void TForm1::Button1Click() {}
+
+void TForm1::Button2Click() {}
+
+// The extra-work register of the journal date.
+void TForm1::Button5Click() {}
+
+void TForm1::Button4Click() {
+    close();
+}
+
+void TForm1::N5Click() {
+    Button4Click();
+}
+
+void TForm1::openDirectory(ListWindow& window, data::Dataset& list) {
+    window.Tag = 0;
+    list.open();
+    window.Button2->setDefault(false);
+    window.Button2->setText(QStringLiteral("Изменить"));
+    window.Button1->setVisible(true);
+    window.Button3->setVisible(true);
+    openChild(&window);
+    list.close();
+}
+
+void TForm1::N1Click() {
+    openDirectory(*forms_.Form5, module().Workers);
+}
+
+void TForm1::N3Click() {
+    openDirectory(*forms_.Form3, module().Izdel);
+}
+
+void TForm1::N4Click() {
+    openDirectory(*forms_.Form4, module().Oper);
+}
+
+void TForm1::N6Click() {
+    module().Vid_oper.setFiltered(false);
+    openDirectory(*forms_.Form8, module().Vid_oper);
+}
+
+// Pay timesheet: piecework, housekeeping work, average piecework, combined.
+void TForm1::N9Click() {}
+
+void TForm1::N14Click() {}
+
+void TForm1::N15Click() {}
+
+void TForm1::N17Click() {}
+
+// Shift timesheet.
+void TForm1::N13Click() {}
+
+// Summary reports.
+void TForm1::N10Click() {}

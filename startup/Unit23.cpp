@@ -10,6 +10,19 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace login {
+
+Profile profileOf(const QString& code) {
+    if (code == QLatin1String(kFullAccessCode) || code == QLatin1String(kSecondFullAccessCode))
+        return Profile::Full;
+    if (code == QLatin1String(kReadOnlyCode)) return Profile::ReadOnly;
+    if (code == QLatin1String(kForemanCode)) return Profile::Foreman;
+    if (code == QLatin1String(kFinishedProductsCode)) return Profile::FinishedProducts;
+    return Profile::None;
+}
+
+} // namespace login
+
 TForm23::TForm23(Forms& forms, QWidget* parent)
     : QDialog(parent)
     , Edit1(new QLineEdit(this))
@@ -56,14 +69,51 @@ void TForm23::FormActivate() {
 }
 
 void TForm23::Button1Click() {
+    TForm1& journal = *forms_.Form1;
     const QString code = Edit1->text().trimmed();
-    if (code != QLatin1String("7395") && code != QLatin1String("71536042")) {
+    const login::Profile profile = login::profileOf(code);
+    journal.currentShift = 1;
+    journal.profile = code;
+    journal.N11->setEnabled(profile == login::Profile::Full);
+    // "ta" is never a mark, so the journal lists confirmed and unconfirmed entries alike.
+    for (int shift = 1; shift <= 4; ++shift)
+        journal.shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+    if (profile == login::Profile::None) {
         ui::error(QStringLiteral("Введены неверные данные."), QStringLiteral("Ошибка"));
         return;
     }
+    restrictJournal(profile);
+    restrictReports(profile);
     hide();
-    ui::showModal(forms_.Form1);
-    reject();
+    ui::showModal(&journal);
+    reject(); // the journal has closed: so does the program
+}
+
+void TForm23::restrictJournal(login::Profile profile) {
+    TForm1& j = *forms_.Form1;
+    QList<QWidget*> off;
+    switch (profile) {
+    case login::Profile::ReadOnly:
+        off = {j.N2,           j.Button1,      j.Button2,      j.Button3, j.Button8, j.RadioButton1,
+               j.RadioButton2, j.RadioButton3, j.RadioButton4, j.CBox1,   j.DBGrid2, j.DateT};
+        break;
+    case login::Profile::Foreman:
+        off = {j.N2, j.Button2, j.Button3};
+        break;
+    case login::Profile::FinishedProducts:
+        off = {j.N2, j.Button1, j.Button2, j.Button3};
+        break;
+    case login::Profile::Full:
+    case login::Profile::None:
+        break;
+    }
+    for (QWidget* control : off)
+        control->setEnabled(false);
+}
+
+// Filled in with the reports window: per profile, its report buttons and the kind-of-output choice.
+void TForm23::restrictReports(login::Profile profile) {
+    Q_UNUSED(profile);
 }
 
 void TForm23::Button2Click() {

@@ -4,9 +4,31 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 #include <QTimer>
 
 class Forms;
+
+namespace login {
+
+// The access codes, compared with the trimmed typed text exactly, letter case included.
+inline constexpr char kFullAccessCode[] = "71536042";
+inline constexpr char kSecondFullAccessCode[] = "7395";
+inline constexpr char kReadOnlyCode[] = "auditr";
+inline constexpr char kForemanCode[] = "foreler";
+inline constexpr char kFinishedProductsCode[] = "mebor";
+
+enum class Profile {
+    None,             // not an access code
+    Full,             // everything
+    ReadOnly,         // the journal can only be viewed
+    Foreman,          // adds entries, neither changes nor deletes them
+    FinishedProducts, // the finished-products report only
+};
+
+Profile profileOf(const QString& trimmedCode);
+
+} // namespace login
 
 class TForm23 : public QDialog {
     Q_OBJECT
@@ -30,5 +52,10 @@ protected:
     void reject() override;
 
 private:
+    // Disables the journal window's controls the profile may not use.
+    void restrictJournal(login::Profile profile);
+    // Disables the reports window's controls the profile may not use.
+    void restrictReports(login::Profile profile);
+
     Forms& forms_;
 };

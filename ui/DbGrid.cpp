@@ -48,15 +48,19 @@ DbGrid::DbGrid(QWidget* parent)
 
 void DbGrid::bind(data::Dataset& dataset, QVector<data::GridColumn> columns) {
     auto* old = model_;
+    QItemSelectionModel* oldSelection = selectionModel(); // setModel makes a new one and keeps this
     model_ = new data::DatasetModel(dataset, std::move(columns), this);
     setModel(model_);
+    delete oldSelection;
     delete old;
     applyColumns();
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
         syncToDataset();
     });
-    connect(&dataset, &data::Dataset::currentChanged, this, [this](int) { syncToDataset(); });
+    // A grid bound to another dataset stops following the one it showed before.
+    disconnect(datasetMoves_);
+    datasetMoves_ = connect(&dataset, &data::Dataset::currentChanged, this, [this](int) { syncToDataset(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (syncing_ || !current.isValid()) return;

@@ -48,6 +48,7 @@ private:
     data::DatasetModel* model_ = nullptr;
     CellStyler styler_;
     bool syncing_ = false;
+    QMetaObject::Connection datasetMoves_;
 };
 
 } // namespace ui

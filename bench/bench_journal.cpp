@@ -1,0 +1,87 @@
+// Journal window: one activation over a busy day (2,000 entries in each of the four shifts): the
+// four lists read again and the grid painted.
+#include "journal/Unit1.h"
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "tests/support/Support.h"
+#include "ui/Clock.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QDate kDay(2021, 3, 5);
+
+// 300 workers, 40 products, 6 kinds, 120 price rows, and 2,000 entries per shift on the day (plus the
+// day before, so the day's condition has something to leave out).
+const char* const kPlant =
+    "insert into cmn_contractor.person (s_caption) select 'Работник ' || lpad(g::text, 3, '0') || ' А.А.' "
+    "from generate_series(1, 300) g;"
+    "insert into cmn_gds_and_srv.gds_and_srv (s_caption) select 'Изделие М-' || g from generate_series(1, "
+    "40) g;"
+    "insert into accounts_dep.vid_oper (vid) select 'Операция ' || g from generate_series(1, 6) g;"
+    "insert into accounts_dep.oper (vid, naimen, i_id) select 1 + g % 6, g % 2, 1 + g % 40 "
+    "from generate_series(1, 120) g;"
+    "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, color, time, ok, "
+    "vvod, "
+    "prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
+    "select d, s, 1 + (g * 7) % 300, o.i_id, o.id, 12.75, 10 + g % 50, g % 3, case when g % 5 = 0 then 9016 "
+    "else 0 "
+    "end, 1 + g % 8, case when g % 4 = 0 then 'no' else 'ok' end, d, 0, 0, 0, 0, 0, 0 "
+    "from generate_series(1, 2000) g cross join generate_series(1, 4) s "
+    "cross join (values (date '2021-03-05'), (date '2021-03-04')) as days(d) "
+    "join accounts_dep.oper o on o.id = 1 + g % 120;"
+    "analyze;";
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::TestProgram program;
+    program.db.exec(QString::fromUtf8(kPlant));
+    ui::Clock::set(QDateTime(kDay, QTime(10, 0)));
+    TForm1& journal = *program.forms->Form1;
+    // As the login leaves it.
+    journal.currentShift = 1;
+    for (int shift = 1; shift <= 4; ++shift)
+        journal.shiftList(shift).setParam(QStringLiteral("ok"), "ta");
+    journal.show();
+    QApplication::processEvents();
+
+    const int rounds = 15;
+    std::vector<double> total, lists, paint;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        journal.FormActivate();
+        const double read = t.nsecsElapsed() / 1e6;
+        journal.DBGrid2->viewport()->repaint();
+        const double all = t.nsecsElapsed() / 1e6;
+        lists.push_back(read);
+        paint.push_back(all - read);
+        total.push_back(all);
+    }
+    int rows = 0;
+    for (int shift = 1; shift <= 4; ++shift)
+        rows += journal.shiftList(shift).recordCount();
+
+    std::printf("%-58s %12s\n", "measure (median of 15 activations)", "value");
+    std::printf("%-58s %9d\n", "rows in the four lists", rows);
+    std::printf("%-58s %9.1f ms\n", "four lists closed and read again", median(lists));
+    std::printf("%-58s %9.1f ms\n", "grid painted", median(paint));
+    std::printf("%-58s %9.1f ms\n", "activation in all (target under 150 ms)", median(total));
+    std::printf("%-58s %9.1f ms\n", "slowest activation", *std::max_element(total.begin(), total.end()));
+    journal.hide();
+    ui::Clock::set(QDateTime());
+    return 0;
+}

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES JournalFixture.cpp tst_journal_window.cpp tst_row_actions.cpp tst_login.cpp)

@@ -1,0 +1,365 @@
+// The journal window: the four shift lists, activation, date change, refresh, shift switch, the
+// day-off mark and the confirmation colours.
+#include "journal/Unit1.h"
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "tests/journal/JournalFixture.h"
+#include "tests/support/TestMain.h"
+#include "ui/Clock.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QTest>
+
+using testing::Entry;
+using testing::JournalProgram;
+using testing::kToday;
+
+namespace {
+
+// Each row of a list as "fio|marka|vid|nmn|color|ok".
+QStringList rows(data::Query& list) {
+    QStringList out;
+    for (list.first(); !list.eof(); list.next()) {
+        QStringList cells;
+        for (const char* f : {"fio", "marka", "vid", "nmn", "color", "ok"})
+            cells << list.fieldByName(QString::fromLatin1(f)).asString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList names(data::Query& list) {
+    QStringList out;
+    for (list.first(); !list.eof(); list.next())
+        out << list.fieldByName(QStringLiteral("fio")).asString();
+    return out;
+}
+
+bool isMarked(QWidget* w, const QColor& colour) {
+    return w->font().bold() && w->autoFillBackground() && w->palette().color(QPalette::Window) == colour;
+}
+
+bool isPlain(QWidget* w) {
+    return !w->font().bold() &&
+           w->palette().color(QPalette::Window) == QApplication::palette().color(QPalette::Button);
+}
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+} // namespace
+
+class JournalListsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void statementsAsGiven_data() {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("1")
+            << 1 << "oper.vid=vid_oper.id and smena.smena=1 and smena.data=:data and ok!=:ok order by "
+            << "fio, izdel.marka, vid_oper.vid, oper.naimen, color";
+        QTest::newRow("2")
+            << 2 << "oper.vid=vid_oper.id and smena.smena=2 and smena.data=:data and ok<>:ok order by "
+            << "fio";
+        QTest::newRow("3")
+            << 3 << "oper.vid=vid_oper.id and smena.smena=3 and smena.data=:data and ok<>:ok order by "
+            << "fio";
+        QTest::newRow("4")
+            << 4 << "oper.vid=vid_oper.id and smena.smena=4 and smena.data=:data and ok<>:ok order by "
+            << "fio";
+    }
+    void statementsAsGiven() {
+        QFETCH(int, shift);
+        QFETCH(QString, condition);
+        QFETCH(QString, order);
+        JournalProgram p;
+        const QStringList lines{
+            "select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, ",
+            "smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 THEN "
+            "'Готовая "
+            "продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen,  smena.brak, smena.kol_vo::numeric,",
+            "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, smena.ok, vvod, "
+            "smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use",
+            "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
+            "accounts_dep.vid_oper ",
+            "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) and ",
+            condition,
+            order};
+        QCOMPARE(p.journal.shiftList(shift).text(), lines.join(QLatin1Char('\n')));
+        QCOMPARE(&p.journal.shiftList(shift), &p.journal.shiftList(shift)); // one list per shift
+    }
+
+    void everyMarkButNullAndTaIsListed() {
+        JournalProgram p;
+        for (const QString& ok : {QStringLiteral("ok"), QStringLiteral("да"), QStringLiteral("no"),
+                                  QStringLiteral("x"), QString(), QStringLiteral("ta")})
+            p.add({.worker = 3, .ok = ok});
+        p.add({.worker = 2, .ok = "ok"});   // worker number 502 is not a person's id
+        p.add({.worker = 502, .ok = "no"}); // ... and is matched through s_code
+        p.add({.worker = 999, .ok = "no"}); // nobody
+        p.add({.worker = 1, .day = kToday.addDays(-1)});
+        p.add({.shift = 2, .worker = 1});
+        QVERIFY(p.logIn());
+        QStringList listed = rows(p.module.Smena1);
+        listed.sort(); // entries with equal sort keys come in any order
+        QCOMPARE(listed, QStringList({"Алексеев А.А.|Б-10|Сварка|Готовая продукция|0|no",
+                                      "Алексеев А.А.|Б-10|Сварка|Готовая продукция|0|ok",
+                                      "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|no",
+                                      "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|ok",
+                                      "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|x",
+                                      "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|да"}));
+        QCOMPARE(p.module.Smena2.recordCount(), 1);
+        QVERIFY(p.module.Smena3.active() && p.module.Smena3.isEmpty());
+        QVERIFY(p.module.Smena4.active() && p.module.Smena4.isEmpty());
+        // The computed columns.
+        p.module.Smena2.first();
+        QCOMPARE(p.module.Smena2.fieldByName("summa").asFloat(), 105.0); // (12 - 2) x 10.5
+        QCOMPARE(p.module.Smena2.fieldByName("kol_vo").asFloat(), 12.0);
+        QCOMPARE(p.module.Smena2.fieldByName("data").asDate(), kToday);
+    }
+
+    void shiftOneOrderedInFullTheOthersByName() {
+        JournalProgram p;
+        for (int shift : {1, 2}) {
+            p.add({.shift = shift, .worker = 3, .oper = 100});
+            p.add({.shift = shift, .worker = 1, .oper = 101, .color = 9016});
+            p.add({.shift = shift, .worker = 1, .oper = 101, .color = 1});
+            p.add({.shift = shift, .worker = 1, .oper = 102});
+            p.add({.shift = shift, .worker = 1, .oper = 100});
+        }
+        QVERIFY(p.logIn());
+        QCOMPARE(rows(p.module.Smena1), QStringList({"Иванов И.И.|А-11|Покраска|Заготовки|1|no",
+                                                     "Иванов И.И.|А-11|Покраска|Заготовки|9016|no",
+                                                     "Иванов И.И.|А-11|Сварка|Готовая продукция|0|no",
+                                                     "Иванов И.И.|Б-10|Сварка|Готовая продукция|0|no",
+                                                     "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|no"}));
+        QCOMPARE(names(p.module.Smena2),
+                 QStringList({"Иванов И.И.", "Иванов И.И.", "Иванов И.И.", "Иванов И.И.", "Яковлев Я.Я."}));
+    }
+};
+
+class JournalWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layoutAndGrid() {
+        JournalProgram p;
+        TForm1& j = p.journal;
+        QCOMPARE(j.windowTitle(), QStringLiteral("Табель"));
+        QCOMPARE(j.font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(j.font().pointSize(), 8);
+        QCOMPARE(j.DBGrid2->parentWidget()->size(), QSize(1281, 585));
+        QCOMPARE(j.DBGrid2->geometry(), QRect(0, 32, 1281, 523));
+        const QList<std::pair<QWidget*, int>> lefts{
+            {j.RadioButton1, 8}, {j.RadioButton2, 103}, {j.RadioButton3, 198}, {j.RadioButton4, 302},
+            {j.DateT, 409},      {j.CBox1, 555},        {j.Button1, 11},       {j.Button2, 117},
+            {j.Button3, 238},    {j.Button8, 536},      {j.Button5, 864},      {j.Button4, 1200}};
+        for (auto [w, left] : lefts)
+            QCOMPARE(w->x(), left);
+        QCOMPARE(j.DateT->width(), 121);
+        QCOMPARE(j.Button5->width(), 113);
+        const QList<QAbstractButton*> buttons{j.RadioButton1, j.RadioButton2, j.RadioButton3, j.RadioButton4,
+                                              j.CBox1,        j.Button1,      j.Button2,      j.Button3,
+                                              j.Button8,      j.Button5,      j.Button4};
+        QStringList captions;
+        for (QAbstractButton* b : buttons)
+            captions << b->text();
+        QCOMPARE(captions,
+                 QStringList({"Смена №1", "Смена №2", "Смена №3", "Переработка", "Выходной", "Добавить",
+                              "Изменить", "Удалить", "Обновить", "Ср.сд./хоз. работы", "Выход"}));
+        // At creation: shift 1 shown and marked, nothing read, no shift chosen yet.
+        QVERIFY(j.RadioButton1->isChecked());
+        QVERIFY(isMarked(j.RadioButton1, kGreen));
+        QVERIFY(isPlain(j.RadioButton2) && isPlain(j.CBox1) && !j.CBox1->isChecked());
+        QCOMPARE(j.DBGrid2->dataset(), &p.module.Smena1);
+        QCOMPARE(j.currentShift, 0);
+        QVERIFY(!p.module.Smena1.active());
+
+        const auto& columns = j.DBGrid2->datasetModel()->columns();
+        QStringList cols;
+        for (const data::GridColumn& c : columns)
+            cols << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(c.field, c.title)
+                        .arg(c.visible ? c.width : -1)
+                        .arg((c.alignment & Qt::AlignHorizontal_Mask).toInt())
+                        .arg(c.mask);
+        const int l = Qt::AlignLeft, r = Qt::AlignRight, c = Qt::AlignHCenter;
+        QCOMPARE(
+            cols,
+            QStringList(
+                {QStringLiteral("fio Фамилия И.О. 250 %1 ").arg(l),
+                 QStringLiteral("marka Марка изделия 260 %1 ").arg(l),
+                 QStringLiteral("vid Операция 155 %1 ").arg(l), QStringLiteral("nmn Вид 157 %1 ").arg(l),
+                 QStringLiteral("color Цвет 64 %1 ").arg(c), QStringLiteral("time Часы 64 %1 ").arg(r),
+                 QStringLiteral("kol_vo Кол-во 57 %1 ").arg(r), QStringLiteral("brak Брак 49 %1 ").arg(r),
+                 QStringLiteral("summa Итого (р.) 78 %1 ").arg(r),
+                 QStringLiteral("prize Премия (%) -1 %1 ").arg(r), QStringLiteral("ok OK 37 %1 ").arg(c),
+                 QStringLiteral("vvod Заведен 72 %1 ").arg(c)}));
+        QVERIFY(j.DBGrid2->isColumnHidden(9));
+        QCOMPARE(j.DBGrid2->columnWidth(0), 250);
+        QCOMPARE(j.DBGrid2->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(j.DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // A window opened from the journal closes: today again, the four lists read again, the shift kept.
+    void activationAfterAChildCloses() {
+        JournalProgram p;
+        p.add({.shift = 3, .worker = 1, .day = kToday.addDays(-3)});
+        QVERIFY(p.logIn());
+        TForm1& j = p.journal;
+        j.RadioButton3->click();
+        j.DateT->setDate(kToday.addDays(-3));
+        j.DateTChange();
+        QCOMPARE(p.module.Smena3.recordCount(), 1);
+        if (p.module.Workers.text().isEmpty()) p.module.Workers.setText("select * from accounts_dep.person");
+        testing::ModalScripts scripts;
+        scripts.push([&](QDialog*) {
+            for (int shift = 1; shift <= 4; ++shift)
+                p.add({.shift = shift, .worker = 3});
+            return int(QDialog::Rejected);
+        });
+        j.N1Click();
+        QCOMPARE(j.DateT->date(), kToday);
+        for (int shift = 1; shift <= 4; ++shift) {
+            QCOMPARE(j.shiftList(shift).param("data").toDate(), kToday);
+            QCOMPARE(names(j.shiftList(shift)), QStringList({"Яковлев Я.Я."}));
+        }
+        QCOMPARE(j.currentShift, 3);
+        QVERIFY(j.RadioButton3->isChecked());
+        QCOMPARE(j.DBGrid2->dataset(), &p.module.Smena3);
+        QCOMPARE(j.DBGrid2->model()->rowCount(), 1);
+        QVERIFY(!j.CBox1->isChecked()); // a Friday
+    }
+
+    // A filter left on a list is switched off by the activation.
+    void activationSwitchesFiltersOff() {
+        JournalProgram p;
+        p.add({.worker = 1});
+        p.add({.worker = 3});
+        QVERIFY(p.logIn());
+        p.module.Smena1.setFilter("fio like 'Ив%'");
+        p.module.Smena1.setFiltered(true);
+        QCOMPARE(p.module.Smena1.recordCount(), 1);
+        p.journal.FormActivate();
+        QVERIFY(!p.module.Smena1.filtered());
+        QCOMPARE(p.module.Smena1.recordCount(), 2);
+    }
+
+    void dayOffOnActivation_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("checkedBefore");
+        QTest::addColumn<bool>("checkedAfter");
+        QTest::newRow("Saturday") << QDate(2021, 3, 6) << false << true;
+        QTest::newRow("Sunday") << QDate(2021, 3, 7) << false << true;
+        QTest::newRow("Friday, unchecked") << QDate(2021, 3, 5) << false << false;
+        QTest::newRow("Monday, left checked") << QDate(2021, 3, 8) << true << true;
+    }
+    void dayOffOnActivation() {
+        QFETCH(QDate, today);
+        QFETCH(bool, checkedBefore);
+        QFETCH(bool, checkedAfter);
+        JournalProgram p(today);
+        p.journal.CBox1->setChecked(checkedBefore);
+        QVERIFY(p.logIn());
+        QCOMPARE(p.journal.CBox1->isChecked(), checkedAfter);
+        QVERIFY(checkedAfter ? isMarked(p.journal.CBox1, kRed) : isPlain(p.journal.CBox1));
+        QCOMPARE(p.journal.DateT->date(), today);
+    }
+
+    // Enter in the picker and the calendar's closing apply the picked day; the day-off mark follows it.
+    void dateChange() {
+        JournalProgram p;
+        p.add({.worker = 1, .day = QDate(2021, 3, 6)});
+        p.add({.worker = 3, .day = QDate(2021, 3, 8)});
+        QVERIFY(p.logIn());
+        TForm1& j = p.journal;
+        j.DateT->setDate(QDate(2021, 3, 6));
+        QTest::keyClick(j.DateT, Qt::Key_Return);
+        QCOMPARE(names(p.module.Smena1), QStringList({"Иванов И.И."}));
+        QVERIFY(j.CBox1->isChecked() && isMarked(j.CBox1, kRed));
+
+        // The calendar is opened and a day clicked in it.
+        QCalendarWidget* calendar = j.DateT->calendarWidget();
+        calendar->window()->show();
+        Q_EMIT calendar->clicked(QDate(2021, 3, 8));
+        QVERIFY(!calendar->window()->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(names(p.module.Smena1), QStringList({"Яковлев Я.Я."}));
+        QCOMPARE(p.module.Smena1.param("data").toDate(), QDate(2021, 3, 8));
+        QVERIFY(!j.CBox1->isChecked() && isPlain(j.CBox1));
+    }
+
+    // A date typed without Enter is not applied: "Обновить" reads the lists for the old date again.
+    void refreshKeepsTheAppliedDate() {
+        JournalProgram p;
+        p.add({.worker = 1});
+        p.add({.worker = 3, .day = QDate(2021, 3, 1)});
+        QVERIFY(p.logIn());
+        TForm1& j = p.journal;
+        j.DateT->setFocus();
+        j.DateT->setDate(QDate(2021, 3, 1));
+        p.add({.worker = 2});
+        j.Button8Click();
+        QCOMPARE(names(p.module.Smena1), QStringList({"Алексеев А.А.", "Иванов И.И."}));
+        for (int shift = 1; shift <= 4; ++shift)
+            QVERIFY(j.shiftList(shift).active());
+        QCOMPARE(j.DateT->date(), QDate(2021, 3, 1));
+    }
+
+    // Switching the shift shows that shift's list at once, without reading, and marks its button.
+    void shiftSwitch_data() {
+        QTest::addColumn<int>("shift");
+        QTest::newRow("Смена №2") << 2;
+        QTest::newRow("Смена №3") << 3;
+        QTest::newRow("Переработка") << 4;
+        QTest::newRow("back to Смена №1") << 1;
+    }
+    void shiftSwitch() {
+        QFETCH(int, shift);
+        JournalProgram p;
+        p.add({.shift = shift, .worker = 1});
+        QVERIFY(p.logIn());
+        TForm1& j = p.journal;
+        QRadioButton* buttons[] = {j.RadioButton1, j.RadioButton2, j.RadioButton3, j.RadioButton4};
+        buttons[shift == 1 ? 3 : 0]->click();
+        p.add({.shift = shift, .worker = 3});
+        buttons[shift - 1]->click();
+        QCOMPARE(j.currentShift, shift);
+        QCOMPARE(j.DBGrid2->dataset(), &j.shiftList(shift));
+        QCOMPARE(j.DBGrid2->model()->rowCount(), 1); // not read again
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY2(n == shift ? isMarked(buttons[n - 1], kGreen) : isPlain(buttons[n - 1]),
+                     qPrintable(QString::number(n)));
+    }
+
+    void confirmationColours_data() {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("ok") << "ok" << kGreen;
+        QTest::newRow("да") << "да" << kGreen;
+        QTest::newRow("no") << "no" << kRed;
+        QTest::newRow("other") << "OK" << kRed;
+    }
+    void confirmationColours() {
+        QFETCH(QString, mark);
+        QFETCH(QColor, colour);
+        JournalProgram p;
+        p.add({.ok = mark});
+        QVERIFY(p.logIn());
+        ui::DbGrid* grid = p.journal.DBGrid2;
+        const int okColumn = grid->datasetModel()->columnOf("ok");
+        ui::CellStyle style;
+        grid->cellStyler()(0, okColumn, style);
+        QVERIFY(style.font.bold());
+        QCOMPARE(style.text, colour);
+        QCOMPARE(grid->model()->index(0, okColumn).data().toString(), mark);
+        ui::CellStyle other;
+        grid->cellStyler()(0, 0, other);
+        QVERIFY(!other.font.bold() && !other.text.isValid());
+    }
+};
+
+PIECEWORK_TEST(JournalListsTest)
+PIECEWORK_TEST(JournalWindowTest)
+#include "tst_journal_window.moc"
