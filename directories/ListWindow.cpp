@@ -2,7 +2,6 @@
 
 #include "data/Filter.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -24,17 +23,17 @@ ListWindow::ListWindow(Forms& forms, data::Dataset& dataset, QWidget* parent)
     Button4->setObjectName(QStringLiteral("Button4"));
     Button1->setDefault(true);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Button1);
-    bottom->addWidget(Button2);
-    bottom->addWidget(Button3);
-    bottom->addSpacing(8);
-    bottom->addWidget(Edit1);
-    bottom->addStretch();
-    bottom->addWidget(Button4);
+    bottom_ = new QHBoxLayout;
+    bottom_->addWidget(Button1);
+    bottom_->addWidget(Button2);
+    bottom_->addWidget(Button3);
+    bottom_->addSpacing(8);
+    bottom_->addWidget(Edit1);
+    bottom_->addStretch();
+    bottom_->addWidget(Button4);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(bottom_);
 
     connect(Button1, &QPushButton::clicked, this, &ListWindow::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &ListWindow::Button2Click);

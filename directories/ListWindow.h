@@ -13,6 +13,7 @@
 #include "ui/DbGrid.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,8 @@ protected:
     };
     void setSearch(const QString& column, Match match);
     void placeSearchUnderGrid();
+    // The bottom row of buttons, for a list with more controls there.
+    QHBoxLayout* bottomRow() const { return bottom_; }
     // The fields a pick hands back, and whether an empty list hands back an empty name and id 0
     // (otherwise it hands back nothing).
     void setPickFields(const QString& nameField, const QString& idField, bool handsBackEmpty);
@@ -100,6 +103,7 @@ protected:
 private:
     bool searchKey(QKeyEvent* key);
 
+    QHBoxLayout* bottom_;
     data::Dataset& dataset_;
     QString searchColumn_;
     Match match_ = Match::Prefix;
