@@ -1,5 +1,6 @@
 // Data layer: opening a 10,000-row query bound to a grid, and the cost of Command::execute against
 // a bare QSqlQuery on the same connection.
+#include "bench/PeakMemory.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "tests/support/TestDb.h"
@@ -12,14 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 double perStatementMs(const std::function<void(int)>& run, int count) {
     QElapsedTimer t;
@@ -45,7 +38,7 @@ int main(int argc, char* argv[]) {
     std::printf("%-58s %12s\n", "measure", "value");
     // 1. A 10,000-row query opened and bound to a grid.
     for (int round = 0; round < 3; ++round) {
-        const long before = peakKb();
+        const long before = bench::peakKb();
         QElapsedTimer t;
         t.start();
         data::Query q(connection);
@@ -66,7 +59,7 @@ int main(int argc, char* argv[]) {
                     qPrintable(QStringLiteral("open + bind + paint grid (run %1)").arg(round + 1)), boundMs);
         std::printf("%-58s %9ld kB\n",
                     qPrintable(QStringLiteral("peak memory growth (run %1)").arg(round + 1)),
-                    peakKb() - before);
+                    bench::peakKb() - before);
     }
 
     // 2. Per-statement cost.

@@ -3,4 +3,8 @@ set(FOLDER_SOURCES
     Unit17.cpp
     Unit18.cpp
     Unit20.cpp
-    Unit21.cpp)
+    Unit21.cpp
+    Excel.cpp
+    ExcelFile.cpp
+    ExcelValue.cpp
+    ExcelWorkbook.cpp)

@@ -1,0 +1,48 @@
+// The spreadsheet writer every export goes through: a new workbook, cells written one by one, and
+// the finished workbook shown in the desktop's spreadsheet application.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace excel {
+class Application;
+}
+
+// A reference to the spreadsheet application, empty until ExcelOpen stores one. The exports share
+// one handle (the overloads without a handle); an export may own a handle of its own instead.
+using ExcelHandle = std::shared_ptr<excel::Application>;
+
+// Reaches the application (the one of an earlier export while it is still alive, otherwise a new
+// one) and adds a new workbook to it; an empty file name asks for a new workbook. 1 or -1.
+int ExcelOpen(const QString& fileName);
+int ExcelOpen(ExcelHandle& handle, const QString& fileName);
+
+// Showing saves every workbook written since it was last shown into the user's temporary folder
+// and opens it in the desktop's spreadsheet application; hiding keeps the workbook unsaved.
+// Does nothing before any ExcelOpen. Always 1.
+int ExcelSetVisible(bool visible);
+int ExcelSetVisible(const ExcelHandle& handle, bool visible);
+
+// Writes one cell of the active workbook (sheet, column and row counted from 1; the column before
+// the row). A value the application reads as a number becomes a number unless asText formats the
+// cell as text ("@"); autofit fits the column to its widest content; bold sets the font weight.
+// An empty value writes nothing. 1, or -1 after the failure has been shown to the user.
+int ExcelWriteCell(int sheet, int column, int row, const QString& value, bool asText, bool autofit,
+                   bool bold);
+int ExcelWriteCell(const ExcelHandle& handle, int sheet, int column, int row, const QString& value,
+                   bool asText, bool autofit, bool bold);
+
+// The handle shared by the exports that do not own one.
+ExcelHandle& excelSharedHandle();
+
+// Opens a saved workbook in the desktop's spreadsheet application; false when nothing can open it.
+// Tests replace the opener (an empty function restores the desktop's); returns the previous one.
+using ExcelOpener = std::function<bool(const QString& path)>;
+ExcelOpener setExcelOpener(ExcelOpener opener);
+
+// The folder workbooks are saved in is the user's temporary folder; tests may name another one
+// (an empty text restores the temporary folder). Without a usable folder no workbook can be made.
+// Returns the previous setting.
+QString setExcelFolder(const QString& folder);

@@ -1,0 +1,87 @@
+// The in-process spreadsheet application behind the workbook writer: workbooks of sheets of cells,
+// held in memory until they are saved.
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace excel {
+
+// The limits of a sheet, as in the spreadsheet application.
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+constexpr int kMaxTextLength = 32767;
+// A new workbook has the sheet count of current spreadsheet applications.
+constexpr int kNewWorkbookSheets = 1;
+
+struct Cell {
+    QString text;      // the value when it is text
+    double number = 0; // the value when it is a number
+    bool isNumber = false;
+    bool textFormat = false; // number format "@": whatever is put into the cell stays text
+    bool bold = false;
+
+    bool isBlank() const { return !isNumber && text.isEmpty(); }
+};
+
+class Sheet {
+public:
+    using Row = std::vector<std::pair<int, Cell>>; // the row's cells in column order
+
+    static bool contains(int row, int column);
+
+    // Puts a value into a cell the way the application takes typed input: a text that reads as a
+    // number becomes a number unless the cell is formatted as text. The text format is applied
+    // first and stays even when the value is refused (too long for a cell: false).
+    bool write(int row, int column, const QString& value, bool textFormat, bool bold);
+    // Fits the column's width to the widest content it holds now.
+    void fitColumn(int column);
+
+    const std::map<int, Row>& rows() const { return rows_; }
+    // The fitted columns and their widths in pixels.
+    const std::map<int, int>& fittedPixels() const { return fitted_; }
+
+private:
+    struct Widest {
+        int pixels = 0;
+        bool stale = false; // the widest cell was overwritten by a narrower value
+    };
+
+    Cell& cell(int row, int column);
+    int widestPixels(int column);
+
+    std::map<int, Row> rows_;
+    std::map<int, Widest> widest_;
+    std::map<int, int> fitted_;
+};
+
+class Workbook {
+public:
+    Workbook();
+    // The sheet with the 1-based number, or null when the workbook has no such sheet.
+    Sheet* sheet(int number);
+    const std::vector<Sheet>& sheets() const { return sheets_; }
+
+    bool unsaved = true; // new, or written since it was last saved
+
+private:
+    std::vector<Sheet> sheets_;
+};
+
+class Application {
+public:
+    Workbook& addWorkbook();
+    // The workbook added last, or null before the first one.
+    Workbook* activeWorkbook();
+    const std::vector<std::unique_ptr<Workbook>>& workbooks() const { return workbooks_; }
+    // Forgets the saved workbooks that can no longer be written (all but the active one).
+    void forgetSaved();
+
+private:
+    std::vector<std::unique_ptr<Workbook>> workbooks_;
+};
+
+} // namespace excel
