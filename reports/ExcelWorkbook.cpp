@@ -79,6 +79,7 @@ Sheet* Workbook::sheet(int number) {
 }
 
 Workbook& Application::addWorkbook() {
+    forgetSavedExcept(nullptr); // once another workbook is active they cannot be written
     return *workbooks_.emplace_back(std::make_unique<Workbook>());
 }
 
@@ -87,9 +88,12 @@ Workbook* Application::activeWorkbook() {
 }
 
 void Application::forgetSaved() {
-    const Workbook* active = activeWorkbook();
-    std::erase_if(workbooks_, [active](const std::unique_ptr<Workbook>& book) {
-        return !book->unsaved && book.get() != active;
+    forgetSavedExcept(activeWorkbook());
+}
+
+void Application::forgetSavedExcept(const Workbook* kept) {
+    std::erase_if(workbooks_, [kept](const std::unique_ptr<Workbook>& book) {
+        return !book->unsaved && book.get() != kept;
     });
 }
 

@@ -77,10 +77,13 @@ public:
     // The workbook added last, or null before the first one.
     Workbook* activeWorkbook();
     const std::vector<std::unique_ptr<Workbook>>& workbooks() const { return workbooks_; }
-    // Forgets the saved workbooks that can no longer be written (all but the active one).
+    // Forgets the saved workbooks that can no longer be written (all but the active one), so that
+    // the application holds at most one saved workbook.
     void forgetSaved();
 
 private:
+    void forgetSavedExcept(const Workbook* kept);
+
     std::vector<std::unique_ptr<Workbook>> workbooks_;
 };
 
