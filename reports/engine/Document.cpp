@@ -1,0 +1,100 @@
+#include "reports/engine/Document.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace report {
+
+QStringList Page::lines() const {
+    // Tops are compared in hundredths of a millimetre, so that runs of one row meet on one line.
+    std::map<long, std::vector<const TextRun*>> rows;
+    for (const TextRun& run : texts)
+        rows[std::lround(run.rect.top() * 100)].push_back(&run);
+    QStringList result;
+    for (auto& [top, runs] : rows) {
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const TextRun* a, const TextRun* b) { return a->rect.left() < b->rect.left(); });
+        QStringList parts;
+        for (const TextRun* run : runs)
+            parts << run->text;
+        result << parts.join(QStringLiteral(" | "));
+    }
+    return result;
+}
+
+QSizeF Document::paperSize() const {
+    const QSizeF portrait = QPageSize(pageSize).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
+}
+
+QStringList Document::lines() const {
+    QStringList result;
+    for (const Page& page : pages)
+        result << page.lines();
+    return result;
+}
+
+namespace {
+
+QRectF onDevice(const QRectF& mm, double dotsPerMm) {
+    return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
+}
+
+void paintFrame(const Box& box, QPainter& painter, double dotsPerMm) {
+    const Frame& frame = box.frame;
+    QPen pen(frame.color, frame.width * dotsPerMm,
+             frame.style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap);
+    painter.setPen(pen);
+    const QRectF r = onDevice(box.rect, dotsPerMm);
+    if (frame.sides & Side::Top) painter.drawLine(r.topLeft(), r.topRight());
+    if (frame.sides & Side::Bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+    if (frame.sides & Side::Left) painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (frame.sides & Side::Right) painter.drawLine(r.topRight(), r.bottomRight());
+}
+
+} // namespace
+
+void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
+    painter.save();
+    for (const Box& box : page.boxes)
+        if (box.fill.isValid()) painter.fillRect(onDevice(box.rect, dotsPerMm), box.fill);
+    painter.setPen(Qt::black);
+    const TextRun* fontOf = nullptr; // the run whose font the painter has
+    for (const TextRun& run : page.texts) {
+        if (!fontOf || fontOf->family != run.family || fontOf->size != run.size || fontOf->bold != run.bold) {
+            QFont font(run.family);
+            font.setPointSizeF(run.size);
+            font.setBold(run.bold);
+            painter.setFont(font);
+            fontOf = &run;
+        }
+        painter.drawText(onDevice(run.rect, dotsPerMm),
+                         int(run.alignment | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine,
+                         run.text);
+    }
+    for (const Box& box : page.boxes)
+        if (box.frame.sides) paintFrame(box, painter, dotsPerMm);
+    painter.restore();
+}
+
+void setUpPrinter(QPrinter& printer, const Document& document) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(document.pageSize), document.orientation, QMarginsF()));
+    printer.setDocName(document.title);
+}
+
+bool paintDocument(const Document& document, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const double dotsPerMm = printer.logicalDpiX() / 25.4;
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        paintPage(document.pages[i], painter, dotsPerMm);
+    }
+    return painter.end();
+}
+
+} // namespace report

@@ -1,0 +1,39 @@
+// A report: a layout bound to the dataset it prints, with preview, printing and PDF output.
+#pragma once
+
+#include "reports/engine/Document.h"
+#include "reports/engine/Layout.h"
+
+class QPrinter;
+class QPrintPreviewDialog;
+
+namespace data {
+class Dataset;
+}
+
+namespace report {
+
+class Report : public Layout {
+public:
+    explicit Report(const PageSetup& page = {});
+
+    void setDataset(data::Dataset* dataset) { dataset_ = dataset; }
+    data::Dataset* dataset() const { return dataset_; }
+
+    // Lays the report out over the dataset's rows.
+    Document prepare() const;
+    // Shows the pages in the print preview (maximised, whole page in view, titled with title()),
+    // from which the user prints; returns when it closes.
+    int preview() const;
+    // Prints onto a printer (paper or PDF) set to the report's paper; false when it cannot be opened.
+    bool print(QPrinter& printer) const;
+    bool exportPdf(const QString& fileName) const;
+
+private:
+    data::Dataset* dataset_ = nullptr;
+};
+
+// The preview's text when a report has no title.
+QString defaultPreviewTitle();
+
+} // namespace report

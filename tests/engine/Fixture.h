@@ -1,0 +1,34 @@
+// A private database holding a few work rows, and a report over them grouped by worker and
+// nomenclature group the way the period reports are.
+#pragma once
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "reports/engine/Report.h"
+#include "tests/support/TestDb.h"
+
+#include <memory>
+
+namespace enginetest {
+
+class Fixture {
+public:
+    Fixture();
+    // An open query over the fixture's database.
+    std::unique_ptr<data::Query> query(const QString& statement);
+    // The work rows ordered for the workers report.
+    std::unique_ptr<data::Query> workRows(const QString& where = QStringLiteral("true"));
+
+    testing::TestDb db;
+    data::Connection connection{QStringLiteral("engine")};
+};
+
+// Kind of production and colour note, as the period reports print them.
+extern const QString kindOfProduction;
+extern const QString colourNote;
+
+// Report header (title QRLabel1), groups fio and nom with their sums, detail, report totals and page
+// number, over the work rows.
+report::Report workersReport(data::Dataset& rows);
+
+} // namespace enginetest
