@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -37,6 +39,15 @@ const char* const kPlant =
     "join accounts_dep.oper o on o.id = 1 + g % 120;"
     "analyze;";
 
+// CPU seconds a process has used (user + system), from /proc.
+double cpuSeconds(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / 100.0; // utime, stime in ticks
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -58,8 +69,16 @@ int main(int argc, char* argv[]) {
     journal.show();
     QApplication::processEvents();
 
+    // The server process serving the program's connection.
+    QSqlQuery backend(program.module->ADO_DB.database());
+    backend.exec(QStringLiteral("select pg_backend_pid()"));
+    backend.next();
+    const qint64 serverPid = backend.value(0).toLongLong();
+    const qint64 ownPid = QCoreApplication::applicationPid();
+
     const int rounds = 15;
     std::vector<double> total, lists, paint;
+    const double cpuBefore = cpuSeconds(ownPid) + cpuSeconds(serverPid);
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
@@ -71,6 +90,8 @@ int main(int argc, char* argv[]) {
         paint.push_back(all - read);
         total.push_back(all);
     }
+    const double cpuMs = (cpuSeconds(ownPid) + cpuSeconds(serverPid) - cpuBefore) * 1000 / rounds;
+    std::printf("server cpu total %.2f s, own %.2f s\n", cpuSeconds(serverPid), cpuSeconds(ownPid));
     int rows = 0;
     for (int shift = 1; shift <= 4; ++shift)
         rows += journal.shiftList(shift).recordCount();
@@ -81,6 +102,8 @@ int main(int argc, char* argv[]) {
     std::printf("%-58s %9.1f ms\n", "grid painted", median(paint));
     std::printf("%-58s %9.1f ms\n", "activation in all (target under 150 ms)", median(total));
     std::printf("%-58s %9.1f ms\n", "slowest activation", *std::max_element(total.begin(), total.end()));
+    // Wall time depends on what else the machine runs; CPU time does not.
+    std::printf("%-58s %9.1f ms\n", "CPU per activation (program + its server process)", cpuMs);
     journal.hide();
     ui::Clock::set(QDateTime());
     return 0;

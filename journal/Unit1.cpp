@@ -84,7 +84,8 @@ bool isWeekend(const QDate& day) {
 // on the system button face.
 void setMarked(QWidget* control, bool marked, const QColor& colour) {
     QPalette palette = control->palette();
-    palette.setColor(QPalette::Window, marked ? colour : QApplication::palette().color(QPalette::Button));
+    palette.setColor(control->backgroundRole(),
+                     marked ? colour : QApplication::palette().color(QPalette::Button));
     control->setPalette(palette);
     control->setAutoFillBackground(true);
     QFont font = control->font();
@@ -246,7 +247,7 @@ void TForm1::buildClientArea() {
     place(RadioButton1, "RadioButton1", 8, 8, 90, 19);
     place(RadioButton2, "RadioButton2", 103, 8, 90, 19);
     place(RadioButton3, "RadioButton3", 198, 8, 98, 19);
-    place(RadioButton4, "RadioButton4", 302, 8, 100, 19);
+    place(RadioButton4, "RadioButton4", 302, 8, 105, 19);
     place(DateT, "DateT", 409, 6, 121, 22);
     place(CBox1, "CBox1", 555, 8, 90, 19);
     place(DBGrid2, "DBGrid2", 0, 32, 1281, 523);
@@ -282,8 +283,7 @@ void TForm1::buildClientArea() {
     });
 
     RadioButton1->setChecked(true);
-    switchShift(1);
-    currentShift = 0;
+    showShift(1);
     setMarked(CBox1, false, kDayOffRed);
 
     connect(RadioButton1, &QRadioButton::toggled, this, &TForm1::RadioButton1Click);
@@ -319,7 +319,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             DateTChange();
             return true;
         }
-    } else if (watched != DateT && event->type() == QEvent::Hide) {
+    } else if (watched == DateT->calendarWidget()->window() && event->type() == QEvent::Hide) {
         // The calendar has closed: the picker holds the chosen day once the popup has finished.
         QMetaObject::invokeMethod(this, &TForm1::DateTChange, Qt::QueuedConnection);
     }
@@ -373,11 +373,16 @@ void TForm1::Button8Click() {
         shiftList(shift).open();
 }
 
-void TForm1::switchShift(int shift) {
+// The grid shows the shift's list (as it was last read) and the shift's button is marked.
+void TForm1::showShift(int shift) {
     DBGrid2->bind(shiftList(shift), journalColumns());
     QRadioButton* const buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
     for (int n = 1; n <= kShifts; ++n)
         setMarked(buttons[n - 1], n == shift, kShiftGreen);
+}
+
+void TForm1::switchShift(int shift) {
+    showShift(shift);
     currentShift = shift;
 }
 

@@ -126,6 +126,7 @@ private:
     void buildMenu();
     void buildClientArea();
     void reopenShiftLists();
+    void showShift(int shift);
     void switchShift(int shift);
     // Opens a reference list for looking up and maintaining entries (tag 0).
     void openDirectory(ListWindow& window, data::Dataset& list);

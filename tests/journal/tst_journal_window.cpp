@@ -36,13 +36,15 @@ QStringList names(data::Query& list) {
     return out;
 }
 
+// Bold on the colour, as painted (the top right corner is clear of the caption and the indicator).
 bool isMarked(QWidget* w, const QColor& colour) {
-    return w->font().bold() && w->autoFillBackground() && w->palette().color(QPalette::Window) == colour;
+    const QImage painted = w->grab().toImage();
+    return w->font().bold() && painted.pixelColor(w->width() - 2, 1) == colour;
 }
 
 bool isPlain(QWidget* w) {
     return !w->font().bold() &&
-           w->palette().color(QPalette::Window) == QApplication::palette().color(QPalette::Button);
+           w->palette().color(w->backgroundRole()) == QApplication::palette().color(QPalette::Button);
 }
 
 const QColor kGreen(0, 128, 0);
