@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(qt6-base-dev libqt6sql6-odbc odbc-postgresql unixodbc unixodbc-dev postgresql
-  libxlsxwriter-dev cmake ninja-build g++ fonts-dejavu-core
+  libxlsxwriter-dev cmake ninja-build g++ fonts-dejavu-core fonts-liberation qt6-translations-l10n
   xvfb xdotool imagemagick poppler-utils python3-openpyxl)
 
 missing=()
