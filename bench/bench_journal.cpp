@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     // As the login leaves it.
     journal.currentShift = 1;
     for (int shift = 1; shift <= 4; ++shift)
-        journal.shiftList(shift).setParam(QStringLiteral("ok"), "ta");
+        journal.shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
     journal.show();
     QApplication::processEvents();
 
@@ -78,7 +78,8 @@ int main(int argc, char* argv[]) {
 
     const int rounds = 15;
     std::vector<double> total, lists, paint;
-    const double cpuBefore = cpuSeconds(ownPid) + cpuSeconds(serverPid);
+    const double ownBefore = cpuSeconds(ownPid);
+    const double serverBefore = cpuSeconds(serverPid);
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
@@ -90,8 +91,8 @@ int main(int argc, char* argv[]) {
         paint.push_back(all - read);
         total.push_back(all);
     }
-    const double cpuMs = (cpuSeconds(ownPid) + cpuSeconds(serverPid) - cpuBefore) * 1000 / rounds;
-    std::printf("server cpu total %.2f s, own %.2f s\n", cpuSeconds(serverPid), cpuSeconds(ownPid));
+    const double ownMs = (cpuSeconds(ownPid) - ownBefore) * 1000 / rounds;
+    const double serverMs = (cpuSeconds(serverPid) - serverBefore) * 1000 / rounds;
     int rows = 0;
     for (int shift = 1; shift <= 4; ++shift)
         rows += journal.shiftList(shift).recordCount();
@@ -103,7 +104,8 @@ int main(int argc, char* argv[]) {
     std::printf("%-58s %9.1f ms\n", "activation in all (target under 150 ms)", median(total));
     std::printf("%-58s %9.1f ms\n", "slowest activation", *std::max_element(total.begin(), total.end()));
     // Wall time depends on what else the machine runs; CPU time does not.
-    std::printf("%-58s %9.1f ms\n", "CPU per activation (program + its server process)", cpuMs);
+    std::printf("%-58s %9.1f ms\n", "CPU per activation: the program", ownMs);
+    std::printf("%-58s %9.1f ms\n", "CPU per activation: its server process", serverMs);
     journal.hide();
     ui::Clock::set(QDateTime());
     return 0;

@@ -267,8 +267,9 @@ void TForm1::buildClientArea() {
 
     DateT->setCalendarPopup(true);
     DateT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    calendar_ = DateT->calendarWidget()->window();
     DateT->installEventFilter(this);
-    DateT->calendarWidget()->window()->installEventFilter(this);
+    calendar_->installEventFilter(this);
 
     // Enter in the date picker applies the date; no button takes it as the default.
     for (QPushButton* b : {Button1, Button2, Button3, Button8, Button5, Button4})
@@ -319,7 +320,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             DateTChange();
             return true;
         }
-    } else if (watched == DateT->calendarWidget()->window() && event->type() == QEvent::Hide) {
+    } else if (watched == calendar_ && event->type() == QEvent::Hide) {
         // The calendar has closed: the picker holds the chosen day once the popup has finished.
         QMetaObject::invokeMethod(this, &TForm1::DateTChange, Qt::QueuedConnection);
     }

@@ -132,4 +132,5 @@ private:
     void openDirectory(ListWindow& window, data::Dataset& list);
 
     Forms& forms_;
+    QWidget* calendar_ = nullptr; // the date picker's calendar popup
 };
