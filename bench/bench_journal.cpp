@@ -5,6 +5,7 @@
 #include "startup/Unit6.h"
 #include "tests/support/Support.h"
 #include "ui/Clock.h"
+#include "ui/ErrorReport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -57,7 +58,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv); // the program's own application object
     testing::TestProgram program;
     program.db.exec(QString::fromUtf8(kPlant));
     ui::Clock::set(QDateTime(kDay, QTime(10, 0)));

@@ -19,6 +19,14 @@ bool runReported(const std::function<void()>& action) {
     return false;
 }
 
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv) {
+    // Timestamps read from the database become local date-times through the C library, which
+    // otherwise looks at the zone file again for every value. ":/etc/localtime" is the zone the
+    // library uses when TZ is not set.
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     runReported([&] { handled = QApplication::notify(receiver, event); });

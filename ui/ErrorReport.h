@@ -14,9 +14,10 @@ bool runReported(const std::function<void()>& action);
 // The caption of the default error report.
 QString errorReportCaption();
 
+// The program's application object: database errors that reach the event loop are reported there.
 class Application : public QApplication {
 public:
-    using QApplication::QApplication;
+    Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
