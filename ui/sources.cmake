@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES Messages.cpp Modal.cpp Clock.cpp ErrorReport.cpp DbGrid.cpp Program.cpp LookupCombo.cpp)
+set(FOLDER_SOURCES Messages.cpp Modal.cpp Clock.cpp ErrorReport.cpp DbGrid.cpp Program.cpp LookupCombo.cpp Marked.cpp)

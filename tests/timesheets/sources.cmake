@@ -1,0 +1,6 @@
+set(FOLDER_SOURCES
+    ../directories/ListSupport.cpp
+    ExtraWorkFixture.cpp
+    tst_extra_editor.cpp
+    tst_extra_register.cpp
+    tst_extra_rollup.cpp)
