@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QLocale>
 #include <cmath>
 
 namespace data {
@@ -60,6 +61,12 @@ QString displayText(const QVariant& value, const QString& mask) {
         }
         return value.toString();
     }
+}
+
+QString localNumber(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
 }
 
 DatasetModel::DatasetModel(Dataset& dataset, QVector<GridColumn> columns, QObject* parent)

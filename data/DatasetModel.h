@@ -33,6 +33,9 @@ struct GridColumn {
 QString formatNumber(double value, const QString& mask);
 // How a grid shows a value: dates DD.MM.YYYY, numbers without needless zeros.
 QString displayText(const QVariant& value, const QString& mask = QString());
+// A number as the workstation writes it: general format (up to 15 significant digits, no needless
+// zeros), the locale's decimal separator, no digit grouping.
+QString localNumber(double value);
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "directories/Unit4.h"
 #include "directories/Unit5.h"
 #include "directories/Unit8.h"
+#include "journal/Unit11.h"
 #include "startup/Forms.h"
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
@@ -457,9 +458,13 @@ void TForm1::DBGrid2DblClick() {
 }
 
 // The entry editor opens for a new entry (Button1) or the selected one (Button2).
-void TForm1::Button1Click() {}
+void TForm1::Button1Click() {
+    forms_.Form11->openForNew();
+}
 
-void TForm1::Button2Click() {}
+void TForm1::Button2Click() {
+    forms_.Form11->openForChange();
+}
 
 // The extra-work register of the journal date.
 void TForm1::Button5Click() {}

@@ -1,3 +1,4 @@
 set(FOLDER_SOURCES
     Unit1.cpp
-    Unit11.cpp)
+    Unit11.cpp
+    ShiftRollup.cpp)

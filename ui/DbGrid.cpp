@@ -47,12 +47,18 @@ DbGrid::DbGrid(QWidget* parent)
 }
 
 void DbGrid::bind(data::Dataset& dataset, QVector<data::GridColumn> columns) {
+    bind(new data::DatasetModel(dataset, std::move(columns), this));
+}
+
+void DbGrid::bind(data::DatasetModel* model) {
+    data::Dataset& dataset = model->dataset();
+    model->setParent(this);
     auto* old = model_;
     QItemSelectionModel* oldSelection = selectionModel(); // setModel makes a new one and keeps this
-    model_ = new data::DatasetModel(dataset, std::move(columns), this);
+    model_ = model;
     setModel(model_);
     delete oldSelection;
-    delete old;
+    if (old != model_) delete old;
     applyColumns();
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();

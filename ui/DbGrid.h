@@ -25,6 +25,8 @@ public:
 
     // Binds the grid to a dataset with the given columns (the grid owns the model).
     void bind(data::Dataset& dataset, QVector<data::GridColumn> columns);
+    // Binds the grid to a model made by the caller, for grids whose model does more (the grid owns it).
+    void bind(data::DatasetModel* model);
     data::DatasetModel* datasetModel() const { return model_; }
     data::Dataset* dataset() const { return model_ ? &model_->dataset() : nullptr; }
     // Re-applies widths and visibility after the columns changed.

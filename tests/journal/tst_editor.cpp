@@ -1,0 +1,546 @@
+// The journal entry editor against the real server: pricing by day off and shift, the statements it
+// writes, completeness and duplicate checks, the painting rule, the change opening, and the roll-up
+// of the day's hours into the shift timesheet (in the save's transaction, serialized per worker and
+// month, recomputing the cell a moved entry left).
+#include "data/Connection.h"
+#include "directories/Unit4.h"
+#include "directories/Unit5.h"
+#include "journal/Unit1.h"
+#include "journal/Unit11.h"
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "tests/journal/JournalFixture.h"
+#include "tests/support/TestMain.h"
+#include "timesheets/Rollup.h"
+#include "ui/ErrorReport.h"
+
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <optional>
+
+using testing::JournalProgram;
+using testing::kToday;
+using testing::ModalScripts;
+
+namespace {
+
+// Norms for the plant's price rows (100 Сварка Б-10 at 10, 101 Покраска А-11 at 4, 102 Сварка А-11 at
+// 12.5), a blanks row 103 at 0.3333, and worker 15, product 7 and price row 120 of the worked example.
+const char* kPrices =
+    "insert into accounts_dep.oper (id, vid, naimen, i_id) values (103, 1, 1, 10), (120, 1, 0, 7);"
+    "insert into accounts_dep.norm (o_id, norma, prize, price) values (100, 10, 0, 10), (101, 5, 0, 4), "
+    "(102, 1, 0, 12.5), (102, 2, 0, 20), (103, 1, 0, 0.3333), (120, 1, 0, 12.5);"
+    "insert into cmn_contractor.person (id, s_caption, s_code) values (15, 'Петров П.П.', '15');"
+    "insert into cmn_gds_and_srv.gds_and_srv (id, s_caption) values (7, 'В-7');";
+
+const QString kIncomplete = QStringLiteral("Все поля должны быть заполнены!");
+const QString kDuplicate = QStringLiteral("Позиция с такими параметрами уже заведена!");
+
+// What the foreman types for one entry.
+struct Typed {
+    QString worker = QStringLiteral("Иванов И.И.");
+    int oper = 100;
+    QString quantity = QStringLiteral("3");
+    QString hours = QStringLiteral("8");
+    QString colour = {};
+    QDate day = {}; // the journal's date when not given
+};
+
+// A worker's shift row of March 2021 as "smena: d5 d6" ("-" for an empty day).
+QStringList shiftRows(const JournalProgram& p, int worker) {
+    return p.program.db.values(
+        QStringLiteral("select smena || ': ' || coalesce(d5::text, '-') || ' ' || "
+                       "coalesce(d6::text, '-') from accounts_dep.h_tabel where w_id = %1 "
+                       "and month = 3 and year = 2021 order by smena")
+            .arg(worker));
+}
+
+} // namespace
+
+class EditorTest : public QObject {
+    Q_OBJECT
+    std::optional<JournalProgram> p;
+    TForm11* editor = nullptr;
+
+    QString value(const QString& sql) { return p->program.db.value(sql); }
+
+    // Scripts for the two pickers: the worker with the name, the price row with the id.
+    std::function<int(QDialog*)> pickWorker(const QString& name) {
+        return [this, name](QDialog*) {
+            TForm5& list = *p->program.forms->Form5;
+            if (!list.dataset().locate(QStringLiteral("fio"), name))
+                qWarning("no worker %s", qPrintable(name));
+            list.Button2Click();
+            return list.result();
+        };
+    }
+    std::function<int(QDialog*)> pickOperation(int id) {
+        return [this, id](QDialog*) {
+            TForm4& list = *p->program.forms->Form4;
+            if (!list.dataset().locate(QStringLiteral("id"), id)) qWarning("no price row %d", id);
+            list.Button2Click();
+            return list.result();
+        };
+    }
+
+    // "Добавить" in the journal, the entry typed and "Запись" pressed; before and after run around the
+    // save, while the editor is open.
+    void add(const Typed& t, const std::function<void()>& before = {},
+             const std::function<void()>& after = {}) {
+        ModalScripts scripts;
+        scripts.push([&](QDialog*) {
+            editor->Button3Click();
+            editor->Button4Click();
+            if (t.day.isValid()) editor->DTimeP->setDate(t.day);
+            editor->Edit3->setText(t.quantity);
+            editor->Edit6->setText(t.hours);
+            editor->Edit5->setText(t.colour);
+            if (before) before();
+            editor->Button1Click();
+            if (after) after();
+            return editor->result();
+        });
+        scripts.push(pickWorker(t.worker));
+        scripts.push(pickOperation(t.oper));
+        p->journal.Button1Click();
+    }
+
+    // "Изменить" on the journal's entry with the hours, the script acting in the editor (and the
+    // pickers' scripts for the pickers it opens).
+    void change(int hours, const std::function<void()>& script,
+                const QList<std::function<int(QDialog*)>>& pickers = {}) {
+        ModalScripts scripts;
+        scripts.push([&](QDialog*) {
+            script();
+            return editor->result();
+        });
+        for (const auto& picker : pickers)
+            scripts.push(picker);
+        QVERIFY(p->journal.shiftList().locate(QStringLiteral("time"), hours));
+        p->journal.Button2Click();
+    }
+
+    void start(const QDate& today = kToday) {
+        p.emplace(today);
+        p->program.db.exec(kPrices);
+        editor = p->program.forms->Form11;
+        QVERIFY(p->logIn());
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        p.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void statementsAsWritten() {
+        TForm11::Entry e{15, 7, 120, 12.5, "100", "0", "8", QDate(2021, 3, 5), 1, 0};
+        QCOMPARE(
+            TForm11::duplicateStatement(e),
+            QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
+                           "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and color=0"));
+        QCOMPARE(
+            TForm11::duplicateStatement(e, 44),
+            QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
+                           "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and id<>44 and "
+                           "color=0"));
+        e.price = 0.39996;
+        e.color = 12;
+        QCOMPARE(
+            TForm11::updateStatement(e, QDate(2021, 3, 6), 44),
+            QStringLiteral("update accounts_dep.SMENA set w_id=15, i_id=7, o_id=120, cena=0.4, kol_vo=100, "
+                           "brak=0, data=to_date('05.03.2021', 'DD.MM.YYYY'), smena=1, color=12, time=8, "
+                           "vvod='06.03.2021', prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, "
+                           "id_gds_use=0, id_cons_use=0 where id=44"));
+    }
+
+    // Worker 15, product 7, price row 120 at 12.5, 100 pieces on 5 March 2021 in shift 1, 8 hours,
+    // saved on Saturday 6 March with the day-off mark taken off.
+    void workedExample() {
+        start(QDate(2021, 3, 6));
+        p->journal.CBox1->setChecked(false);
+        add({.worker = "Петров П.П.", .oper = 120, .quantity = "100", .day = QDate(2021, 3, 5)});
+        QCOMPARE(editor->SmenaIU.text(),
+                 QStringLiteral(
+                     "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+                     "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
+                     "id_cons_use) values(15, 7, 120, 12.5,100, 0, to_date('05.03.2021', 'DD.MM.YYYY "
+                     "HH24:MI:SS'), 1, 0, 8, '06.03.2021', 'no', 0, 0, 0, 0, 0, 0)"));
+        QCOMPARE(
+            value("select data || ' ' || vvod::date || ' ' || ok || ' ' || cena from accounts_dep.smena"),
+            QStringLiteral("2021-03-05 2021-03-06 no 12.5"));
+        QCOMPARE(shiftRows(*p, 15), QStringList{"1: 8 -"});
+        QCOMPARE(value("select count(*) from accounts_dep.h_tabel"), QStringLiteral("1"));
+        // A successful save clears the nine boxes and closes the editor.
+        for (QLineEdit* box : editor->findChildren<QLineEdit*>(QRegularExpression("^Edit[1-9]$")))
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+        QVERIFY(!editor->isVisible());
+        QVERIFY(!p->module.Workers.active());
+        QVERIFY(p->module.Oper.active());
+    }
+
+    void pricing_data() {
+        QTest::addColumn<int>("oper");
+        QTest::addColumn<bool>("dayOff");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("day off, overtime") << 100 << true << 4 << "30";
+        QTest::newRow("day off, shift 3") << 100 << true << 3 << "24";
+        QTest::newRow("working day, shift 1") << 100 << false << 1 << "10";
+        QTest::newRow("working day, shift 2") << 100 << false << 2 << "10";
+        QTest::newRow("shift 3 rounds to four decimals") << 103 << false << 3 << "0.4";
+    }
+    void pricing() {
+        QFETCH(int, oper);
+        QFETCH(bool, dayOff);
+        QFETCH(int, shift);
+        QFETCH(QString, price);
+        start();
+        QRadioButton* shifts[] = {p->journal.RadioButton1, p->journal.RadioButton2, p->journal.RadioButton3,
+                                  p->journal.RadioButton4};
+        shifts[shift - 1]->setChecked(true);
+        p->journal.CBox1->setChecked(dayOff);
+        QString shown;
+        add({.oper = oper}, [&] { shown = editor->Edit7->text(); });
+        QCOMPARE(shown, price);
+        QVERIFY2(editor->SmenaIU.text().contains(QStringLiteral(", %1,3, 0, ").arg(price)),
+                 qPrintable(editor->SmenaIU.text()));
+        QCOMPARE(value("select cena || ' ' || smena from accounts_dep.smena"),
+                 price + ' ' + QString::number(shift));
+        // The journal shows the new entry in the shift's list.
+        QCOMPARE(p->journal.shiftList().recordCount(), 1);
+    }
+
+    // Leaving the quantity or the hours fills an empty box with 0 and shows the prices and the sum in
+    // the workstation's number format.
+    void recomputeOnLeavingABox_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QStringList>("shown"); // quantity, hours, final price, base price, sum
+        QTest::newRow("three pieces") << "C"
+                                      << "3" << QStringList{"3", "0", "12.5", "12.5", "37.5"};
+        QTest::newRow("no quantity") << "C"
+                                     << "" << QStringList{"0", "0", "12.5", "12.5", "0"};
+        QTest::newRow("decimal comma") << "ru_RU"
+                                       << "3" << QStringList{"3", "0", "12,5", "12,5", "37,5"};
+    }
+    void recomputeOnLeavingABox() {
+        QFETCH(QString, locale);
+        QFETCH(QString, quantity);
+        QFETCH(QStringList, shown);
+        QLocale::setDefault(QLocale(locale));
+        start();
+        QStringList boxes;
+        ModalScripts scripts;
+        scripts.push([&](QDialog*) {
+            editor->Button4Click();
+            editor->Edit3->setText(quantity);
+            editor->Edit6->clear();
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(editor->Edit3, &out);
+            for (QLineEdit* box : {editor->Edit3, editor->Edit6, editor->Edit7, editor->Edit8, editor->Edit9})
+                boxes << box->text();
+            return int(QDialog::Rejected);
+        });
+        scripts.push(pickOperation(102));
+        p->journal.Button1Click();
+        QCOMPARE(boxes, shown);
+    }
+
+    void keyFilters_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("quantity") << "Edit3"
+                                  << "1a2,5 -"
+                                  << "125";
+        QTest::newRow("rejects") << "Edit4"
+                                 << "+7е"
+                                 << "7";
+        QTest::newRow("colour") << "Edit5"
+                                << "12345678901"
+                                << "123456789";
+        QTest::newRow("hours") << "Edit6"
+                               << "8.5 ч 123"
+                               << "8512";
+    }
+    void keyFilters() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        start();
+        auto* edit = editor->findChild<QLineEdit*>(box);
+        edit->setEnabled(true);
+        edit->clear();
+        testing::typeText(edit, typed);
+        QCOMPARE(edit->text(), kept);
+    }
+
+    void completeness_data() {
+        QTest::addColumn<int>("oper");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no quantity") << 100 << " "
+                                     << "8"
+                                     << "" << false;
+        QTest::newRow("no hours") << 100 << "3"
+                                  << ""
+                                  << "" << false;
+        QTest::newRow("painting without a colour") << 101 << "3"
+                                                   << "8"
+                                                   << "" << false;
+        QTest::newRow("painting with a colour") << 101 << "3"
+                                                << "8"
+                                                << "7" << true;
+    }
+    void completeness() {
+        QFETCH(int, oper);
+        QFETCH(QString, quantity);
+        QFETCH(QString, hours);
+        QFETCH(QString, colour);
+        QFETCH(bool, saved);
+        start();
+        bool stayedOpen = false;
+        add({.oper = oper, .quantity = quantity, .hours = hours, .colour = colour}, {},
+            [&] { stayedOpen = editor->isVisible() && !editor->Edit1->text().isEmpty(); });
+        // The hours box is filled only on leaving it: the save finds it empty.
+        QCOMPARE(p->messages.texts(), saved ? QStringList() : QStringList{kIncomplete});
+        QCOMPARE(stayedOpen, !saved);
+        QCOMPARE(value("select count(*) || ' ' || coalesce(max(color), -1) from accounts_dep.smena"),
+                 saved ? QStringLiteral("1 7") : QStringLiteral("0 -1"));
+    }
+
+    // Picking an ordinary operation after a painting one empties and closes the colour box; the entry
+    // is written with colour 0.
+    void colourFollowsTheOperation() {
+        start();
+        bool openForPainting = false;
+        bool closedAfter = true;
+        ModalScripts scripts;
+        scripts.push([&](QDialog*) {
+            editor->Button3Click();
+            editor->Button4Click();
+            openForPainting = editor->Edit5->isEnabled() && editor->Label6->isEnabled();
+            editor->Edit5->setText("5");
+            editor->Button4Click();
+            closedAfter = !editor->Edit5->isEnabled() && !editor->Label6->isEnabled() &&
+                          editor->Edit5->text().isEmpty();
+            editor->Edit3->setText("3");
+            editor->Edit6->setText("8");
+            editor->Button1Click();
+            return editor->result();
+        });
+        scripts.push(pickWorker("Иванов И.И."));
+        scripts.push(pickOperation(101));
+        scripts.push(pickOperation(100));
+        p->journal.Button1Click();
+        QVERIFY(openForPainting);
+        QVERIFY(closedAfter);
+        QCOMPARE(value("select o_id || ' ' || color from accounts_dep.smena"), QStringLiteral("100 0"));
+    }
+
+    // A new entry with the key of an existing one is refused; a change does not count the entry itself.
+    void duplicates() {
+        start();
+        p->add({.worker = 1, .oper = 100, .hours = 4});
+        p->journal.Button8Click();
+        add({});
+        QCOMPARE(p->messages.texts(), QStringList{kDuplicate});
+        QCOMPARE(value("select count(*) from accounts_dep.smena"), QStringLiteral("1"));
+        p->messages.clear();
+        change(4, [&] { editor->Button1Click(); });
+        QCOMPARE(p->messages.count(), 0);
+        QCOMPARE(value("select vvod::date || ' ' || cena || ' ' || time from accounts_dep.smena"),
+                 QStringLiteral("2021-03-05 10.5 4"));
+        QCOMPARE(shiftRows(*p, 1), QStringList{"1: 4 -"});
+    }
+
+    void changeOpening_data() {
+        QTest::addColumn<int>("oper");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("colour"); // empty: the box is closed
+        QTest::newRow("ordinary") << 100 << "Б-10; Сварка; Готовая продукция"
+                                  << "";
+        QTest::newRow("painting") << 101 << "А-11; Покраска; Заготовки"
+                                  << "7";
+    }
+    void changeOpening() {
+        QFETCH(int, oper);
+        QFETCH(QString, operation);
+        QFETCH(QString, colour);
+        start();
+        p->add({.worker = 2, .oper = 102, .hours = 1});
+        p->add({.worker = 1, .oper = oper, .hours = 8, .color = 7});
+        p->journal.Button8Click();
+        QStringList shown;
+        int pickerRow = 0;
+        ModalScripts scripts;
+        scripts.push([&](QDialog*) {
+            shown << editor->windowTitle() << editor->Edit1->text() << editor->Edit2->text()
+                  << editor->Edit3->text() << editor->Edit4->text() << editor->Edit6->text()
+                  << editor->Edit5->text() << QString::number(editor->Edit5->isEnabled())
+                  << editor->Edit7->text() << editor->Edit9->text()
+                  << editor->DTimeP->date().toString(Qt::ISODate);
+            editor->Button4Click();
+            return int(QDialog::Rejected);
+        });
+        scripts.push([&](QDialog* picker) {
+            pickerRow = p->module.Oper.fieldByName("id").asInteger();
+            return int(picker->result());
+        });
+        QVERIFY(p->journal.shiftList().locate("time", 8));
+        const int at = p->journal.shiftList().recNo();
+        QCOMPARE(at, 2);
+        p->journal.Button2Click();
+        QCOMPARE(shown,
+                 QStringList({"Изменение данных о позиции (11)", "Иванов И.И.", operation, "12", "2", "8",
+                              colour, colour.isEmpty() ? "0" : "1", "10.5", "126", "2021-03-05"}));
+        QCOMPARE(pickerRow, oper);
+        QVERIFY(p->module.Oper.active());
+        QVERIFY(!p->module.Oper.filtered());
+        QCOMPARE(p->journal.shiftList().recNo(), at);
+        QCOMPARE(p->messages.count(), 0);
+        QCOMPARE(value("select count(*) from accounts_dep.h_tabel"), QStringLiteral("0"));
+    }
+
+    void changeOnAnEmptyJournalDoesNothing() {
+        start();
+        ModalScripts scripts;
+        p->journal.Button2Click();
+        QVERIFY(scripts.shown.isEmpty());
+    }
+
+    void hoursOfOneDayAddUp() {
+        start();
+        add({.oper = 100, .hours = "3"});
+        QCOMPARE(shiftRows(*p, 1), QStringList{"1: 3 -"});
+        add({.oper = 102, .hours = "5"});
+        QCOMPARE(shiftRows(*p, 1), QStringList{"1: 8 -"});
+        QCOMPARE(value("select count(*) from accounts_dep.h_tabel where d1 is not null or d4 is not null"),
+                 QStringLiteral("0"));
+    }
+
+    // Moving an entry recomputes the day it left as well as the one it reached.
+    void movingAnEntry_data() {
+        QTest::addColumn<bool>("twoEntries");
+        QTest::addColumn<bool>("toWorker3");
+        QTest::addColumn<QStringList>("worker1");
+        QTest::addColumn<QStringList>("worker3");
+        QTest::newRow("to the 6th") << true << false << QStringList{"1: 3 5"} << QStringList();
+        QTest::newRow("to another worker") << true << true << QStringList{"1: 3 -"} << QStringList{"1: 5 -"};
+        QTest::newRow("the day's only entry to the 6th")
+            << false << false << QStringList{"1: - 5"} << QStringList();
+        QTest::newRow("the month's only entry to another worker")
+            << false << true << QStringList() << QStringList{"1: 5 -"};
+    }
+    void movingAnEntry() {
+        QFETCH(bool, twoEntries);
+        QFETCH(bool, toWorker3);
+        QFETCH(QStringList, worker1);
+        QFETCH(QStringList, worker3);
+        start();
+        if (twoEntries) add({.oper = 100, .hours = "3"});
+        add({.oper = 102, .hours = "5"});
+        change(5,
+               [&] {
+                   if (toWorker3)
+                       editor->Button3Click();
+                   else
+                       editor->DTimeP->setDate(kToday.addDays(1));
+                   editor->Button1Click();
+               },
+               {pickWorker("Яковлев Я.Я.")});
+        QCOMPARE(p->messages.count(), 0);
+        QCOMPARE(shiftRows(*p, 1), worker1);
+        QCOMPARE(shiftRows(*p, 3), worker3);
+    }
+
+    // The entry and its roll-up are written together: a roll-up the database refuses leaves no entry.
+    void saveAndRollUpCommitTogether() {
+        start();
+        p->program.db.exec(
+            "create function public.refuse() returns trigger language plpgsql as $$ begin raise "
+            "exception 'табель закрыт'; end $$;"
+            "create trigger refuse before insert or update on accounts_dep.h_tabel for each row "
+            "execute function public.refuse();");
+        bool reported = true;
+        bool kept = false;
+        ModalScripts scripts;
+        scripts.push([&](QDialog*) {
+            editor->Button3Click();
+            editor->Button4Click();
+            editor->Edit3->setText("3");
+            editor->Edit6->setText("8");
+            reported = ui::runReported([&] { editor->Button1Click(); });
+            kept = editor->isVisible() && editor->Edit1->text() == QStringLiteral("Иванов И.И.");
+            return editor->result();
+        });
+        scripts.push(pickWorker("Иванов И.И."));
+        scripts.push(pickOperation(100));
+        p->journal.Button1Click();
+        QVERIFY(!reported);
+        QVERIFY(kept);
+        QVERIFY2(p->messages.last().text.contains("табель закрыт"), qPrintable(p->messages.last().text));
+        QCOMPARE(value("select count(*) from accounts_dep.smena"), QStringLiteral("0"));
+        QVERIFY(!p->module.ADO_DB.inTransaction());
+    }
+
+    // An entry deleted at another workstation while it was being changed is not written again.
+    void changeOfADeletedEntry() {
+        start();
+        p->add({.worker = 1, .oper = 100, .hours = 4});
+        p->journal.Button8Click();
+        change(4, [&] {
+            p->program.db.exec("delete from accounts_dep.smena");
+            editor->Button1Click();
+        });
+        QCOMPARE(p->messages.texts(), QStringList{"Позиция не найдена: её удалили на другом рабочем месте."});
+        QCOMPARE(value("select count(*) from accounts_dep.smena"), QStringLiteral("0"));
+        QCOMPARE(value("select count(*) from accounts_dep.h_tabel"), QStringLiteral("0"));
+    }
+
+    // Another workstation rolls up worker 1's 5 March (3 hours) and holds its transaction open; this
+    // workstation's save of 5 hours waits for it and then finds its row, so one row holds the 8 hours.
+    void rollUpsOfOneWorkerMonthWaitForEachOther() {
+        start();
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", "tavresk");
+        other.setProcessEnvironment(env);
+        other.start("psql", {"-h", "127.0.0.1", "-U", "sys", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d",
+                             p->program.db.name()});
+        QVERIFY(other.waitForStarted());
+        other.write((QStringLiteral("begin;\n") + rollup::workerMonthLockStatement({1, 2021, 3}) +
+                     QStringLiteral(
+                         ";\n"
+                         "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, "
+                         "brak, color, time, ok) values ('2021-03-05', 1, 1, 11, 102, 12.5, 1, 0, 0, 3, "
+                         "'no');\n"
+                         "insert into accounts_dep.h_tabel (smena, w_id, month, year, d5) values (1, 1, 3, "
+                         "2021, 3);\n"
+                         "select pg_sleep(1.5);\ncommit;\n"))
+                        .toUtf8());
+        other.closeWriteChannel();
+        QElapsedTimer waited;
+        waited.start();
+        while (value("select count(*) from pg_locks where locktype = 'advisory' and granted and database = "
+                     "(select "
+                     "oid from pg_database where datname = current_database())") != "1") {
+            QVERIFY2(waited.elapsed() < 20000, "the other workstation never took the lock");
+            QTest::qWait(20);
+        }
+        add({.oper = 100, .hours = "5"});
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(shiftRows(*p, 1), QStringList{"1: 8 -"});
+    }
+};
+
+PIECEWORK_TEST(EditorTest)
+#include "tst_editor.moc"
