@@ -7,11 +7,14 @@
 #include "directories/Unit4.h"
 #include "directories/Unit5.h"
 #include "directories/Unit8.h"
+#include "journal/ShiftRollup.h"
 #include "journal/Unit11.h"
 #include "startup/Forms.h"
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
+#include "timesheets/Rollup.h"
 #include "ui/Clock.h"
+#include "ui/Marked.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
@@ -81,21 +84,7 @@ bool isWeekend(const QDate& day) {
     return day.dayOfWeek() >= 6;
 }
 
-// Marked controls (the shown shift, a day off) are bold on a coloured background; the others regular
-// on the system button face.
-void setMarked(QWidget* control, bool marked, const QColor& colour) {
-    QPalette palette = control->palette();
-    palette.setColor(control->backgroundRole(),
-                     marked ? colour : QApplication::palette().color(QPalette::Button));
-    control->setPalette(palette);
-    control->setAutoFillBackground(true);
-    QFont font = control->font();
-    font.setBold(marked);
-    control->setFont(font);
-}
-
 const QColor kShiftGreen(0, 128, 0);
-const QColor kDayOffRed(255, 0, 0);
 
 QVector<data::GridColumn> journalColumns() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -119,32 +108,6 @@ QVector<data::GridColumn> journalColumns() {
 
 bool isConfirmed(const QString& mark) {
     return mark == QLatin1String("ok") || mark == QStringLiteral("да");
-}
-
-// The statements of a deletion's timesheet adjustment: the worker's shift row of the month.
-QString shiftRowCondition(int worker, int shift, const QDate& day) {
-    return QStringLiteral("w_id=%1 and smena=%2 and month=%3 and year=%4")
-        .arg(data::sql::integer(worker), data::sql::integer(shift), data::sql::integer(day.month()),
-             data::sql::integer(day.year()));
-}
-
-QString setDayHours(int worker, int shift, const QDate& day, int hours) {
-    return QStringLiteral("update accounts_dep.h_tabel set d%1=%2 where %3")
-        .arg(data::sql::integer(day.day()), data::sql::integer(hours), shiftRowCondition(worker, shift, day));
-}
-
-QString clearDay(int worker, int shift, const QDate& day) {
-    return QStringLiteral("update accounts_dep.h_tabel set d%1=null where %2")
-        .arg(data::sql::integer(day.day()), shiftRowCondition(worker, shift, day));
-}
-
-// Deletes the row once none of its days holds hours.
-QString deleteEmptyRow(int worker, int shift, const QDate& day) {
-    QStringList empty;
-    for (int d = 1; d <= 31; ++d)
-        empty << QStringLiteral("coalesce(d%1, 0)=0").arg(d);
-    return QStringLiteral("delete from accounts_dep.h_tabel where %1 and %2")
-        .arg(shiftRowCondition(worker, shift, day), empty.join(QLatin1String(" and ")));
 }
 
 } // namespace
@@ -281,12 +244,12 @@ void TForm1::buildClientArea() {
         const data::DatasetModel* model = DBGrid2->datasetModel();
         if (!model || model->columns().at(column).field != QLatin1String("ok")) return;
         style.font.setBold(true);
-        style.text = isConfirmed(model->rawValue(row, column).toString()) ? kShiftGreen : kDayOffRed;
+        style.text = isConfirmed(model->rawValue(row, column).toString()) ? kShiftGreen : ui::kDayOffRed;
     });
 
     RadioButton1->setChecked(true);
     showShift(1);
-    setMarked(CBox1, false, kDayOffRed);
+    ui::setMarked(CBox1, false, ui::kDayOffRed);
 
     connect(RadioButton1, &QRadioButton::toggled, this, &TForm1::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::toggled, this, &TForm1::RadioButton2Click);
@@ -380,7 +343,7 @@ void TForm1::showShift(int shift) {
     DBGrid2->bind(shiftList(shift), journalColumns());
     QRadioButton* const buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
     for (int n = 1; n <= kShifts; ++n)
-        setMarked(buttons[n - 1], n == shift, kShiftGreen);
+        ui::setMarked(buttons[n - 1], n == shift, kShiftGreen);
 }
 
 void TForm1::switchShift(int shift) {
@@ -405,12 +368,13 @@ void TForm1::RadioButton4Click() {
 }
 
 void TForm1::CBox1Click() {
-    setMarked(CBox1, CBox1->isChecked(), kDayOffRed);
+    ui::setMarked(CBox1, CBox1->isChecked(), ui::kDayOffRed);
 }
 
 // Deletes the selected entry and carries the worker's remaining hours of that day into his shift row
-// of the month, all in one transaction: the day's cell gets the remaining sum, or is cleared when
-// nothing remains, and the row goes only once none of its days holds hours.
+// of the month, all in one transaction under the worker's month lock: the day's cell gets the
+// remaining sum, or is cleared when nothing remains, and the row goes only once none of its days
+// holds hours.
 void TForm1::Button3Click() {
     data::Query& list = shiftList();
     if (!list.active() || list.isEmpty() || list.fieldByName(QStringLiteral("id")).asString().isEmpty())
@@ -426,19 +390,11 @@ void TForm1::Button3Click() {
     TDataModule6& m = module();
     {
         data::Transaction transaction(m.ADO_DB);
+        rollup::lockWorkerMonth(m.ADO_DB, worker, day);
         m.DelSmena.setText(
             QStringLiteral("delete from accounts_dep.smena where id=%1").arg(data::sql::integer(id)));
         m.DelSmena.execute();
-        const int hours = journal::workerDayHours(m, worker, shift, day);
-        if (hours != 0) {
-            m.H_Tabel_ins.setText(setDayHours(worker, shift, day, hours));
-            m.H_Tabel_ins.execute();
-        } else {
-            m.H_Tabel_ins.setText(clearDay(worker, shift, day));
-            m.H_Tabel_ins.execute();
-            m.DelSmena.setText(deleteEmptyRow(worker, shift, day));
-            m.DelSmena.execute();
-        }
+        journal::rollUpLeftCell(m, {worker, shift, day});
         transaction.commit();
     }
     list.close();
