@@ -13,6 +13,7 @@
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
 #include "timesheets/Rollup.h"
+#include "timesheets/Unit25.h"
 #include "ui/Clock.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
@@ -422,8 +423,11 @@ void TForm1::Button2Click() {
     forms_.Form11->openForChange();
 }
 
-// The extra-work register of the journal date.
-void TForm1::Button5Click() {}
+// The extra-work register of the journal date; once it has closed the activation routine runs.
+void TForm1::Button5Click() {
+    forms_.Form25->openOn(DateT->date());
+    FormActivate();
+}
 
 void TForm1::Button4Click() {
     close();

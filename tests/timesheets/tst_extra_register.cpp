@@ -1,5 +1,6 @@
 // The housekeeping and average-piecework register: the day's list, the day-off flag, the delete with
 // its timesheet adjustment and the average-piecework calculation.
+#include "journal/Unit1.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/support/TestMain.h"
@@ -73,6 +74,30 @@ private Q_SLOTS:
             titles << header->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles,
                  QStringList({"ФИО", "Номенклатура", "Работа", "Цена", "Кол-во", "Итого", "Вых.", "Ноч."}));
+    }
+
+    // The main window's "Ср.сд./хоз. работы" opens the register on the journal date with the flag as it
+    // was; once the register closes the journal is back on today.
+    void mainWindowOpensTheJournalDate() {
+        ExtraWorkProgram p;
+        TForm1& journal = *p.program.forms->Form1;
+        const QDate sunday(2021, 3, 7);
+        p.add({.day = sunday});
+        journal.DateT->setDate(sunday);
+        QDate shown;
+        int listed = -1;
+        p.scripts.push([&](QDialog* d) {
+            if (d == &p.extraRegister) {
+                shown = p.extraRegister.DTPcker1->date();
+                listed = p.extraRegister.fatigue.recordCount();
+            }
+            return int(QDialog::Rejected);
+        });
+        journal.Button5->click();
+        QCOMPARE(shown, sunday);
+        QCOMPARE(listed, 1);
+        QVERIFY(!p.extraRegister.CBox1->isChecked());
+        QCOMPARE(journal.DateT->date(), kExtraDay);
     }
 
     void dateChangeSetsTheDayOff_data() {
