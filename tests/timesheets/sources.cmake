@@ -3,4 +3,6 @@ set(FOLDER_SOURCES
     ExtraWorkFixture.cpp
     tst_extra_editor.cpp
     tst_extra_register.cpp
-    tst_extra_rollup.cpp)
+    tst_extra_rollup.cpp
+    tst_shift_rebuild.cpp
+    tst_shift_timesheet.cpp)

@@ -1,0 +1,133 @@
+// The shift timesheet's month rebuild for a plant of 50 and of 300 workers (three shifts, two journal
+// entries per worker on every working day): the rebuild as built (a delete, a read per day and one
+// insert of the month's rows, in one transaction), the statement-by-statement method it replaces (a count and
+// an insert or update per worker and day), and one INSERT ... SELECT for the whole month, the lower bound.
+// Each method leaves the same rows; the table shows the statements each sends and its time.
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "tests/support/TestDb.h"
+#include "tests/timesheets/tst_shift_reference.h"
+#include "timesheets/MonthRebuild.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const timesheets::Month kMonth{2021, 3};
+
+// Journal of February to April 2021: worker w works in shift w % 3 + 1, two entries a working day.
+QString plant(int workers) {
+    return QStringLiteral("insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, "
+                          "brak, color, time, ok) "
+                          "select d, w % 3 + 1, w, 10, 100, 12.5, 10, 0, 0, h, 'no' "
+                          "from generate_series(date '2021-02-01', date '2021-04-30', interval '1 day') d, "
+                          "generate_series(1, %1) w, (values (4), (5)) hours(h) "
+                          "where extract(isodow from d) < 6;"
+                          "analyze accounts_dep.smena;")
+        .arg(workers);
+}
+
+// The whole month in one statement after the delete.
+QString lowerBoundInsert(const timesheets::Month& month) {
+    QStringList columns, sums;
+    for (int d = 1; d <= month.days(); ++d) {
+        columns << QStringLiteral("d%1").arg(d);
+        sums << QStringLiteral("sum(time) filter (where data='%1')").arg(month.day(d).toString("dd.MM.yyyy"));
+    }
+    return QStringLiteral("insert into accounts_dep.h_tabel(smena, w_id, month, year, %1) "
+                          "select smena, w_id, %2, %3, %4 from accounts_dep.smena "
+                          "where data>='%5' and data<'%6' and smena>0 and w_id is not null "
+                          "group by smena, w_id having sum(time) is not null")
+        .arg(columns.join(", "))
+        .arg(month.month)
+        .arg(month.year)
+        .arg(sums.join(", "), month.first().toString("dd.MM.yyyy"), month.next().toString("dd.MM.yyyy"));
+}
+
+const QString kRows = QStringLiteral("select md5(string_agg(h::text, ';' order by h::text)) from (select "
+                                     "smena, w_id, month, year, i_type, i_night, "
+                                     "d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d12, d13, d14, d15, d16, "
+                                     "d17, d18, d19, d20, d21, d22, d23, "
+                                     "d24, d25, d26, d27, d28, d29, d30, d31 from accounts_dep.h_tabel) h");
+
+struct Result {
+    int statements = 0;
+    std::vector<double> times;
+    QString rows;
+    double median() const {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+// One run of a method on an emptied, vacuumed table: its time, statements and the rows it left.
+void runOnce(testing::TestDb& db, Result& result, const std::function<int()>& method) {
+    db.exec(QStringLiteral("delete from accounts_dep.h_tabel; vacuum analyze accounts_dep.h_tabel;"));
+    QElapsedTimer timer;
+    timer.start();
+    result.statements = method();
+    result.times.push_back(timer.nsecsElapsed() / 1e6);
+    result.rows = db.value(kRows);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    std::printf("%-8s %-36s %11s %10s %9s\n", "workers", "method", "statements", "time", "ratio");
+    for (int workers : {50, 300}) {
+        testing::TestDb db;
+        db.exec(plant(workers));
+        data::Connection connection(QStringLiteral("bench"));
+        if (!connection.open(db.connectionString())) return 1;
+        data::Command deleteCommand(connection), writeCommand(connection);
+        data::Query dt(connection);
+
+        const auto built = [&] {
+            return timesheets::rebuildMonth({connection, deleteCommand, dt, writeCommand},
+                                            timesheets::shiftRows(), kMonth);
+        };
+        const auto bound = [&] {
+            data::Transaction transaction(connection);
+            connection.execute(timesheets::deleteMonthStatement(timesheets::shiftRows(), kMonth));
+            connection.execute(lowerBoundInsert(kMonth));
+            transaction.commit();
+            return 2;
+        };
+        // The rebuild and the lower bound alternate, so that both meet the same load; the medians count.
+        Result builtResult, boundResult, referenceResult;
+        for (int round = 0; round < 9; ++round) {
+            runOnce(db, builtResult, built);
+            runOnce(db, boundResult, bound);
+        }
+        runOnce(db, referenceResult, [&] {
+            return shiftreference::referenceRebuild(connection, shiftreference::shiftReference, kMonth);
+        });
+
+        const auto line = [&](const char* method, const Result& r, const QString& ratio) {
+            std::printf("%-8d %-36s %11d %7.1f ms %9s\n", workers, method, r.statements, r.median(),
+                        qPrintable(ratio));
+        };
+        const double builtMs = builtResult.median();
+        line("rebuild as built", builtResult, QString());
+        line("statement by statement", referenceResult,
+             QStringLiteral("%1x").arg(referenceResult.median() / builtMs, 0, 'f', 1));
+        line("one INSERT ... SELECT (lower bound)", boundResult,
+             QStringLiteral("%1x").arg(builtMs / boundResult.median(), 0, 'f', 2));
+        std::printf("%-8d %-36s %s\n", workers, "same rows",
+                    builtResult.rows == referenceResult.rows && builtResult.rows == boundResult.rows ? "yes"
+                                                                                                     : "NO");
+    }
+    std::printf(
+        "times: medians of 9 alternating runs (the statement-by-statement method: one run); statements\n"
+        "without BEGIN and COMMIT; ratio: statement by statement over the rebuild, the rebuild over the\n"
+        "lower bound\n");
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "timesheets/MonthRebuild.h"
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/Sql.h"
+
+#include <QStringList>
+#include <map>
+
+using data::sql::integer;
+
+namespace timesheets {
+
+namespace {
+
+// Rows per insert statement, so that a large plant's month is written in statements of modest size.
+constexpr std::size_t kRowsPerInsert = 500;
+
+QString monthCondition(const Month& month) {
+    return QStringLiteral("month=%1 and year=%2").arg(integer(month.month), integer(month.year));
+}
+
+QString keyColumns(const RowKind& kind) {
+    QStringList columns;
+    for (const KeyColumn& k : kind.key)
+        columns << k.column;
+    return columns.join(QLatin1String(", "));
+}
+
+QString hoursText(const std::optional<qint64>& hours) {
+    return hours ? integer(*hours) : QStringLiteral("null");
+}
+
+} // namespace
+
+const RowKind& shiftRows() {
+    static const RowKind kind{
+        QStringLiteral("h_tabel.smena>0"),
+        QStringLiteral("accounts_dep.smena s"),
+        QStringLiteral("s.data"),
+        QStringLiteral("s.time"),
+        // Entries of no shift or no worker have no row of their own.
+        QStringLiteral("s.smena>0 and s.w_id is not null"),
+        {{QStringLiteral("smena"), QStringLiteral("s.smena")},
+         {QStringLiteral("w_id"), QStringLiteral("s.w_id")}},
+    };
+    return kind;
+}
+
+const RowKind& extraWorkRows() {
+    static const RowKind kind{
+        QStringLiteral("h_tabel.smena=0"),
+        QStringLiteral("accounts_dep.fatigue f"),
+        QStringLiteral("f.d_date"),
+        QStringLiteral("f.cnt"),
+        QStringLiteral("f.id_p is not null and f.id_o is not null and f.i_night is not null"),
+        {{QStringLiteral("i_type"), QStringLiteral("f.id_o")},
+         {QStringLiteral("w_id"), QStringLiteral("f.id_p")},
+         {QStringLiteral("i_night"), QStringLiteral("f.i_night")}},
+    };
+    return kind;
+}
+
+QString deleteMonthStatement(const RowKind& kind, const Month& month) {
+    return QStringLiteral("delete from accounts_dep.h_tabel where %1 and %2")
+        .arg(kind.ownRows, monthCondition(month));
+}
+
+QString dayHoursStatement(const RowKind& kind, const QDate& day) {
+    QStringList keys;
+    QStringList groups;
+    for (const KeyColumn& k : kind.key) {
+        keys << k.source + QLatin1String("::integer as ") + k.column;
+        groups << k.source;
+    }
+    return QStringLiteral("select %1, sum(%2) as tim from %3 where %4='%5' and %6 group by %7 having sum(%2) "
+                          "is not null")
+        .arg(keys.join(QLatin1String(", ")), kind.hours, kind.source, kind.day, data::sql::date(day),
+             kind.records, groups.join(QLatin1String(", ")));
+}
+
+QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows) {
+    // Each row's hours travel as one array: far cheaper for the server than 31 constants a row.
+    QStringList days;
+    QStringList hours;
+    for (int d = 1; d <= month.days(); ++d) {
+        days << QStringLiteral("d%1").arg(d);
+        hours << QStringLiteral("h[%1]").arg(d);
+    }
+    QStringList values;
+    for (const MonthRow& row : rows) {
+        QStringList fields;
+        for (qint64 k : row.key)
+            fields << integer(k);
+        QStringList dayHours;
+        for (int d = 0; d < month.days(); ++d)
+            dayHours << hoursText(row.days[d]);
+        fields << QStringLiteral("'{%1}'::integer[]").arg(dayHours.join(QLatin1Char(',')));
+        values << QLatin1Char('(') + fields.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QStringLiteral("insert into accounts_dep.h_tabel(%1, month, year, %2)\n"
+                          "select %1, %3, %4, %5 from (values\n%6) as month_rows(%1, h)")
+        .arg(keyColumns(kind), days.join(QLatin1String(", ")), integer(month.month), integer(month.year),
+             hours.join(QLatin1String(", ")), values.join(QLatin1String(",\n")));
+}
+
+int rebuildMonth(const RebuildObjects& objects, const RowKind& kind, const Month& month,
+                 const std::function<void(int day)>& progress) {
+    data::Transaction transaction(objects.connection);
+    int sent = 0;
+    objects.remove.setText(deleteMonthStatement(kind, month));
+    objects.remove.execute();
+    ++sent;
+
+    // The month's rows by key, in key order, filled day by day.
+    std::map<std::vector<qint64>, MonthRow> rows;
+    data::Query& day = objects.day;
+    for (int d = 1; d <= month.days(); ++d) {
+        day.close();
+        day.clear();
+        day.add(dayHoursStatement(kind, month.day(d)));
+        day.open();
+        ++sent;
+        std::vector<int> keyFields;
+        for (const KeyColumn& k : kind.key)
+            keyFields.push_back(day.fieldIndex(k.column));
+        const int hoursField = day.fieldIndex(QStringLiteral("tim"));
+        for (int r = 0; r < day.recordCount(); ++r) {
+            std::vector<qint64> key;
+            for (int field : keyFields)
+                key.push_back(day.value(r, field).toLongLong());
+            MonthRow& row = rows[key];
+            row.key = std::move(key);
+            row.days[d - 1] = day.value(r, hoursField).toLongLong();
+        }
+        day.close();
+        if (progress) progress(d);
+    }
+
+    std::vector<MonthRow> batch;
+    const auto writeBatch = [&] {
+        objects.write.setText(insertRowsStatement(kind, month, batch));
+        objects.write.execute();
+        ++sent;
+        batch.clear();
+    };
+    for (auto& [key, row] : rows) {
+        batch.push_back(std::move(row));
+        if (batch.size() == kRowsPerInsert) writeBatch();
+    }
+    if (!batch.empty()) writeBatch();
+    transaction.commit();
+    return sent;
+}
+
+} // namespace timesheets

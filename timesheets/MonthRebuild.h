@@ -1,0 +1,78 @@
+// The rebuild of one kind of rows of the monthly table accounts_dep.h_tabel from the records their
+// hours come from: the shift rows from the journal (accounts_dep.smena), the extra-work rows from the
+// extra-work records (accounts_dep.fatigue).
+//
+// The month's rows of the kind are deleted; then each day of the month is read by one statement that
+// sums the day's hours per row key, and the month's rows, one per key, are written at the end by a
+// few multi-row inserts. A key whose hours are all empty on a day writes nothing for that day (and no
+// row when it has no hours on any day). Everything runs in one transaction: a failure leaves the month
+// as it was.
+#pragma once
+
+#include "timesheets/MonthChoice.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace data {
+class Command;
+class Connection;
+class Query;
+} // namespace data
+
+namespace timesheets {
+
+// One column of the row key: the h_tabel column and the source expression it is filled from.
+struct KeyColumn {
+    QString column;
+    QString source;
+};
+
+// A kind of h_tabel rows and where their hours come from.
+struct RowKind {
+    QString ownRows;            // the condition on h_tabel that picks the kind's rows, e.g. "h_tabel.smena>0"
+    QString source;             // the records with their alias, e.g. "accounts_dep.smena s"
+    QString day;                // the records' date, e.g. "s.data"
+    QString hours;              // the hours of a record, e.g. "s.time"
+    QString records;            // which records count, e.g. "s.smena>0"
+    std::vector<KeyColumn> key; // the columns that tell the kind's rows of a month apart
+};
+
+// Shift rows: one per worker and shift 1 to 4, from the journal's entries (i_type and i_night keep
+// their defaults).
+const RowKind& shiftRows();
+// Extra-work rows: one per worker, kind of extra work (7777, 7778) and night flag, from the extra-work
+// records (smena keeps its default 0).
+const RowKind& extraWorkRows();
+
+// One row of the month: its key values (in the order of RowKind::key) and its hours per day.
+struct MonthRow {
+    std::vector<qint64> key;
+    std::array<std::optional<qint64>, 31> days;
+};
+
+// "delete from accounts_dep.h_tabel where {ownRows} and month={m} and year={y}"
+QString deleteMonthStatement(const RowKind& kind, const Month& month);
+// The day's hours per key: the key columns under their h_tabel names, then tim; keys without hours left out.
+QString dayHoursStatement(const RowKind& kind, const QDate& day);
+// "insert into accounts_dep.h_tabel({key}, month, year, d1, ..., d{last day}) select ..." of the rows
+QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows);
+
+// The objects a rebuild sends its statements through.
+struct RebuildObjects {
+    data::Connection& connection; // holds the transaction
+    data::Command& remove;        // the delete
+    data::Query& day;             // the day's hours
+    data::Command& write;         // the inserts
+};
+
+// Deletes the month's rows of the kind, reads each day's hours (calling progress(day) after each) and
+// writes the month's rows; all inside one transaction. A database failure rolls everything back and
+// is raised (data::DbError). Returns the number of statements sent.
+int rebuildMonth(const RebuildObjects& objects, const RowKind& kind, const Month& month,
+                 const std::function<void(int day)>& progress = {});
+
+} // namespace timesheets
