@@ -5,4 +5,5 @@ set(FOLDER_SOURCES
     tst_extra_register.cpp
     tst_extra_rollup.cpp
     tst_shift_rebuild.cpp
+    tst_pay_timesheet.cpp
     tst_shift_timesheet.cpp)

@@ -1,0 +1,102 @@
+// The pay timesheet's rebuild of the extra-work rows of a month for 300 workers with day and night
+// records on most days: the rebuild as built (a delete, a read per day and the month's rows in a few
+// inserts, in one transaction) against the statement-by-statement method it replaces (a count and an
+// insert or update per worker, kind, day/night and day), in the same run. Both leave the same rows.
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "tests/support/TestDb.h"
+#include "tests/timesheets/tst_shift_reference.h"
+#include "timesheets/MonthRebuild.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const timesheets::Month kMonth{2021, 3};
+constexpr int kWorkers = 300;
+
+// February to April 2021: each worker has on about 85% of the days a housekeeping day record (two on
+// some days) and on about 70% an average-piecework night record.
+QString plant() {
+    const QString records = QStringLiteral(
+        "insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price, "
+        "i_holiday, i_night) "
+        "select 5, %2, w, d, extract(month from d), extract(year from d), 1, 1 + (random() * 7)::int, 150, "
+        "0, %3 "
+        "from generate_series(date '2021-02-01', date '2021-04-30', interval '1 day') d, generate_series(1, "
+        "%1) w "
+        "where random() < %4;");
+    return QStringLiteral("select setseed(0.5);") + records.arg(kWorkers).arg(7777).arg(0).arg(0.85) +
+           records.arg(kWorkers).arg(7777).arg(0).arg(0.2) + records.arg(kWorkers).arg(7778).arg(1).arg(0.7) +
+           QStringLiteral("analyze accounts_dep.fatigue;");
+}
+
+const QString kRows = QStringLiteral("select md5(string_agg(h::text, ';' order by h::text)) from (select "
+                                     "smena, w_id, month, year, i_type, i_night, "
+                                     "d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d12, d13, d14, d15, d16, "
+                                     "d17, d18, d19, d20, d21, d22, d23, "
+                                     "d24, d25, d26, d27, d28, d29, d30, d31 from accounts_dep.h_tabel) h");
+
+struct Result {
+    int statements = 0;
+    std::vector<double> times;
+    QString rows;
+    double median() const {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+// One run of a method on an emptied, vacuumed table: its time, statements and the rows it left.
+void runOnce(testing::TestDb& db, Result& result, const std::function<int()>& method) {
+    db.exec(QStringLiteral("delete from accounts_dep.h_tabel; vacuum analyze accounts_dep.h_tabel;"));
+    QElapsedTimer timer;
+    timer.start();
+    result.statements = method();
+    result.times.push_back(timer.nsecsElapsed() / 1e6);
+    result.rows = db.value(kRows);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    testing::TestDb db;
+    db.exec(plant());
+    data::Connection connection(QStringLiteral("bench"));
+    if (!connection.open(db.connectionString())) return 1;
+    data::Command deleteCommand(connection), writeCommand(connection);
+    data::Query dt(connection);
+    const QString records =
+        db.value(QStringLiteral("select count(*) from accounts_dep.fatigue where d_date>='2021-03-01' and "
+                                "d_date<'2021-04-01'"));
+
+    Result built, reference;
+    for (int round = 0; round < 7; ++round)
+        runOnce(db, built, [&] {
+            return timesheets::rebuildMonth({connection, deleteCommand, dt, writeCommand},
+                                            timesheets::extraWorkRows(), kMonth);
+        });
+    runOnce(db, reference, [&] {
+        return shiftreference::referenceRebuild(connection, shiftreference::extraWorkReference, kMonth);
+    });
+    const int rows = db.value(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt();
+
+    std::printf("March 2021: %d workers, %s extra-work records, %d extra-work rows\n", kWorkers,
+                qPrintable(records), rows);
+    std::printf("%-28s %11s %12s %9s\n", "method", "statements", "time", "ratio");
+    std::printf("%-28s %11d %9.1f ms %9s\n", "rebuild as built", built.statements, built.median(), "");
+    std::printf("%-28s %11d %9.1f ms %8.1fx\n", "statement by statement", reference.statements,
+                reference.median(), reference.median() / built.median());
+    std::printf("same rows: %s\n", built.rows == reference.rows ? "yes" : "NO");
+    std::printf(
+        "times: the rebuild's median of 7 runs, the statement-by-statement method one run; statements\n"
+        "without BEGIN and COMMIT; ratio: statement by statement over the rebuild\n");
+    return built.rows == reference.rows ? 0 : 1;
+}
