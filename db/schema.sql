@@ -189,6 +189,8 @@ create table accounts_dep.fatigue (
     i_night integer
 );
 create index fatigue_date on accounts_dep.fatigue (d_date);
+-- The period reports look each worker's records up by period.
+create index fatigue_worker on accounts_dep.fatigue (id_p, d_date);
 
 -- The version record: the newest build stamp that has connected and the decimal delimiter.
 create table accounts_dep.ver (

@@ -9,6 +9,7 @@
 #include "directories/Unit8.h"
 #include "journal/ShiftRollup.h"
 #include "journal/Unit11.h"
+#include "reports/Unit18.h"
 #include "startup/Forms.h"
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
@@ -477,5 +478,7 @@ void TForm1::N17Click() {}
 // Shift timesheet.
 void TForm1::N13Click() {}
 
-// Summary reports.
-void TForm1::N10Click() {}
+// Summary reports, over the previous month.
+void TForm1::N10Click() {
+    forms_.Form18->openFromMenu();
+}

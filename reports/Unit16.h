@@ -1,15 +1,18 @@
-// The print layout of the detailed product report.
+// The print layout of the workers report: per worker and nomenclature group, with housekeeping and
+// average-piecework amounts.
 #pragma once
 
-#include <QObject>
+#include "reports/PeriodLayout.h"
 
 class Forms;
 
-class TForm16 : public QObject {
+class TForm16 : public PeriodLayout {
     Q_OBJECT
 public:
     explicit TForm16(Forms& forms, QObject* parent = nullptr);
 
-private:
-    Forms& forms_;
+    // Pay and quantities per worker, nomenclature group, kind, kind of output and colour, with the
+    // worker's and everybody's extra-work amounts.
+    data::Query t_Report;
+    data::Query& query() override { return t_Report; }
 };

@@ -1,15 +1,16 @@
-// The print layout of the product report.
+// The print layout of the products report: quantities and boxes per nomenclature group.
 #pragma once
 
-#include <QObject>
+#include "reports/PeriodLayout.h"
 
 class Forms;
 
-class TForm17 : public QObject {
+class TForm17 : public PeriodLayout {
     Q_OBJECT
 public:
     explicit TForm17(Forms& forms, QObject* parent = nullptr);
 
-private:
-    Forms& forms_;
+    // Good quantities and boxes per nomenclature group, kind, kind of output and colour.
+    data::Query t_Report;
+    data::Query& query() override { return t_Report; }
 };

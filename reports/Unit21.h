@@ -1,15 +1,17 @@
-// The print layout of the detailed workers report.
+// The print layout of the detailed products report: each nomenclature group's products and kinds.
 #pragma once
 
-#include <QObject>
+#include "reports/PeriodLayout.h"
 
 class Forms;
 
-class TForm21 : public QObject {
+class TForm21 : public PeriodLayout {
     Q_OBJECT
 public:
     explicit TForm21(Forms& forms, QObject* parent = nullptr);
 
-private:
-    Forms& forms_;
+    // Quantities, rejects, pay and boxes per nomenclature group, product, kind, kind of output and
+    // colour.
+    data::Query i_Report;
+    data::Query& query() override { return i_Report; }
 };

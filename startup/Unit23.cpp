@@ -1,6 +1,7 @@
 #include "startup/Unit23.h"
 
 #include "journal/Unit1.h"
+#include "reports/Unit18.h"
 #include "startup/Forms.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -111,9 +112,17 @@ void TForm23::restrictJournal(login::Profile profile) {
         control->setEnabled(false);
 }
 
-// Filled in with the reports window: per profile, its report buttons and the kind-of-output choice.
+// The foreman and the finished-products profile keep only the detailed products report; the latter
+// only for finished products.
 void TForm23::restrictReports(login::Profile profile) {
-    Q_UNUSED(profile);
+    TForm18& reports = *forms_.Form18;
+    if (profile != login::Profile::Foreman && profile != login::Profile::FinishedProducts) return;
+    for (QWidget* report : {reports.Button1, reports.Button2, reports.Button4, reports.Button6})
+        report->setEnabled(false);
+    if (profile == login::Profile::FinishedProducts) {
+        reports.RadioGroup1->setItemIndex(1);
+        reports.RadioGroup1->setEnabled(false);
+    }
 }
 
 void TForm23::Button2Click() {

@@ -1,0 +1,51 @@
+// What the print layouts of the period reports share: the query a layout prints, its period
+// parameters, the report with its title label QRLabel1, and the bands and expressions every layout
+// declares alike.
+#pragma once
+
+#include "data/Dataset.h"
+#include "reports/engine/Report.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <initializer_list>
+
+namespace reports {
+
+// "Готовая продукция" for naimen 0, "Заготовки" otherwise.
+extern const QString kindOfProduction;
+// Nothing but a blank for colour 0, " (грунт)" for 1, " (RAL: <colour>)" for any other.
+extern const QString colourNote;
+
+// Sets every period parameter of the query: data1, data3, data5, ... receive the from date and
+// data2, data4, data6, ... the to date (excluded), so each subquery gets its own pair.
+void setPeriod(data::Query& query, const QDate& from, const QDate& to);
+
+} // namespace reports
+
+// A layout window: never shown itself; its report is previewed and printed.
+class PeriodLayout : public QObject {
+    Q_OBJECT
+public:
+    explicit PeriodLayout(const QString& objectName, QObject* parent = nullptr);
+
+    // The query the report prints.
+    virtual data::Query& query() = 0;
+
+    report::Report QuickRep1;
+    // The title label's caption, set before each run.
+    void setTitle(const QString& caption);
+    QString title();
+
+protected:
+    // The report group header on light grey: the title label QRLabel1 (bold, at the left edge) and
+    // the given labels, then an empty spacer 0.5 mm high.
+    void declareTitle(double titleSize, std::initializer_list<report::Item> labels = {});
+    // The header of a data group on grey: the group's field in bold 10 pt at the left edge.
+    report::Band& declareGroupHeader(const QString& field);
+    // The page number at 176 mm, 9 pt, on every page.
+    void declarePageNumber();
+    // The report group footer: the report totals, 11 pt, framed (on grey when asked).
+    report::Band& declareTotals(bool onGrey);
+};
