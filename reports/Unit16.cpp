@@ -64,8 +64,11 @@ TForm16::TForm16(Forms& forms, QObject* parent)
     const auto total = [](const char* expression) { return expr(expression).mask("#0.00").center().bold(); };
     declareTotals(true)
         .row({total("sum(summa)").at(129).width(28), total("sum(summa/1.2)").at(159).width(28)})
-        .row({label("Хоз.р.:").bold().at(115), total("f_sum7_all").at(129), total("f_sum7_all/1.2").at(159)})
-        .row({label("Ср.сд.:").bold().at(115), total("f_sum8_all").at(129), total("f_sum8_all/1.2").at(159)})
+        // "+ 0": a report without rows has no extra-work totals to read and prints zero for them.
+        .row({label("Хоз.р.:").bold().at(115), total("f_sum7_all + 0").at(129),
+              total("f_sum7_all/1.2").at(159)})
+        .row({label("Ср.сд.:").bold().at(115), total("f_sum8_all + 0").at(129),
+              total("f_sum8_all/1.2").at(159)})
         .row({label("Итого:").bold().at(115), total("(sum(summa)+f_sum7_all+f_sum8_all)").at(129),
               total("(sum(summa)+f_sum7_all+f_sum8_all)/1.2").at(159)});
     declarePageNumber();

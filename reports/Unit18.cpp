@@ -107,11 +107,13 @@ TForm18::TForm18(Forms& forms, QWidget* parent)
 
     // Bold frame captions over normal contents.
     for (QGroupBox* box : {static_cast<QGroupBox*>(RadioGroup1), GroupBox1}) {
-        QFont bold = box->font();
-        bold.setBold(true);
-        box->setFont(bold);
+        QFont caption = box->font();
+        caption.setBold(true);
+        box->setFont(caption);
+        QFont contents = caption;
+        contents.setBold(false);
         for (QWidget* child : box->findChildren<QWidget*>())
-            child->setFont(font());
+            child->setFont(contents);
     }
     RadioGroup1->setItemIndex(0);
     for (QDateEdit* picker : {DTPicker1, DTPicker2}) {

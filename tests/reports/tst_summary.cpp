@@ -12,6 +12,7 @@
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
+#include "ui/ErrorReport.h"
 
 #include <QTest>
 
@@ -284,8 +285,8 @@ private Q_SLOTS:
         QTest::newRow("workers") << "Button4"
                                  << QStringList{"   Отчет по рабочим за период с 01.06.2021 по 01.07.2021",
                                                 "0.00 | 0.00",
-                                                "Хоз.р.: | 0.00",
-                                                "Ср.сд.: | 0.00",
+                                                "Хоз.р.: | 0.00 | 0.00",
+                                                "Ср.сд.: | 0.00 | 0.00",
                                                 "Итого: | 0.00 | 0.00",
                                                 "1"};
         QTest::newRow("products") << "Button2"
@@ -349,6 +350,23 @@ private Q_SLOTS:
         QVERIFY(!p.reports.XLS_Rep.active());
     }
 
+    // A failing query is reported and nothing is previewed or exported.
+    void databaseErrorShowsNoReport() {
+        SummaryProgram p;
+        p.choose(kFrom, kTo);
+        p.program.db.exec("drop table accounts_dep.fatigue");
+        testing::ModalScripts scripts;
+        QVERIFY(!ui::runReported([&] { p.reports.Button1Click(); }));
+        QVERIFY(scripts.shown.isEmpty());
+        QVERIFY(!p.program.forms->Form20->query().active());
+        QCOMPARE(p.messages.count(), 1);
+        QVERIFY(p.messages.last().text.contains("fatigue"));
+        p.program.db.exec("drop table accounts_dep.smena cascade");
+        QVERIFY(!ui::runReported([&] { p.reports.Button6Click(); }));
+        QCOMPARE(p.opened.size(), 0);
+        QCOMPARE(p.messages.count(), 2);
+    }
+
     void exportedOperation_data() {
         QTest::addColumn<int>("color");
         QTest::addColumn<QString>("text");
@@ -369,6 +387,11 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Отчеты (8)"));
         QCOMPARE(w.RadioGroup1->title(), QStringLiteral("Вид продукции"));
         QCOMPARE(w.RadioGroup1->itemIndex(), 0);
+        // Bold frame captions over plain contents.
+        QVERIFY(w.RadioGroup1->font().bold());
+        QVERIFY(w.GroupBox1->font().bold());
+        QVERIFY(!w.RadioGroup1->item(1)->font().bold());
+        QVERIFY(!w.DTPicker1->font().bold());
         QCOMPARE(w.GroupBox1->title(), QStringLiteral("Период отбора"));
         QCOMPARE(w.Label1->text(), QStringLiteral("с"));
         QCOMPARE(w.Label2->text(), QStringLiteral("по"));
