@@ -15,6 +15,7 @@
 #include "startup/Unit6.h"
 #include "timesheets/Rollup.h"
 #include "timesheets/Unit25.h"
+#include "timesheets/Unit27.h"
 #include "ui/Clock.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace journal {
 
@@ -467,13 +469,21 @@ void TForm1::N6Click() {
 }
 
 // Pay timesheet: piecework, housekeeping work, average piecework, combined.
-void TForm1::N9Click() {}
+void TForm1::N9Click() {
+    forms_.Form27->openMode(timesheets::Piecework, std::bind_front(&TForm1::openChild, this));
+}
 
-void TForm1::N14Click() {}
+void TForm1::N14Click() {
+    forms_.Form27->openMode(timesheets::Housekeeping, std::bind_front(&TForm1::openChild, this));
+}
 
-void TForm1::N15Click() {}
+void TForm1::N15Click() {
+    forms_.Form27->openMode(timesheets::AveragePiecework, std::bind_front(&TForm1::openChild, this));
+}
 
-void TForm1::N17Click() {}
+void TForm1::N17Click() {
+    forms_.Form27->openMode(timesheets::General, std::bind_front(&TForm1::openChild, this));
+}
 
 // Shift timesheet.
 void TForm1::N13Click() {}

@@ -2,6 +2,7 @@
 // with the day columns, what each view lists, the plant's totals, the rebuild of the extra-work rows
 // (against the statement-by-statement method, in one transaction) and the workbook export.
 #include "data/Dataset.h"
+#include "journal/Unit1.h"
 #include "reports/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
@@ -173,6 +174,27 @@ private Q_SLOTS:
         QCOMPARE(form->DBGrid->columnWidth(0), 208);
         QVERIFY(!form->DBGrid->isColumnHidden(1) && !form->DBGrid->isColumnHidden(35));
         QCOMPARE(form->Button2->text(), QStringLiteral("Excel"));
+    }
+
+    // The four menu items open the window in their modes, shown modally; the journal is back on today
+    // once it has closed.
+    void menuItemsOpenTheirViews() {
+        TForm1& journal = *program->forms->Form1;
+        QStringList shown;
+        testing::ModalScripts modal;
+        for (int i = 0; i < 4; ++i)
+            modal.push([&](QDialog* window) {
+                shown << window->windowTitle() + QLatin1Char('/') + QString::number(form->mode());
+                journal.DateT->setDate(QDate(2021, 1, 5));
+                return int(QDialog::Rejected);
+            });
+        for (QAction* item : {journal.N9, journal.N14, journal.N15, journal.N17})
+            item->trigger();
+        QCOMPARE(shown, (QStringList{"Табель сделка (27)/9", "Табель хоз. работы (27)/14",
+                                     "Табель ср. сдельная (27)/15", "Общий табель (27)/17"}));
+        QCOMPARE(modal.shown, (QList<QDialog*>{form, form, form, form}));
+        QCOMPARE(journal.DateT->date(), QDate(2021, 3, 10));
+        QVERIFY(!form->current().active());
     }
 
     // Days after the month's end are hidden and widen column 0 from the mode's width, not from the
