@@ -67,6 +67,9 @@ bool Connection::open(const QString& connectionString, QString* error) {
         db.close();
         return false;
     }
+    // The period reports are large joins that the server's JIT compiler slows down by seconds;
+    // a server that does not know the setting simply keeps its own.
+    q.exec(QStringLiteral("SET jit TO off"));
     depth_ = 0;
     return true;
 }

@@ -8,11 +8,8 @@ if [ "${CI:-}" = "true" ]; then
   exit 0
 fi
 here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/build.sh"
 cd "$here"
-bash scripts/install-deps.sh
-bash scripts/pg.sh start
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
 export PGPASSWORD=tavresk
 psql -h 127.0.0.1 -U sys -d postgres -qX -c "drop database if exists venor_erp with (force)" -c "create database venor_erp"
 psql -h 127.0.0.1 -U sys -d venor_erp -qX -v ON_ERROR_STOP=1 -f db/schema.sql -f db/demo.sql

@@ -3,10 +3,6 @@
 # Installs what it needs first (Debian packages, the ODBC driver registration).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-cd "$here"
-bash scripts/install-deps.sh
-bash scripts/pg.sh start
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-cd build
+bash "$here/scripts/build.sh"
+cd "$here/build"
 ctest --output-on-failure -j 2 "$@"
