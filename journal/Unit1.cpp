@@ -14,6 +14,7 @@
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
 #include "timesheets/Rollup.h"
+#include "timesheets/Unit19.h"
 #include "timesheets/Unit25.h"
 #include "timesheets/Unit27.h"
 #include "ui/Clock.h"
@@ -485,8 +486,10 @@ void TForm1::N17Click() {
     forms_.Form27->openMode(timesheets::General, std::bind_front(&TForm1::openChild, this));
 }
 
-// Shift timesheet.
-void TForm1::N13Click() {}
+// Shift timesheet, on the month of the journal date.
+void TForm1::N13Click() {
+    forms_.Form19->openFrom(DateT->date(), std::bind_front(&TForm1::openChild, this));
+}
 
 // Summary reports, over the previous month.
 void TForm1::N10Click() {

@@ -2,6 +2,7 @@
 // and cell painting, who is listed on which tab, the rebuild from the journal (by day, in one
 // transaction), the printout and the workbook export.
 #include "data/Dataset.h"
+#include "journal/Unit1.h"
 #include "reports/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
@@ -225,6 +226,27 @@ private Q_SLOTS:
             QCOMPARE(list->param("date2").toString(), date2);
             QVERIFY(!list->active()); // closed once the window has closed
         }
+    }
+
+    // The main menu's "Табель по сменам" opens the window on the journal date's month, as a child of the
+    // journal, and closes the lists once it has closed.
+    void mainMenuOpensOnTheJournalDate() {
+        TForm1& journal = *program->forms->Form1;
+        journal.DateT->setDate(QDate(2021, 3, 17));
+        db().exec(row(1, 3, 2021, 2, "d5=8") + entry({2021, 3, 5}, 2, 1, "8"));
+        testing::ModalScripts modal;
+        QStringList shown;
+        modal.push([&](QDialog*) {
+            shown << form->ComboBox1->currentText() << form->ComboBox2->currentText()
+                  << column(module().H_Tabel_2, "fio");
+            return int(QDialog::Rejected);
+        });
+        QCOMPARE(journal.N13->text(), QStringLiteral("Табель по сменам"));
+        journal.N13->trigger();
+        QCOMPARE(modal.shown, QList<QDialog*>{form});
+        QCOMPARE(shown, QStringList({"Март", "2021", "Иванов И.И."}));
+        QVERIFY(!module().H_Tabel_1.active() && !module().H_Tabel_2.active() && !module().H_Tabel_3.active());
+        QCOMPARE(journal.DateT->date(), ui::Clock::today()); // the journal's activation ran after it
     }
 
     // 2007 to the year after today's, and the years the table holds rows of.
