@@ -27,6 +27,11 @@ QString keyColumns(const RowKind& kind) {
     return columns.join(QLatin1String(", "));
 }
 
+// The elements of an integer array as the database writes it: "{8,12,4}"; none for an empty text.
+QStringList integers(const QString& array) {
+    return array.mid(1, array.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
 QString hoursText(const std::optional<qint64>& hours) {
     return hours ? integer(*hours) : QStringLiteral("null");
 }
@@ -69,14 +74,18 @@ QString deleteMonthStatement(const RowKind& kind, const Month& month) {
 QString dayHoursStatement(const RowKind& kind, const QDate& day) {
     QStringList keys;
     QStringList groups;
+    QStringList arrays;
     for (const KeyColumn& k : kind.key) {
         keys << k.source + QLatin1String("::integer as ") + k.column;
         groups << k.source;
+        arrays << QStringLiteral("array_agg(%1) as %1").arg(k.column);
     }
-    return QStringLiteral("select %1, sum(%2) as tim from %3 where %4='%5' and %6 group by %7 having sum(%2) "
-                          "is not null")
-        .arg(keys.join(QLatin1String(", ")), kind.hours, kind.source, kind.day, data::sql::date(day),
-             kind.records, groups.join(QLatin1String(", ")));
+    arrays << QStringLiteral("array_agg(tim) as tim");
+    return QStringLiteral(
+               "select %1 from (select %2, sum(%3) as tim from %4 where %5='%6' and %7 group by %8 "
+               "having sum(%3) is not null) day")
+        .arg(arrays.join(QLatin1String(", ")), keys.join(QLatin1String(", ")), kind.hours, kind.source,
+             kind.day, data::sql::date(day), kind.records, groups.join(QLatin1String(", ")));
 }
 
 QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows) {
@@ -112,7 +121,8 @@ int rebuildMonth(const RebuildObjects& objects, const RowKind& kind, const Month
     objects.remove.execute();
     ++sent;
 
-    // The month's rows by key, in key order, filled day by day.
+    // The month's rows by key, in key order, filled day by day. Each day's sums come as one row of arrays,
+    // which the driver hands over far faster than a row per key.
     std::map<std::vector<qint64>, MonthRow> rows;
     data::Query& day = objects.day;
     for (int d = 1; d <= month.days(); ++d) {
@@ -121,17 +131,18 @@ int rebuildMonth(const RebuildObjects& objects, const RowKind& kind, const Month
         day.add(dayHoursStatement(kind, month.day(d)));
         day.open();
         ++sent;
-        std::vector<int> keyFields;
+        // One row of arrays, element i of each for the i-th key.
+        std::vector<QStringList> keys;
         for (const KeyColumn& k : kind.key)
-            keyFields.push_back(day.fieldIndex(k.column));
-        const int hoursField = day.fieldIndex(QStringLiteral("tim"));
-        for (int r = 0; r < day.recordCount(); ++r) {
+            keys.push_back(integers(day.fieldByName(k.column).asString()));
+        const QStringList hours = integers(day.fieldByName(QStringLiteral("tim")).asString());
+        for (qsizetype i = 0; i < hours.size(); ++i) {
             std::vector<qint64> key;
-            for (int field : keyFields)
-                key.push_back(day.value(r, field).toLongLong());
+            for (const QStringList& values : keys)
+                key.push_back(values.value(i).toLongLong());
             MonthRow& row = rows[key];
             row.key = std::move(key);
-            row.days[d - 1] = day.value(r, hoursField).toLongLong();
+            row.days[d - 1] = hours[i].toLongLong();
         }
         day.close();
         if (progress) progress(d);

@@ -56,7 +56,8 @@ struct MonthRow {
 
 // "delete from accounts_dep.h_tabel where {ownRows} and month={m} and year={y}"
 QString deleteMonthStatement(const RowKind& kind, const Month& month);
-// The day's hours per key: the key columns under their h_tabel names, then tim; keys without hours left out.
+// The day's hours per key as one row of integer arrays: one per key column under its h_tabel name, then
+// tim; element i of each belongs to the i-th key. Keys without hours are left out.
 QString dayHoursStatement(const RowKind& kind, const QDate& day);
 // "insert into accounts_dep.h_tabel({key}, month, year, d1, ..., d{last day}) select ..." of the rows
 QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows);

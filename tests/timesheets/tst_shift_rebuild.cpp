@@ -151,6 +151,19 @@ private Q_SLOTS:
         QCOMPARE(db().values(worker9.arg(QStringLiteral("id"), emptyRow)), QStringList());
     }
 
+    // A day of many keys reaches the rebuild whole and its rows are written in several inserts.
+    void aLargePlantIsWrittenWhole() {
+        db().exec(
+            "delete from accounts_dep.smena;"
+            "insert into accounts_dep.smena (data, smena, w_id, time) select date '2021-03-02', 1 + w % 4, "
+            "1000000 + w, 1 + w % 11 from generate_series(1, 1600) w;");
+        rebuild(timesheets::shiftRows(), Month{2021, 3});
+        QCOMPARE(db().value("select count(*) || ' ' || sum(d2) from accounts_dep.h_tabel"),
+                 db().value("select count(*) || ' ' || sum(time) from accounts_dep.smena"));
+        QCOMPARE(db().value("select smena || ' ' || d2 from accounts_dep.h_tabel where w_id=1001599"),
+                 QStringLiteral("4 5"));
+    }
+
     // Shift rows keep the defaults of i_type and i_night; extra-work rows that of smena.
     void rowsTakeTheDefaultsOfTheirKind() {
         rebuild(timesheets::shiftRows(), Month{2021, 3});
