@@ -10,6 +10,7 @@
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/directories/ListSupport.h"
+#include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 
@@ -399,21 +400,12 @@ private Q_SLOTS:
     // The export lists every price row, with or without norms and whatever the search, with the
     // price kept on the row.
     void exportListsEveryPriceRow() {
-        QTemporaryDir folder;
-        setExcelFolder(folder.path());
-        QStringList opened;
-        setExcelOpener([&](const QString& path) {
-            opened << path;
-            return true;
-        });
-        excelSharedHandle().reset();
+        testing::ExcelCapture excel;
+        const QStringList& opened = excel.opened;
         MessageRecorder messages;
         testing::openAsDirectory(*list);
         testing::typeText(list->Edit1, "стол");
         list->Button5Click();
-        excelSharedHandle().reset();
-        setExcelOpener({});
-        setExcelFolder({});
         QCOMPARE(messages.count(), 0);
         QCOMPARE(opened.size(), 1);
         const QJsonArray rows = sheetRows(opened.first());

@@ -51,22 +51,11 @@ for row in sheet.iter_rows(values_only=True):
 } // namespace
 
 SummaryProgram::SummaryProgram()
-    : reports(*program.forms->Form18)
-    , folder(std::make_unique<QTemporaryDir>()) {
+    : reports(*program.forms->Form18) {
     program.db.exec(QString::fromUtf8(kPlant));
-    setExcelFolder(folder->path());
-    setExcelOpener([this](const QString& path) {
-        opened << path;
-        return true;
-    });
-    excelSharedHandle().reset();
 }
 
-SummaryProgram::~SummaryProgram() {
-    excelSharedHandle().reset();
-    setExcelOpener({});
-    setExcelFolder({});
-}
+SummaryProgram::~SummaryProgram() = default;
 
 void SummaryProgram::choose(const QDate& from, const QDate& to, int kind) {
     reports.DTPicker1->setDate(from);

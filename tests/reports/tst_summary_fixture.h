@@ -3,6 +3,7 @@
 // out.
 #pragma once
 
+#include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 
 #include <QDate>
@@ -57,8 +58,8 @@ public:
     TestProgram program;
     MessageRecorder messages;
     TForm18& reports;
-    std::unique_ptr<QTemporaryDir> folder;
-    QStringList opened; // workbooks handed to the desktop
+    testing::ExcelCapture excel;
+    QStringList& opened = excel.opened; // workbooks handed to the desktop
 };
 
 } // namespace testing

@@ -6,6 +6,7 @@
 #include "reports/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
+#include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
@@ -379,14 +380,8 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, column2);
         QFETCH(bool, perHour);
-        QTemporaryDir folder;
-        setExcelFolder(folder.path());
-        QStringList opened;
-        setExcelOpener([&](const QString& path) {
-            opened << path;
-            return true;
-        });
-        excelSharedHandle().reset();
+        testing::ExcelCapture excel;
+        const QStringList& opened = excel.opened;
         db().exec(QString::fromUtf8(kJournal));
         add({.worker = 1, .kind = 7777, .hours = 2, .day = {2021, 3, 4}, .price = 150, .night = 1});
         add({.worker = 1, .kind = 7778, .hours = 5, .day = {2021, 3, 4}, .price = 180});
@@ -424,9 +419,6 @@ private Q_SLOTS:
             QCOMPARE(text("AI3"), QStringLiteral("1240"));
             QVERIFY(!cells.contains("E3")); // an empty day writes nothing
         }
-        excelSharedHandle().reset();
-        setExcelOpener({});
-        setExcelFolder({});
     }
 };
 
