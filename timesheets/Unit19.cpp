@@ -6,6 +6,7 @@
 #include "startup/Unit6.h"
 #include "timesheets/MonthRebuild.h"
 #include "timesheets/Unit15.h"
+#include "ui/Placed.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -71,14 +72,6 @@ QVector<data::GridColumn> timesheetColumns() {
     return columns;
 }
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, const QRect& geometry) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TForm19::TForm19(Forms& forms, QWidget* parent)
@@ -90,14 +83,17 @@ TForm19::TForm19(Forms& forms, QWidget* parent)
     , DBGrid1(new ui::DbGrid(TabSheet1))
     , DBGrid2(new ui::DbGrid(TabSheet2))
     , DBGrid3(new ui::DbGrid(TabSheet3))
-    , Button1(button(QStringLiteral("Button1"), QStringLiteral("Перестроить"), TabSheet1, {4, 484, 97, 25}))
+    , Button1(ui::placedButton(QStringLiteral("Button1"), QStringLiteral("Перестроить"), TabSheet1,
+                               {4, 484, 97, 25}))
     , PB(new QProgressBar(TabSheet1))
-    , Button2(button(QStringLiteral("Button2"), QStringLiteral("Excel"), TabSheet1, {420, 484, 110, 25}))
-    , Button6(button(QStringLiteral("Button6"), QStringLiteral("Печать"), this, {8, 546, 85, 25}))
+    , Button2(ui::placedButton(QStringLiteral("Button2"), QStringLiteral("Excel"), TabSheet1,
+                               {420, 484, 110, 25}))
+    , Button6(ui::placedButton(QStringLiteral("Button6"), QStringLiteral("Печать"), this, {8, 546, 85, 25}))
     , ComboBox1(new QComboBox(this))
     , ComboBox2(new QComboBox(this))
-    , Button5(button(QStringLiteral("Button5"), QStringLiteral("Обновить"), this, {330, 546, 85, 25}))
-    , Button4(button(QStringLiteral("Button4"), QStringLiteral("Выход"), this, {865, 546, 85, 25}))
+    , Button5(
+          ui::placedButton(QStringLiteral("Button5"), QStringLiteral("Обновить"), this, {330, 546, 85, 25}))
+    , Button4(ui::placedButton(QStringLiteral("Button4"), QStringLiteral("Выход"), this, {865, 546, 85, 25}))
     , dt(forms.DataModule6.ADO_DB)
     , forms_(forms)
     , choice_(ComboBox1, ComboBox2) {

@@ -5,6 +5,7 @@
 #include "startup/Unit6.h"
 #include "timesheets/MonthRebuild.h"
 #include "ui/Clock.h"
+#include "ui/Placed.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -147,14 +148,6 @@ QVector<data::GridColumn> payColumns() {
     return columns;
 }
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, const QRect& geometry) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel* label(const QString& name, const QString& caption, QWidget* parent, const QRect& geometry) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
@@ -193,11 +186,13 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
     , Label3(label(QStringLiteral("Label3"), QStringLiteral("Итого:"), Panel5, {1020, 6, 50, 17}))
     , DBText1(label(QStringLiteral("DBText1"), QString(), Panel5, {1068, 6, 58, 17}))
     , Panel2(new QFrame(this))
-    , Button2(button(QStringLiteral("Button2"), QStringLiteral("Excel"), Panel2, {8, 8, 130, 25}))
-    , Button5(button(QStringLiteral("Button5"), QStringLiteral("Обновить"), Panel2, {146, 8, 85, 25}))
-    , Button3(button(QStringLiteral("Button3"), QStringLiteral("Перестроить"), Panel2, {239, 8, 97, 25}))
+    , Button2(ui::placedButton(QStringLiteral("Button2"), QStringLiteral("Excel"), Panel2, {8, 8, 130, 25}))
+    , Button5(
+          ui::placedButton(QStringLiteral("Button5"), QStringLiteral("Обновить"), Panel2, {146, 8, 85, 25}))
+    , Button3(ui::placedButton(QStringLiteral("Button3"), QStringLiteral("Перестроить"), Panel2,
+                               {239, 8, 97, 25}))
     , PB(new QProgressBar(Panel2))
-    , Button1(button(QStringLiteral("Button1"), QStringLiteral("Выход"), Panel2, {1034, 8, 85, 25}))
+    , Button1(ui::placedButton(QStringLiteral("Button1"), QStringLiteral("Выход"), Panel2, {1034, 8, 85, 25}))
     , H_Tabel0(forms.DataModule6.ADO_DB)
     , H_Tabel7777(forms.DataModule6.ADO_DB)
     , H_Tabel7778(forms.DataModule6.ADO_DB)
