@@ -2,6 +2,7 @@
 // records on most days: the rebuild as built (a delete, a read per day and the month's rows in a few
 // inserts, in one transaction) against the statement-by-statement method it replaces (a count and an
 // insert or update per worker, kind, day/night and day), in the same run. Both leave the same rows.
+#include "bench/RebuildRuns.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "tests/support/TestDb.h"
@@ -14,6 +15,9 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+using bench::Result;
+using bench::runOnce;
 
 namespace {
 
@@ -34,33 +38,6 @@ QString plant() {
     return QStringLiteral("select setseed(0.5);") + records.arg(kWorkers).arg(7777).arg(0).arg(0.85) +
            records.arg(kWorkers).arg(7777).arg(0).arg(0.2) + records.arg(kWorkers).arg(7778).arg(1).arg(0.7) +
            QStringLiteral("analyze accounts_dep.fatigue;");
-}
-
-const QString kRows = QStringLiteral("select md5(string_agg(h::text, ';' order by h::text)) from (select "
-                                     "smena, w_id, month, year, i_type, i_night, "
-                                     "d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d12, d13, d14, d15, d16, "
-                                     "d17, d18, d19, d20, d21, d22, d23, "
-                                     "d24, d25, d26, d27, d28, d29, d30, d31 from accounts_dep.h_tabel) h");
-
-struct Result {
-    int statements = 0;
-    std::vector<double> times;
-    QString rows;
-    double median() const {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
-
-// One run of a method on an emptied, vacuumed table: its time, statements and the rows it left.
-void runOnce(testing::TestDb& db, Result& result, const std::function<int()>& method) {
-    db.exec(QStringLiteral("delete from accounts_dep.h_tabel; vacuum analyze accounts_dep.h_tabel;"));
-    QElapsedTimer timer;
-    timer.start();
-    result.statements = method();
-    result.times.push_back(timer.nsecsElapsed() / 1e6);
-    result.rows = db.value(kRows);
 }
 
 } // namespace
