@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -30,8 +32,10 @@ void writeRow(int row, int n) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    setExcelFolder(folder.path());
+    // Workbooks go into the documents folder of a private home.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QStandardPaths::setTestModeEnabled(true);
     QString saved;
     setExcelOpener([&](const QString& path) {
         saved = path;

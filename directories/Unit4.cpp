@@ -6,6 +6,7 @@
 #include "reports/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
+#include "ui/Clock.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
@@ -142,6 +143,8 @@ void TForm4::Button5Click() {
         XLS_Rep.close();
         return;
     }
+    ExcelNameWorkbook(QStringLiteral("Цены операций на ") +
+                      ui::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
     XLS_Rep.first();
     const QString titles[] = {QStringLiteral("Марка"), QStringLiteral("Операция"), QStringLiteral("Цена"),
                               QStringLiteral("Вид")};

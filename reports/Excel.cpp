@@ -2,13 +2,13 @@
 
 #include "reports/ExcelFile.h"
 #include "reports/ExcelWorkbook.h"
+#include "reports/engine/SavedFiles.h"
 #include "ui/Messages.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUrl>
 
 namespace {
@@ -16,10 +16,9 @@ namespace {
 // The application started last, while some handle still refers to it.
 std::weak_ptr<excel::Application> running;
 ExcelOpener opener;
-QString folderSetting;
 
 QString workbookFolder() {
-    return folderSetting.isEmpty() ? QDir::tempPath() : folderSetting;
+    return report::documentsFolder();
 }
 
 bool folderUsable() {
@@ -40,16 +39,15 @@ bool openWithDesktop(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-// A new file of a unique name in the workbook folder, or an empty text when none can be made.
-QString reserveWorkbookFile() {
-    QTemporaryFile file(workbookFolder() + QStringLiteral("/Книга-XXXXXX.xlsx"));
-    file.setAutoRemove(false);
-    return file.open() ? file.fileName() : QString();
+// A new file in the workbook folder named after the workbook, or an empty text when none can be made.
+QString reserveWorkbookFile(const excel::Workbook& book) {
+    const QString name = book.name.isEmpty() ? QStringLiteral("Книга") : book.name;
+    return report::reserveFile(workbookFolder(), report::fileNameOf(name), QStringLiteral("xlsx"));
 }
 
 void show(excel::Workbook& book) {
-    const QString path = reserveWorkbookFile();
-    if (path.isEmpty() || !excel::saveWorkbook(book, path, workbookFolder())) {
+    const QString path = reserveWorkbookFile(book);
+    if (path.isEmpty() || !excel::saveWorkbook(book, path, QDir::tempPath())) {
         if (!path.isEmpty()) QFile::remove(path);
         ui::error(QStringLiteral("Не удалось сохранить книгу Microsoft Excel в папку %1.")
                       .arg(QDir::toNativeSeparators(workbookFolder())));
@@ -133,14 +131,16 @@ int ExcelWriteCell(const ExcelHandle& handle, int sheet, int column, int row, co
     return 1;
 }
 
+void ExcelNameWorkbook(const QString& name) {
+    ExcelNameWorkbook(excelSharedHandle(), name);
+}
+
+void ExcelNameWorkbook(const ExcelHandle& handle, const QString& name) {
+    if (excel::Workbook* book = handle ? handle->activeWorkbook() : nullptr) book->name = name;
+}
+
 ExcelOpener setExcelOpener(ExcelOpener replacement) {
     ExcelOpener previous = std::move(opener);
     opener = std::move(replacement);
-    return previous;
-}
-
-QString setExcelFolder(const QString& folder) {
-    QString previous = folderSetting;
-    folderSetting = folder;
     return previous;
 }

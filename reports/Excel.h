@@ -19,9 +19,10 @@ using ExcelHandle = std::shared_ptr<excel::Application>;
 int ExcelOpen(const QString& fileName);
 int ExcelOpen(ExcelHandle& handle, const QString& fileName);
 
-// Showing saves every workbook written since it was last shown into the user's temporary folder
-// and opens it in the desktop's spreadsheet application; hiding keeps the workbook unsaved.
-// Does nothing before any ExcelOpen. Always 1.
+// Showing saves every workbook written since it was last shown into the user's documents folder
+// (the home folder when there is none) under its name, " (2)", " (3)", ... added rather than
+// overwriting an earlier file, and opens it in the desktop's spreadsheet application; hiding keeps
+// the workbook unsaved. Does nothing before any ExcelOpen. Always 1.
 int ExcelSetVisible(bool visible);
 int ExcelSetVisible(const ExcelHandle& handle, bool visible);
 
@@ -34,6 +35,11 @@ int ExcelWriteCell(int sheet, int column, int row, const QString& value, bool as
 int ExcelWriteCell(const ExcelHandle& handle, int sheet, int column, int row, const QString& value,
                    bool asText, bool autofit, bool bold);
 
+// Names the active workbook after what it holds ("Табель по сменам — Декабрь 2026"): the name of
+// its file once it is shown. A workbook without a name is saved as "Книга".
+void ExcelNameWorkbook(const QString& name);
+void ExcelNameWorkbook(const ExcelHandle& handle, const QString& name);
+
 // The handle shared by the exports that do not own one.
 ExcelHandle& excelSharedHandle();
 
@@ -41,8 +47,3 @@ ExcelHandle& excelSharedHandle();
 // Tests replace the opener (an empty function restores the desktop's); returns the previous one.
 using ExcelOpener = std::function<bool(const QString& path)>;
 ExcelOpener setExcelOpener(ExcelOpener opener);
-
-// The folder workbooks are saved in is the user's temporary folder; tests may name another one
-// (an empty text restores the temporary folder). Without a usable folder no workbook can be made.
-// Returns the previous setting.
-QString setExcelFolder(const QString& folder);

@@ -66,6 +66,7 @@ public:
     const std::vector<Sheet>& sheets() const { return sheets_; }
 
     bool unsaved = true; // new, or written since it was last saved
+    QString name;        // what it holds: its file's name once saved
 
 private:
     std::vector<Sheet> sheets_;

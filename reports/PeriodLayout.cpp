@@ -21,7 +21,8 @@ void setPeriod(data::Query& query, const QDate& from, const QDate& to) {
 
 namespace {
 const QString kTitleLabel = QStringLiteral("QRLabel1");
-}
+const QString kRunningTitle = QStringLiteral("runningTitle");
+} // namespace
 
 PeriodLayout::PeriodLayout(const QString& objectName, QObject* parent)
     : QObject(parent) {
@@ -30,6 +31,8 @@ PeriodLayout::PeriodLayout(const QString& objectName, QObject* parent)
 
 void PeriodLayout::setTitle(const QString& caption) {
     QuickRep1.item(kTitleLabel).setText(caption);
+    QuickRep1.item(kRunningTitle).setText(caption);
+    QuickRep1.setTitle(caption.trimmed());
 }
 
 QString PeriodLayout::title() {
@@ -37,11 +40,14 @@ QString PeriodLayout::title() {
 }
 
 void PeriodLayout::declareTitle(double titleSize, std::initializer_list<Item> labels) {
-    Band& header = QuickRep1.reportHeader().background(grey(244));
-    header.row({label(QString()).named(kTitleLabel).bold().font(titleSize)});
-    for (const Item& item : labels)
-        header.add(item);
-    header.spacer(0.5);
+    const auto declare = [&](Band& header, const QString& titleName) {
+        header.background(grey(244)).row({label(QString()).named(titleName).bold().font(titleSize)});
+        for (const Item& item : labels)
+            header.add(item);
+        header.spacer(0.5);
+    };
+    declare(QuickRep1.reportHeader(), kTitleLabel);
+    declare(QuickRep1.runningHeader(), kRunningTitle);
 }
 
 Band& PeriodLayout::declareGroupHeader(const QString& field) {
@@ -49,7 +55,7 @@ Band& PeriodLayout::declareGroupHeader(const QString& field) {
 }
 
 void PeriodLayout::declarePageNumber() {
-    QuickRep1.pageFooter().row({expr(QStringLiteral("PAGENUMBER")).at(176).font(9)});
+    QuickRep1.numberPages(9);
 }
 
 Band& PeriodLayout::declareTotals(bool onGrey) {

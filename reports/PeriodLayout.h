@@ -34,17 +34,19 @@ public:
     virtual data::Query& query() = 0;
 
     report::Report QuickRep1;
-    // The title label's caption, set before each run.
+    // The title label's caption, set before each run; it is also the title of the preview and of a
+    // PDF (without its leading blanks) and heads every page after the first.
     void setTitle(const QString& caption);
     QString title();
 
 protected:
     // The report group header on light grey: the title label QRLabel1 (bold, at the left edge) and
-    // the given labels, then an empty spacer 0.5 mm high.
+    // the given labels (column captions), then an empty spacer 0.5 mm high. The same heads every
+    // page after the first.
     void declareTitle(double titleSize, std::initializer_list<report::Item> labels = {});
     // The header of a data group on grey: the group's field in bold 10 pt at the left edge.
     report::Band& declareGroupHeader(const QString& field);
-    // The page number at 176 mm, 9 pt, on every page.
+    // The date of printing and "Стр. N из M", 9 pt, on every page.
     void declarePageNumber();
     // The report group footer: the report totals, 11 pt, framed (on grey when asked).
     report::Band& declareTotals(bool onGrey);

@@ -66,6 +66,11 @@ QString shortDate(const QDate& day) {
     return day.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// The period as a file name shows it: "01.11.2026–01.12.2026".
+QString periodName(const QDate& from, const QDate& to) {
+    return shortDate(from) + QStringLiteral("–") + shortDate(to);
+}
+
 QString exportCaption(int written, int rows) {
     return QStringLiteral("Excel (%1 из %2)").arg(written).arg(rows);
 }
@@ -171,29 +176,31 @@ void TForm18::selectRows(data::Query& query) {
     query.open();
 }
 
-void TForm18::printReport(PeriodLayout& layout, const QString& title) {
+void TForm18::printReport(PeriodLayout& layout, const QString& reportName) {
     data::Query& query = layout.query();
     selectRows(query);
     const auto closeQuery = qScopeGuard([&query] { query.close(); });
-    layout.setTitle(title + shortDate(DTPicker1->date()) + QStringLiteral(" по ") +
-                    shortDate(DTPicker2->date()));
+    const QDate from = DTPicker1->date(), to = DTPicker2->date();
+    layout.setTitle(QStringLiteral("   ") + reportName + QStringLiteral(" за период с ") + shortDate(from) +
+                    QStringLiteral(" по ") + shortDate(to));
+    layout.QuickRep1.setFileName(reportName + QLatin1Char(' ') + periodName(from, to));
     layout.QuickRep1.preview();
 }
 
 void TForm18::Button4Click() {
-    printReport(*forms_.Form16, QStringLiteral("   Отчет по рабочим за период с "));
+    printReport(*forms_.Form16, QStringLiteral("Отчет по рабочим"));
 }
 
 void TForm18::Button2Click() {
-    printReport(*forms_.Form17, QStringLiteral("   Отчет по продукции за период с "));
+    printReport(*forms_.Form17, QStringLiteral("Отчет по продукции"));
 }
 
 void TForm18::Button1Click() {
-    printReport(*forms_.Form20, QStringLiteral("   Детальный отчет по рабочим за период с "));
+    printReport(*forms_.Form20, QStringLiteral("Детальный отчет по рабочим"));
 }
 
 void TForm18::Button3Click() {
-    printReport(*forms_.Form21, QStringLiteral("   Детальный отчет по продукции за период с "));
+    printReport(*forms_.Form21, QStringLiteral("Детальный отчет по продукции"));
 }
 
 // The product summary goes into a new workbook, row by row, the button counting the rows written.
@@ -201,6 +208,8 @@ void TForm18::Button6Click() {
     selectRows(XLS_Rep);
     const auto closeQuery = qScopeGuard([this] { XLS_Rep.close(); });
     if (ExcelOpen(QString()) == -1) return;
+    ExcelNameWorkbook(QStringLiteral("Сводная по продукции ") +
+                      periodName(DTPicker1->date(), DTPicker2->date()));
     const int rows = XLS_Rep.recordCount();
     Button6->setText(exportCaption(0, rows));
     const QStringList titles{QStringLiteral("Наименование"), QStringLiteral("Операция"),

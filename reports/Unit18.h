@@ -76,8 +76,8 @@ public Q_SLOTS:
 private:
     // Sets the query's period and kind of output and runs it.
     void selectRows(data::Query& query);
-    // Runs the layout's query, titles the report with the period and previews it.
-    void printReport(PeriodLayout& layout, const QString& title);
+    // Runs the layout's query, titles the report with its name and the period and previews it.
+    void printReport(PeriodLayout& layout, const QString& reportName);
 
     Forms& forms_;
 };

@@ -31,6 +31,10 @@ int printedDayLeft(int day) {
     return day < 10 ? firstNine[day - 1] : 520 + (day - 10) * 21;
 }
 
+QString shiftTimesheetTitle(const QString& month) {
+    return QStringLiteral("Табель по сменам — ") + month;
+}
+
 } // namespace timesheets
 
 namespace {
@@ -89,16 +93,15 @@ void TForm15::buildLayout() {
         detail.add(day);
         total << QStringLiteral("sd%1").arg(d);
     }
+    // The total's title takes the room to the band's end (1047 pixels): 37 pixels are the width of
+    // "Итого" in some fonts only, and a text is cut short at its item's edge.
     header.add(
-        element(label(QStringLiteral("Итого")), 1000, 37, 4).named(QStringLiteral("QRLabel32")).bold());
+        element(label(QStringLiteral("Итого")), 1000, 47, 4).named(QStringLiteral("QRLabel32")).bold());
     detail.add(element(expr(total.join(QLatin1Char('+'))), 1000, 39, 3)
                    .named(QStringLiteral("QRExpr1"))
                    .center()
                    .bold()
                    .font(sansSerif, 9));
-    // Page footer (QRBand2): the page number, on every page.
-    QuickRep1.pageFooter().height(px(17)).row({element(expr(QStringLiteral("PAGENUMBER")), 955, 97, 0)
-                                                   .named(QStringLiteral("QRExpr2"))
-                                                   .right()
-                                                   .font(QStringLiteral("MS Sans Serif"), 10)});
+    // Page footer (QRBand2): the date of printing and the page number, on every page.
+    QuickRep1.numberPages(10).height(px(17));
 }

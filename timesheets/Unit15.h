@@ -18,6 +18,9 @@ QStringList monthSummaryStatement();
 // The left edge of the day's column on the printed page, in pixels of the 1047-pixel band.
 int printedDayLeft(int day);
 
+// What the printed and exported summary of a month is called: "Табель по сменам — Декабрь 2026".
+QString shiftTimesheetTitle(const QString& month);
+
 } // namespace timesheets
 
 class TForm15 : public QObject {

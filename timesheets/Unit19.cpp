@@ -291,8 +291,10 @@ data::Query& TForm19::openMonthSummary() {
 void TForm19::Button6Click() {
     data::Query& summary = openMonthSummary();
     report::Report& layout = forms_.Form15->QuickRep1;
-    layout.item(QStringLiteral("QRLabel33"))
-        .setText(choice_.monthName() + QLatin1Char(' ') + choice_.yearText() + QStringLiteral(" г."));
+    const QString month = choice_.monthName() + QLatin1Char(' ') + choice_.yearText();
+    layout.item(QStringLiteral("QRLabel33")).setText(month + QStringLiteral(" г."));
+    layout.setTitle(timesheets::shiftTimesheetTitle(month) + QStringLiteral(" г."));
+    layout.setFileName(timesheets::shiftTimesheetTitle(month));
     layout.preview();
     summary.close();
 }
@@ -306,6 +308,8 @@ void TForm19::Button2Click() {
         return;
     }
     ExcelSetVisible(false);
+    ExcelNameWorkbook(
+        timesheets::shiftTimesheetTitle(choice_.monthName() + QLatin1Char(' ') + choice_.yearText()));
     const QString suffix = QStringLiteral(" из %1)").arg(summary.recordCount());
     Button2->setText(QStringLiteral("Excel (0") + suffix);
     ExcelWriteCell(1, 1, 1, choice_.monthName() + QLatin1Char(' ') + choice_.yearText(), true, true, true);

@@ -137,6 +137,20 @@ const ModeLook& lookOf(int mode) {
     return kModes.front();
 }
 
+// What an exported workbook of the mode holds, the first part of its name.
+QString workbookTitle(int mode) {
+    switch (mode) {
+    case timesheets::Housekeeping:
+        return QStringLiteral("Табель хоз. работы");
+    case timesheets::AveragePiecework:
+        return QStringLiteral("Табель ср. сдельная");
+    case timesheets::General:
+        return QStringLiteral("Общий табель");
+    default:
+        return QStringLiteral("Табель сделка");
+    }
+}
+
 QVector<data::GridColumn> payColumns() {
     QVector<data::GridColumn> columns{{QStringLiteral("fio"), QStringLiteral("Фамилия И. О."), kDefaultWidth},
                                       {QStringLiteral("s_night"), QStringLiteral(" "), 30}};
@@ -453,6 +467,8 @@ void TForm27::Button2Click() {
         return;
     }
     ExcelSetVisible(excel, false);
+    ExcelNameWorkbook(excel, workbookTitle(mode_) + QStringLiteral(" — ") + choice_.monthName() +
+                                 QLatin1Char(' ') + choice_.yearText());
     const bool dayOrNight = mode_ != timesheets::Piecework && mode_ != timesheets::General;
     const bool perHour = mode_ != timesheets::General;
     const QString suffix = QStringLiteral(" из %1)").arg(view.recordCount());

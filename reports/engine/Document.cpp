@@ -1,5 +1,6 @@
 #include "reports/engine/Document.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -26,8 +27,7 @@ QStringList Page::lines() const {
 }
 
 QSizeF Document::paperSize() const {
-    const QSizeF portrait = QPageSize(pageSize).size(QPageSize::Millimeter);
-    return orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
+    return page.fullRect(QPageLayout::Millimeter).size();
 }
 
 QStringList Document::lines() const {
@@ -55,6 +55,23 @@ void paintFrame(const Box& box, QPainter& painter, double dotsPerMm) {
     if (frame.sides & Side::Right) painter.drawLine(r.topRight(), r.bottomRight());
 }
 
+// Draws a run's text in its box; a text too wide for it ends in an ellipsis and is clipped at the
+// box's sides, whatever the device's font metrics make of it.
+void paintText(const TextRun& run, QPainter& painter, double dotsPerMm) {
+    const QRectF box = onDevice(run.rect, dotsPerMm);
+    const int flags = int(run.alignment | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine;
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    if (metrics.horizontalAdvance(run.text) <= box.width()) {
+        painter.drawText(box, flags, run.text);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), 3 * box.height()),
+                        Qt::IntersectClip);
+    painter.drawText(box, flags, metrics.elidedText(run.text, Qt::ElideRight, box.width()));
+    painter.restore();
+}
+
 } // namespace
 
 void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
@@ -71,9 +88,7 @@ void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
             painter.setFont(font);
             fontOf = &run;
         }
-        painter.drawText(onDevice(run.rect, dotsPerMm),
-                         int(run.alignment | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine,
-                         run.text);
+        paintText(run, painter, dotsPerMm);
     }
     for (const Box& box : page.boxes)
         if (box.frame.sides) paintFrame(box, painter, dotsPerMm);
@@ -81,8 +96,8 @@ void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
 }
 
 void setUpPrinter(QPrinter& printer, const Document& document) {
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(document.pageSize), document.orientation, QMarginsF()));
+    printer.setPageLayout(document.page);
+    printer.setFullPage(true); // after the layout, which would set the mode back
     printer.setDocName(document.title);
 }
 
@@ -90,11 +105,23 @@ bool paintDocument(const Document& document, QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double dotsPerMm = printer.logicalDpiX() / 25.4;
+    // Pages are drawn from the paper's corner; a printer that paints inside its margins (its page
+    // set up anew by the user) has its origin there.
+    if (!printer.fullPage())
+        painter.translate(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     for (size_t i = 0; i < document.pages.size(); ++i) {
         if (i > 0) printer.newPage();
         paintPage(document.pages[i], painter, dotsPerMm);
     }
     return painter.end();
+}
+
+bool savePdf(const Document& document, const QString& fileName) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    setUpPrinter(printer, document);
+    return paintDocument(document, printer);
 }
 
 } // namespace report

@@ -49,7 +49,7 @@ struct Frame {
 };
 
 struct TextRun {
-    QRectF rect; // the item's box; the text is aligned in it and may overflow it
+    QRectF rect; // the item's box; the text is aligned in it and cut short at its edges
     QString text;
     QString family;
     double size = 10; // points
@@ -73,9 +73,10 @@ struct Page {
 };
 
 struct Document {
-    QPageSize::PageSizeId pageSize = QPageSize::A4;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QPageLayout page{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)};
     QString title;
+    // The size of the layout on the page: below 1 where the layout was shrunk to the page's width.
+    double scale = 1;
     std::vector<Page> pages;
 
     QSizeF paperSize() const; // mm, as oriented
@@ -84,11 +85,16 @@ struct Document {
 };
 
 // Paints one page at the painter's origin (the paper's top-left corner); dotsPerMm is the
-// device's resolution.
+// device's resolution. A text wider than its box is shortened with an ellipsis and clipped at the
+// box's edges, so that it never runs into its neighbours.
 void paintPage(const Page& page, QPainter& painter, double dotsPerMm);
-// Sets the printer's paper, orientation and full-page coordinates for the document.
+// Sets the printer's paper, orientation and margins to the document's page, and its name to the
+// document's title (a PDF's title).
 void setUpPrinter(QPrinter& printer, const Document& document);
-// Paints every page onto a printer already set up; false when the printer cannot be opened.
+// Paints every page onto a printer set up for the document's paper; false when the printer cannot be
+// opened.
 bool paintDocument(const Document& document, QPrinter& printer);
+// Writes the document into a PDF file titled with its title; false when the file cannot be written.
+bool savePdf(const Document& document, const QString& fileName);
 
 } // namespace report

@@ -67,6 +67,8 @@ struct Expression::Node {
         Constant,
         Name,
         PageNumber,
+        PageCount,
+        PrintDate,
         Negate,
         Add,
         Subtract,
@@ -253,8 +255,13 @@ private:
             name = identifier(); // the dataset's name before the field's
         else if (accept(QLatin1StringView("(")))
             return call(name);
-        if (name.compare(QLatin1String("PAGENUMBER"), Qt::CaseInsensitive) == 0)
-            return makeNode(Op::PageNumber);
+        static const struct {
+            const char* name;
+            Op op;
+        } pageNames[] = {
+            {"PAGENUMBER", Op::PageNumber}, {"PAGECOUNT", Op::PageCount}, {"PRINTDATE", Op::PrintDate}};
+        for (const auto& page : pageNames)
+            if (name.compare(QLatin1String(page.name), Qt::CaseInsensitive) == 0) return makeNode(page.op);
         Node node = makeNode(Op::Name);
         node.name = name;
         return node;
@@ -381,6 +388,10 @@ Value Expression::evaluate(const Node& node, const Context& context) {
         return Value::fromVariant(context.field(node.column));
     case Op::PageNumber:
         return Value(double(context.pageNumber()));
+    case Op::PageCount:
+        return Value(double(context.pageCount()));
+    case Op::PrintDate:
+        return Value(context.printDate().toString(QStringLiteral("dd.MM.yyyy")));
     case Op::Sum:
         return Value(context.sum(node.slot));
     case Op::Negate:

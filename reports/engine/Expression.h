@@ -1,7 +1,9 @@
 // The expressions of report items: IF/if, STR, sum, + - * /, comparisons, text joining, field names
-// with an optional dataset prefix ("t_Report.f_sum7") and PAGENUMBER.
+// with an optional dataset prefix ("t_Report.f_sum7"), and the page's PAGENUMBER, the document's
+// PAGECOUNT and the PRINTDATE (DD.MM.YYYY).
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -58,6 +60,8 @@ public:
     virtual QVariant field(int column) const = 0;
     virtual double sum(int slot) const = 0;
     virtual int pageNumber() const = 0;
+    virtual int pageCount() const { return 0; }
+    virtual QDate printDate() const { return {}; }
 };
 
 class Expression {

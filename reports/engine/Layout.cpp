@@ -127,8 +127,20 @@ Item* Band::find(const QString& name) {
 
 // ---- layouts ----
 
+QPageLayout PageSetup::pageLayout() const {
+    return QPageLayout(QPageSize(size), orientation, margins, QPageLayout::Millimeter);
+}
+
 Layout::Layout(const PageSetup& page)
     : page_(page) {}
+
+Band& Layout::numberPages(double points) {
+    // Both items span the footer: the date keeps to its left end, the page number to its right.
+    pageFooter_ = Band();
+    return pageFooter_.font(points).row(
+        {expr(QStringLiteral("PRINTDATE")),
+         expr(QStringLiteral("'Стр. ' + STR(PAGENUMBER) + ' из ' + STR(PAGECOUNT)")).right()});
+}
 
 Group& Layout::group(const QString& field) {
     for (Group& group : groups_)
@@ -137,7 +149,8 @@ Group& Layout::group(const QString& field) {
 }
 
 Item& Layout::item(const QString& name) {
-    std::vector<Band*> bands{&reportHeader_, &columnHeader_, &detail_, &reportFooter_, &pageFooter_};
+    std::vector<Band*> bands{&reportHeader_, &runningHeader_, &columnHeader_,
+                             &detail_,       &reportFooter_,  &pageFooter_};
     for (Group& group : groups_)
         bands.insert(bands.end(), {&group.header(), &group.footer()});
     for (Band* band : bands)

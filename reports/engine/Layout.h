@@ -7,9 +7,11 @@
 //   layout.detail().font(9).row({field("vid").center().at(44).width(39),
 //                                field("summa").mask("#0.000").center().at(138).width(24)});
 //   layout.group("fio").footer().font(9).row({expr("sum(summa)").mask("#0.00").center().bold().at(138)});
-//   layout.pageFooter().row({expr("PAGENUMBER").at(176).font(9)});
+//   layout.numberPages(9);                                  // printing date, "Стр. N из M"
 //
-// Lengths are millimetres from the left margin (px() converts pixels at 96 per inch).
+// Lengths are millimetres from the left margin (px() converts pixels at 96 per inch). A layout is
+// designed for its page; printed on another one it keeps its size where it fits the page's width
+// and is shrunk to that width where it does not.
 #pragma once
 
 #include "reports/engine/Document.h"
@@ -131,6 +133,8 @@ struct PageSetup {
     QMarginsF margins{10, 10, 10, 10}; // mm
     QString fontFamily = QStringLiteral("Arial");
     double fontSize = 10; // points
+
+    QPageLayout pageLayout() const; // the paper, orientation and margins
 };
 
 class Layout {
@@ -140,11 +144,16 @@ public:
     PageSetup& page() { return page_; }
     const PageSetup& page() const { return page_; }
 
-    Band& reportHeader() { return reportHeader_; } // once, at the start
-    Band& columnHeader() { return columnHeader_; } // after the report header, then at the top of every page
-    Band& detail() { return detail_; }             // once per row
-    Band& reportFooter() { return reportFooter_; } // once, at the end: the report's totals
-    Band& pageFooter() { return pageFooter_; }     // at the bottom of every page, the last included
+    Band& reportHeader() { return reportHeader_; }   // once, at the start
+    Band& runningHeader() { return runningHeader_; } // at the top of every page after the first
+    Band& columnHeader() { return columnHeader_; }   // after the report header, then at the top of every page
+    Band& detail() { return detail_; }               // once per row
+    Band& reportFooter() { return reportFooter_; }   // once, at the end: the report's totals
+    Band& pageFooter() { return pageFooter_; }       // at the bottom of every page, the last included
+    // The page footer of the program's printed reports: the date of printing at the left margin and
+    // "Стр. N из M" at the right margin, in the given size. It spans the width of the page printed
+    // on; every other band keeps the layout's width.
+    Band& numberPages(double points);
     // The group on a field, created on first use; groups nest in the order they are first named.
     Group& group(const QString& field);
     const std::deque<Group>& groups() const { return groups_; }
@@ -152,16 +161,20 @@ public:
     // The item of that name in any band; throws LayoutError when there is none.
     Item& item(const QString& name);
 
-    // The title of the preview window and the printed document's name.
+    // The title of the preview window and of the printed document (a PDF's title).
     const QString& title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
+    // The name a saved copy is proposed under (without extension); the title when none is set.
+    QString fileName() const { return fileName_.isEmpty() ? title_ : fileName_; }
+    void setFileName(const QString& name) { fileName_ = name; }
 
 private:
     friend class Renderer;
     PageSetup page_;
-    Band reportHeader_, columnHeader_, detail_, reportFooter_, pageFooter_;
+    Band reportHeader_, runningHeader_, columnHeader_, detail_, reportFooter_, pageFooter_;
     std::deque<Group> groups_;
     QString title_;
+    QString fileName_;
 };
 
 } // namespace report

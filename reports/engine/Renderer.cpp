@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/DbError.h"
+#include "ui/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,40 +37,75 @@ struct PlacedItem {
 struct PlacedBand {
     const Band* band = nullptr;
     int level = 0;
+    double width = 0;
     double height = 0;
     std::vector<PlacedItem> items;
+    // In a group's header, the item marked on a page the group runs on to: the group's field, or the
+    // header's first item when it does not show the field.
+    int continuedItem = -1;
 };
+
+// What follows the text of a group's field in its header on a page the group runs on to.
+const QString kContinued = QStringLiteral(" (продолжение)");
+
+void scale(Page& page, double factor) {
+    const auto scaled = [factor](const QRectF& r) {
+        return QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor);
+    };
+    for (Box& box : page.boxes) {
+        box.rect = scaled(box.rect);
+        box.frame.width *= factor;
+    }
+    for (TextRun& run : page.texts) {
+        run.rect = scaled(run.rect);
+        run.size *= factor;
+    }
+}
 
 } // namespace
 
 class Renderer {
 public:
-    Renderer(const Layout& layout, data::Dataset* dataset)
+    Renderer(const Layout& layout, data::Dataset* dataset, const QPageLayout& page)
         : layout_(layout)
-        , dataset_(dataset) {}
+        , dataset_(dataset)
+        , page_(page) {}
     Document run();
 
 private:
     class BandContext;
-    PlacedBand compile(const Band& band, int level);
+    void setUpPage();
+    PlacedBand compile(const Band& band, int level, double width);
     int columnOf(const QString& name) const;
     size_t changedGroup(int row, int next) const;
     void accumulate(int row);
-    void startPage(bool withColumnHeader);
+    void startPage();
+    void continuePage();
     void finishPage();
+    void putPageFooters();
     void ensureRoom(double height);
     void place(const PlacedBand& band);
-    void put(const PlacedBand& band, double top);
+    void put(const PlacedBand& band, double top, bool continued = false);
 
     const Layout& layout_;
     data::Dataset* dataset_;
+    QPageLayout page_;
+    double scale_ = 1;
     int rowCount_ = 0;
-    QRectF body_; // the printable area
+    // The printable area in the layout's millimetres (the page's divided by the scale), and the
+    // layout's own width in it, that of every band but the page footer.
+    QRectF body_;
+    double layoutWidth_ = 0;
     std::vector<Level> levels_;
     std::vector<int> groupColumns_;
-    PlacedBand reportHeader_, columnHeader_, detail_, reportFooter_, pageFooter_;
+    size_t openGroups_ = 0; // the outer groups whose header is printed and footer not yet
+    PlacedBand reportHeader_, runningHeader_, columnHeader_, detail_, reportFooter_, pageFooter_;
     std::vector<PlacedBand> groupHeaders_, groupFooters_;
     Document document_;
+    std::vector<int> pageEndRows_; // the current row when each page was finished
+    int pageNumber_ = 0;
+    int pageCount_ = 0; // known once every page is laid out
+    QDate printDate_;
     int row_ = -1;
     double y_ = 0;
     bool pageHasBody_ = false;
@@ -84,7 +120,9 @@ public:
         return renderer_.row_ >= 0 ? renderer_.dataset_->value(renderer_.row_, column) : QVariant();
     }
     double sum(int slot) const override { return slot >= 0 ? renderer_.levels_[level_].totals[slot] : 0; }
-    int pageNumber() const override { return int(renderer_.document_.pages.size()); }
+    int pageNumber() const override { return renderer_.pageNumber_; }
+    int pageCount() const override { return renderer_.pageCount_; }
+    QDate printDate() const override { return renderer_.printDate_; }
 
 private:
     const Renderer& renderer_;
@@ -97,10 +135,11 @@ int Renderer::columnOf(const QString& name) const {
     return column;
 }
 
-PlacedBand Renderer::compile(const Band& band, int level) {
+PlacedBand Renderer::compile(const Band& band, int level, double width) {
     PlacedBand placed;
     placed.band = &band;
     placed.level = level;
+    placed.width = width;
     const PageSetup& page = layout_.page();
     const QString family = band.family_.isEmpty() ? page.fontFamily : band.family_;
     const double size = band.size_ > 0 ? band.size_ : page.fontSize;
@@ -114,16 +153,16 @@ PlacedBand Renderer::compile(const Band& band, int level) {
         for (const Item& item : row.items) {
             const double height = item.height_ > 0 ? item.height_ : line;
             rowHeight = std::max(rowHeight, item.top_ + height);
-            double width = item.width_;
-            if (width <= 0) {
-                double end = body_.width();
+            double itemWidth = item.width_;
+            if (itemWidth <= 0) {
+                double end = width;
                 for (const Item& other : row.items)
                     if (other.left_ > item.left_) end = std::min(end, other.left_);
-                width = end - item.left_;
+                itemWidth = end - item.left_;
             }
             PlacedItem& p = placed.items.emplace_back();
             p.item = &item;
-            p.rect = QRectF(item.left_, top + item.top_, width, height);
+            p.rect = QRectF(item.left_, top + item.top_, itemWidth, height);
             p.family = item.family_.isEmpty() ? family : item.family_;
             p.size = item.size_ > 0 ? item.size_ : size;
             if (item.kind_ == Item::Kind::Field) p.column = columnOf(item.text_);
@@ -159,18 +198,39 @@ void Renderer::accumulate(int row) {
             level.totals[i] += Expression::evaluate(*level.arguments[i], context).toNumber();
 }
 
-void Renderer::startPage(bool withColumnHeader) {
+void Renderer::startPage() {
     document_.pages.emplace_back();
+    pageNumber_ = int(document_.pages.size());
     y_ = body_.top();
     pageHasBody_ = false;
-    if (withColumnHeader) {
-        put(columnHeader_, y_);
-        y_ += columnHeader_.height;
+}
+
+// A page after the first: the running header, the column header, and the headers of the groups that
+// run on from the page before.
+void Renderer::continuePage() {
+    startPage();
+    for (const PlacedBand* band : {&runningHeader_, &columnHeader_}) {
+        put(*band, y_);
+        y_ += band->height;
+    }
+    for (size_t g = 0; g < openGroups_; ++g) {
+        put(groupHeaders_[g], y_, true);
+        y_ += groupHeaders_[g].height;
     }
 }
 
 void Renderer::finishPage() {
-    put(pageFooter_, body_.bottom() - pageFooter_.height);
+    pageEndRows_.push_back(row_);
+}
+
+// Each page's footer, with the row that was current when the page was finished.
+void Renderer::putPageFooters() {
+    pageCount_ = int(document_.pages.size());
+    for (int i = 0; i < pageCount_; ++i) {
+        pageNumber_ = i + 1;
+        row_ = pageEndRows_[size_t(i)];
+        put(pageFooter_, body_.bottom() - pageFooter_.height);
+    }
 }
 
 // A band that does not fit goes to the next page, unless the page has nothing else (a band taller
@@ -179,7 +239,7 @@ void Renderer::ensureRoom(double height) {
     const double bottom = body_.bottom() - pageFooter_.height;
     if (pageHasBody_ && y_ + height > bottom + 1e-6) {
         finishPage();
-        startPage(true);
+        continuePage();
     }
 }
 
@@ -191,15 +251,18 @@ void Renderer::place(const PlacedBand& band) {
     pageHasBody_ = true;
 }
 
-void Renderer::put(const PlacedBand& placed, double top) {
+// Puts a band onto the current page; a group's header on a page the group runs on to is marked as
+// continued.
+void Renderer::put(const PlacedBand& placed, double top, bool continued) {
     if (placed.height <= 0) return;
-    Page& page = document_.pages.back();
+    Page& page = document_.pages[size_t(pageNumber_ - 1)];
     const Band& band = *placed.band;
     if (band.background_.isValid() || band.frame_.sides)
         page.boxes.push_back(
-            Box{QRectF(body_.left(), top, body_.width(), placed.height), band.background_, band.frame_});
+            Box{QRectF(body_.left(), top, placed.width, placed.height), band.background_, band.frame_});
     const BandContext context(*this, placed.level);
-    for (const PlacedItem& p : placed.items) {
+    for (size_t i = 0; i < placed.items.size(); ++i) {
+        const PlacedItem& p = placed.items[i];
         const Item& item = *p.item;
         const QRectF rect = p.rect.translated(body_.left(), top);
         if (item.background_.isValid() || item.frame_.sides)
@@ -216,39 +279,54 @@ void Renderer::put(const PlacedBand& placed, double top) {
             text = p.expression->evaluate(context).format(item.mask_);
             break;
         }
+        if (continued && int(i) == placed.continuedItem) text += kContinued;
         if (!text.isEmpty())
             page.texts.push_back(TextRun{rect, text, p.family, p.size, item.bold_, item.alignment_});
     }
 }
 
+// The layout keeps its size on a page at least as wide as the one it was designed for and is shrunk
+// to the printable width of a narrower one.
+void Renderer::setUpPage() {
+    const QPageLayout designed = layout_.page().pageLayout();
+    layoutWidth_ = designed.paintRect(QPageLayout::Millimeter).width();
+    const QRectF printable = page_.paintRect(QPageLayout::Millimeter);
+    scale_ = std::min(1.0, printable.width() / layoutWidth_);
+    body_ = QRectF(printable.left() / scale_, printable.top() / scale_, printable.width() / scale_,
+                   printable.height() / scale_);
+    document_.page = page_;
+    document_.scale = scale_;
+    document_.title = layout_.title_;
+}
+
 Document Renderer::run() {
     if (dataset_ && !dataset_->active()) dataset_->open();
     rowCount_ = dataset_ ? dataset_->recordCount() : 0;
-    const PageSetup& page = layout_.page();
-    document_.pageSize = page.size;
-    document_.orientation = page.orientation;
-    document_.title = layout_.title_;
-    const QSizeF paper = document_.paperSize();
-    const QMarginsF& m = page.margins;
-    body_ = QRectF(m.left(), m.top(), paper.width() - m.left() - m.right(),
-                   paper.height() - m.top() - m.bottom());
+    printDate_ = ui::Clock::today();
+    setUpPage();
 
     const auto& groups = layout_.groups_;
     const size_t n = groups.size();
     levels_.resize(n + 1);
     for (const Group& group : groups)
         groupColumns_.push_back(columnOf(group.field()));
-    reportHeader_ = compile(layout_.reportHeader_, 0);
-    columnHeader_ = compile(layout_.columnHeader_, 0);
-    pageFooter_ = compile(layout_.pageFooter_, 0);
-    reportFooter_ = compile(layout_.reportFooter_, 0);
-    detail_ = compile(layout_.detail_, int(n));
+    reportHeader_ = compile(layout_.reportHeader_, 0, layoutWidth_);
+    runningHeader_ = compile(layout_.runningHeader_, 0, layoutWidth_);
+    columnHeader_ = compile(layout_.columnHeader_, 0, layoutWidth_);
+    pageFooter_ = compile(layout_.pageFooter_, 0, body_.width());
+    reportFooter_ = compile(layout_.reportFooter_, 0, layoutWidth_);
+    detail_ = compile(layout_.detail_, int(n), layoutWidth_);
     for (size_t g = 0; g < n; ++g) {
-        groupHeaders_.push_back(compile(groups[g].header(), int(g) + 1));
-        groupFooters_.push_back(compile(groups[g].footer(), int(g) + 1));
+        PlacedBand& header =
+            groupHeaders_.emplace_back(compile(groups[g].header(), int(g) + 1, layoutWidth_));
+        const auto shown = std::find_if(header.items.begin(), header.items.end(),
+                                        [&](const PlacedItem& p) { return p.column == groupColumns_[g]; });
+        header.continuedItem =
+            header.items.empty() ? -1 : int(shown == header.items.end() ? 0 : shown - header.items.begin());
+        groupFooters_.push_back(compile(groups[g].footer(), int(g) + 1, layoutWidth_));
     }
 
-    startPage(false);
+    startPage();
     place(reportHeader_);
     place(columnHeader_);
     for (int row = 0; row < rowCount_; ++row) {
@@ -262,20 +340,31 @@ Document Renderer::run() {
         for (size_t g = first; g < n; ++g) {
             levels_[g + 1].reset();
             place(groupHeaders_[g]);
+            openGroups_ = g + 1;
         }
         accumulate(row);
         place(detail_);
         const size_t last = row + 1 == rowCount_ ? 0 : changedGroup(row, row + 1);
-        for (size_t g = n; g-- > last;)
+        for (size_t g = n; g-- > last;) {
             place(groupFooters_[g]);
+            openGroups_ = g;
+        }
     }
     place(reportFooter_);
     finishPage();
+    putPageFooters();
+    if (scale_ < 1)
+        for (Page& page : document_.pages)
+            scale(page, scale_);
     return std::move(document_);
 }
 
 Document render(const Layout& layout, data::Dataset* dataset) {
-    return Renderer(layout, dataset).run();
+    return render(layout, dataset, layout.page().pageLayout());
+}
+
+Document render(const Layout& layout, data::Dataset* dataset, const QPageLayout& page) {
+    return Renderer(layout, dataset, page).run();
 }
 
 } // namespace report

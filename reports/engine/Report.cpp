@@ -1,28 +1,13 @@
 #include "reports/engine/Report.h"
 
+#include "reports/engine/Preview.h"
 #include "reports/engine/Renderer.h"
 #include "ui/Modal.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace report {
-
-namespace {
-
-// The preview opens with the whole page in view; through the dialog's own action when it has one, so
-// that its toolbar shows the same.
-void zoomToWholePage(QPrintPreviewDialog& dialog) {
-    if (auto* fitPage = dialog.findChild<QAction*>(QStringLiteral("fitPageAction")))
-        fitPage->trigger();
-    else if (auto* widget = dialog.findChild<QPrintPreviewWidget*>())
-        widget->fitInView();
-}
-
-} // namespace
 
 QString defaultPreviewTitle() {
     return QStringLiteral("Предварительный просмотр");
@@ -35,16 +20,12 @@ Document Report::prepare() const {
     return render(*this, dataset_);
 }
 
+Document Report::prepare(const QPageLayout& page) const {
+    return render(*this, dataset_, page);
+}
+
 int Report::preview() const {
-    const Document document = prepare();
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, document);
-    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setWindowTitle(title().isEmpty() ? defaultPreviewTitle() : title());
-    dialog.setWindowState(Qt::WindowMaximized);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                     [&document](QPrinter* target) { paintDocument(document, *target); });
-    zoomToWholePage(dialog);
+    PreviewDialog dialog(*this, QApplication::activeWindow());
     return ui::showModal(&dialog);
 }
 
@@ -55,10 +36,11 @@ bool Report::print(QPrinter& printer) const {
 }
 
 bool Report::exportPdf(const QString& fileName) const {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    return print(printer);
+    return savePdf(prepare(), fileName);
+}
+
+bool Report::exportPdf(const QString& fileName, const QPageLayout& page) const {
+    return savePdf(prepare(page), fileName);
 }
 
 } // namespace report

@@ -5,7 +5,6 @@
 #include "reports/engine/Layout.h"
 
 class QPrinter;
-class QPrintPreviewDialog;
 
 namespace data {
 class Dataset;
@@ -20,14 +19,17 @@ public:
     void setDataset(data::Dataset* dataset) { dataset_ = dataset; }
     data::Dataset* dataset() const { return dataset_; }
 
-    // Lays the report out over the dataset's rows.
+    // Lays the report out over the dataset's rows, on its own page or on the given one.
     Document prepare() const;
+    Document prepare(const QPageLayout& page) const;
     // Shows the pages in the print preview (maximised, whole page in view, titled with title()),
-    // from which the user prints; returns when it closes.
+    // from which the user sets the page up, prints and saves a PDF; returns when it closes.
     int preview() const;
-    // Prints onto a printer (paper or PDF) set to the report's paper; false when it cannot be opened.
+    // Prints onto a printer (paper or PDF) set to the report's page; false when it cannot be opened.
     bool print(QPrinter& printer) const;
+    // A PDF file titled with title(), on the report's page or on the given one.
     bool exportPdf(const QString& fileName) const;
+    bool exportPdf(const QString& fileName, const QPageLayout& page) const;
 
 private:
     data::Dataset* dataset_ = nullptr;

@@ -1,12 +1,13 @@
 // Paper, PDF and preview output of a report: the texts reach the PDF, the page looks as laid out, and
 // the preview opens maximised with the whole page in view and prints from there.
+#include "reports/engine/Preview.h"
 #include "reports/engine/Report.h"
 #include "tests/engine/Fixture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 
 #include <QImage>
-#include <QPrintPreviewDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -107,22 +108,29 @@ private Q_SLOTS:
         QString title;
         bool maximised = false;
         int zoomMode = -1, pages = 0;
+        bool openAfterPrinting = false;
         modal.push([&](QDialog* dialog) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(dialog);
-            auto* widget = dialog->findChild<QPrintPreviewWidget*>();
-            if (!preview || !widget) return int(QDialog::Rejected);
+            auto* preview = qobject_cast<PreviewDialog*>(dialog);
+            if (!preview) return int(QDialog::Rejected);
             title = dialog->windowTitle();
             maximised = dialog->windowState().testFlag(Qt::WindowMaximized);
-            zoomMode = widget->zoomMode();
-            pages = widget->pageCount();
-            // What the user's print command does once the printer is chosen.
-            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
-            preview->printer()->setOutputFileName(pdf);
-            widget->print();
+            zoomMode = preview->view()->zoomMode();
+            pages = preview->view()->pageCount();
+            // "Печать", and in the print dialog a PDF file chosen as the printer.
+            modal.push([&](QDialog* printDialog) {
+                auto* chosen = qobject_cast<QPrintDialog*>(printDialog);
+                if (!chosen) return int(QDialog::Rejected);
+                chosen->printer()->setOutputFormat(QPrinter::PdfFormat);
+                chosen->printer()->setOutputFileName(pdf);
+                return int(QDialog::Accepted);
+            });
+            preview->printAction->trigger();
+            openAfterPrinting = preview->isVisible();
             return int(QDialog::Accepted);
         });
         QCOMPARE(report.preview(), int(QDialog::Accepted));
-        QCOMPARE(modal.shown.size(), 1);
+        QCOMPARE(modal.shown.size(), 2);
+        QVERIFY(openAfterPrinting);
         QCOMPARE(title, QStringLiteral("Отчёт по рабочим"));
         QVERIFY(maximised);
         QCOMPARE(zoomMode, int(QPrintPreviewWidget::FitInView));

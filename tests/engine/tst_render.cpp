@@ -108,13 +108,28 @@ private Q_SLOTS:
 
         QVERIFY(document.pages.size() >= 3);
         QStringList body;
+        int continued = 0; // pages a part runs on to
+        const auto partOf = [](const QString& line) {
+            return (line.section(" | ", 0, 0).toInt() - 1) / 40 + 1;
+        };
         for (size_t p = 0; p < document.pages.size(); ++p) {
             const QStringList lines = document.pages[p].lines();
             QCOMPARE(lines.first(), QStringLiteral("№ | Сумма"));
             QCOMPARE(lines.last(), QStringLiteral("Лист %1").arg(p + 1));
             QVERIFY2(!lines[lines.size() - 2].startsWith(QStringLiteral("Часть")),
                      "a group header left alone");
-            body << lines.mid(1, lines.size() - 2);
+            QStringList rest = lines.mid(1, lines.size() - 2);
+            // A part that runs on from the page before is named again, marked as continued.
+            if (rest.first().endsWith(QStringLiteral(" (продолжение)"))) {
+                const QString mark = rest.takeFirst();
+                const int part = rest.first().startsWith(QStringLiteral("Всего:")) ? partOf(body.last())
+                                                                                   : partOf(rest.first());
+                QCOMPARE(mark, QStringLiteral("Часть %1 (продолжение)").arg(part));
+                ++continued;
+            } else {
+                QVERIFY(rest.first().startsWith(QStringLiteral("Часть")) || rest.first().startsWith("Итого"));
+            }
+            body << rest;
             // Nothing runs into the page footer.
             const TextRun* footer = findRun(document.pages[p], lines.last());
             QCOMPARE(footer->rect.bottom(), 297.0 - 10.0);
@@ -134,6 +149,7 @@ private Q_SLOTS:
         }
         expected << QStringLiteral("Итого: | 5662.50");
         QCOMPARE(body, expected);
+        QVERIFY(continued >= 1);
     }
 
     // A landscape layout in screen pixels: a column header repeated on each page with dotted-framed

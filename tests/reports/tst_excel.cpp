@@ -2,6 +2,7 @@
 // files are read back with openpyxl.
 #include "reports/Excel.h"
 #include "reports/ExcelValue.h"
+#include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 
@@ -69,8 +70,8 @@ QString longText(int length) {
 class ExcelTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder;
-    QStringList opened; // the files given to the desktop, in order
+    std::unique_ptr<testing::PrivateHome> home; // workbooks are saved in its documents folder
+    QStringList opened;                         // the files given to the desktop, in order
     bool desktopOpens = true;
 
     // Opens a new workbook on the handle, writes the cells through write and shows it; the saved file.
@@ -84,8 +85,7 @@ class ExcelTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        setExcelFolder(folder->path());
+        home = std::make_unique<testing::PrivateHome>();
         opened.clear();
         desktopOpens = true;
         setExcelOpener([this](const QString& path) {
@@ -98,7 +98,7 @@ private Q_SLOTS:
     void cleanup() {
         excelSharedHandle().reset();
         setExcelOpener({});
-        setExcelFolder({});
+        home.reset();
     }
 
     void typedNumbers_data() {
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(ExcelSetVisible(own, true), 1);
         QCOMPARE(messages.count(), 0);
         QVERIFY(opened.isEmpty());
-        QVERIFY(QDir(folder->path()).isEmpty());
+        QVERIFY(QDir(home->documents()).isEmpty());
     }
 
     void noWorkbookCanBeMade_data() {
@@ -272,7 +272,8 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(bool, handleKept);
         if (earlierExport) QCOMPARE(ExcelOpen(QString()), 1);
-        if (!folderExists) setExcelFolder(folder->path() + QStringLiteral("/нет такой папки"));
+        if (!folderExists)
+            qputenv("HOME", QFile::encodeName(home->home() + QStringLiteral("/нет такой папки")));
         testing::MessageRecorder messages;
         ExcelHandle handle;
         QCOMPARE(ExcelOpen(handle, fileName), -1);
@@ -410,17 +411,15 @@ private Q_SLOTS:
         QCOMPARE(cellsOf(opened[2]).value("A1")["value"].toString(), QStringLiteral("вторая"));
         QCOMPARE(messages.count(), 0);
 
-        // Saved only in the workbook folder, each under a name of its own.
+        // Saved in the documents folder, the unnamed workbooks numbered rather than overwritten.
         QStringList names;
         for (const QString& path : opened) {
-            QCOMPARE(QFileInfo(path).absolutePath(), QDir(folder->path()).absolutePath());
+            QCOMPARE(QFileInfo(path).absolutePath(), QDir(home->documents()).absolutePath());
             names << QFileInfo(path).fileName();
         }
+        QCOMPARE(names, QStringList({"Книга.xlsx", "Книга (2).xlsx", "Книга (3).xlsx"}));
         names.sort();
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files, QDir::Name), names);
-        names.removeDuplicates();
-        QCOMPARE(names.size(), 3);
-        QVERIFY(names.first().startsWith(QStringLiteral("Книга-")) && names.first().endsWith(".xlsx"));
+        QCOMPARE(home->documentNames(), names);
 
         // Once released, the application is gone and the next export starts another.
         excelSharedHandle().reset();
@@ -444,7 +443,7 @@ private Q_SLOTS:
         testing::MessageRecorder messages;
         QCOMPARE(ExcelOpen(QString()), 1);
         ExcelWriteCell(1, 1, 1, QStringLiteral("сохранится позже"), false, false, false);
-        QVERIFY(folder->remove());
+        QVERIFY(QDir(home->home()).removeRecursively()); // neither documents nor home folder
         QCOMPARE(ExcelSetVisible(true), 1);
         QVERIFY(opened.isEmpty());
         QCOMPARE(messages.count(), 1);
@@ -453,7 +452,7 @@ private Q_SLOTS:
             messages.last().text.startsWith(QStringLiteral("Не удалось сохранить книгу Microsoft Excel")));
 
         // The workbook is kept: showing it again once the folder is back saves it.
-        QVERIFY(QDir().mkpath(folder->path()));
+        QVERIFY(QDir().mkpath(home->documents()));
         ExcelSetVisible(true);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(cellsOf(opened[0]).value("A1")["value"].toString(), QStringLiteral("сохранится позже"));

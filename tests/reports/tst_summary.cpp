@@ -14,6 +14,7 @@
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 
+#include <QDir>
 #include <QTest>
 
 using testing::kFrom;
@@ -84,7 +85,7 @@ private Q_SLOTS:
                                         "Хоз.р.: | 200.00 | 166.67",
                                         "Ср.сд.: | 150.00 | 125.00",
                                         "Итого: | 392.50 | 327.08",
-                                        "1",
+                                        testing::kOnePageFooter,
                                     };
         QTest::newRow("products")
             << "Button2"
@@ -101,7 +102,7 @@ private Q_SLOTS:
                    "Заготовки | Грунтовка |  (грунт) | 4.8 | 4",
                    "4.8 | 4",
                    "Итого: | 37 | 24",
-                   "1",
+                   testing::kOnePageFooter,
                };
         // Петров's footer holds his own pay and no hours, so no hourly price; Иванов's piecework
         // hours are those of his three rows.
@@ -135,7 +136,7 @@ private Q_SLOTS:
                    "Итого: | 0.00 | 9.00 | 7.50",
                    "Цена ср. сд. за 1 ч.:",
                    "Итого: | 1 | 25 | 42.50",
-                   "1",
+                   testing::kOnePageFooter,
                };
         QTest::newRow("detailed products")
             << "Button3"
@@ -152,7 +153,7 @@ private Q_SLOTS:
                    "В-12 | Грунтовка | 1 | Заготовки | 0 | 4.8 | 4 | 10.000",
                    "0 | 4.80 | 4 | 10.00",
                    "Итого: | 1 | 39.3 | 25 | 42.50",
-                   "1",
+                   testing::kOnePageFooter,
                };
     }
     void printedReports() {
@@ -288,22 +289,22 @@ private Q_SLOTS:
                                                 "Хоз.р.: | 0.00 | 0.00",
                                                 "Ср.сд.: | 0.00 | 0.00",
                                                 "Итого: | 0.00 | 0.00",
-                                                "1"};
+                                                testing::kOnePageFooter};
         QTest::newRow("products") << "Button2"
                                   << QStringList{
                                          "   Отчет по продукции за период с 01.06.2021 по 01.07.2021 | "
                                          "Коробки | Количество",
-                                         "Итого: | 0 | 0", "1"};
+                                         "Итого: | 0 | 0", testing::kOnePageFooter};
         QTest::newRow("detailed workers")
             << "Button1"
             << QStringList{"   Детальный отчет по рабочим за период с 01.06.2021 по 01.07.2021 | Брак | "
                            "Количество | Сумма",
-                           "Итого: | 0 | 0 | 0.00", "1"};
+                           "Итого: | 0 | 0 | 0.00", testing::kOnePageFooter};
         QTest::newRow("detailed products")
             << "Button3"
             << QStringList{"   Детальный отчет по продукции за период с 01.06.2021 по 01.07.2021 | Брак | "
                            "Коробки | Кол-во | Сумма",
-                           "Итого: | 0 | 0 | 0 | 0.00", "1"};
+                           "Итого: | 0 | 0 | 0 | 0.00", testing::kOnePageFooter};
     }
     void emptyPeriodPrints() {
         QFETCH(QString, button);
@@ -341,8 +342,8 @@ private Q_SLOTS:
     void exportWithoutTheApplication() {
         SummaryProgram p;
         p.choose(kFrom, kTo);
-        QTemporaryDir gone;
-        setExcelFolder(gone.path() + QStringLiteral("/missing"));
+        // Neither the documents folder nor the home folder is there.
+        QVERIFY(QDir(p.excel.home.home()).removeRecursively());
         QVERIFY(p.exportRows().isEmpty());
         QCOMPARE(p.messages.texts(), QStringList({"Невозможно открыть Microsoft Excel.",
                                                   "Ошибка открытия файла Microsoft Excel."}));

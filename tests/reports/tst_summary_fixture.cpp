@@ -3,9 +3,10 @@
 #include "reports/Excel.h"
 #include "reports/PeriodLayout.h"
 #include "reports/Unit18.h"
+#include "reports/engine/Preview.h"
 #include "startup/Forms.h"
+#include "ui/Clock.h"
 
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTest>
 
@@ -53,9 +54,12 @@ for row in sheet.iter_rows(values_only=True):
 SummaryProgram::SummaryProgram()
     : reports(*program.forms->Form18) {
     program.db.exec(QString::fromUtf8(kPlant));
+    ui::Clock::set(QDateTime(kPrinted, QTime(9, 0)));
 }
 
-SummaryProgram::~SummaryProgram() = default;
+SummaryProgram::~SummaryProgram() {
+    ui::Clock::set(QDateTime());
+}
 
 void SummaryProgram::choose(const QDate& from, const QDate& to, int kind) {
     reports.DTPicker1->setDate(from);
@@ -67,11 +71,12 @@ Printed SummaryProgram::print(QPushButton* button, PeriodLayout& layout) {
     Printed printed;
     ModalScripts scripts;
     scripts.push([&](QDialog* dialog) {
-        printed.previewed = qobject_cast<QPrintPreviewDialog*>(dialog) != nullptr;
+        auto* preview = qobject_cast<report::PreviewDialog*>(dialog);
+        printed.previewed = preview != nullptr;
         printed.previewTitle = layout.title();
-        const report::Document document = layout.QuickRep1.prepare();
-        printed.lines = document.lines();
-        printed.pages = int(document.pages.size());
+        if (!preview) return int(QDialog::Rejected);
+        printed.lines = preview->document().lines();
+        printed.pages = int(preview->document().pages.size());
         return int(QDialog::Rejected);
     });
     button->click();

@@ -20,6 +20,9 @@ namespace testing {
 // December 2020, the period the plant's work is in: "с" and "по" (not included).
 inline const QDate kFrom(2020, 12, 1);
 inline const QDate kTo(2021, 1, 1);
+// The day the reports are printed on (the program's clock), and their page footer on one page.
+inline const QDate kPrinted(2021, 1, 15);
+inline const char* const kOnePageFooter = "15.01.2021 | Стр. 1 из 1";
 
 // Workers 1 "Иванов И.И." and 2 "Петров П.П."; nomenclature groups 11 "Корпуса", 12 "Крышки",
 // 13 "Решётки"; products 10 "Б-10" (Корпуса, 2 boxes), 11 "А-11" (Крышки, 0.5), 12 "В-12"

@@ -2,10 +2,35 @@
 
 #include "reports/Excel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
 namespace testing {
 
-ExcelCapture::ExcelCapture() {
-    setExcelFolder(folder_.path());
+PrivateHome::PrivateHome(bool withDocuments)
+    : previousHome_(qgetenv("HOME"))
+    , previousTestMode_(QStandardPaths::isTestModeEnabled()) {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    if (withDocuments) QDir(home_.path()).mkdir(QStringLiteral("Documents"));
+}
+
+PrivateHome::~PrivateHome() {
+    QStandardPaths::setTestModeEnabled(previousTestMode_);
+    qputenv("HOME", previousHome_);
+}
+
+QString PrivateHome::documents() const {
+    return QDir(home_.path()).filePath(QStringLiteral("Documents"));
+}
+
+QStringList PrivateHome::documentNames() const {
+    return QDir(documents()).entryList(QDir::Files, QDir::Name);
+}
+
+ExcelCapture::ExcelCapture(bool withDocuments)
+    : home(withDocuments) {
     setExcelOpener([this](const QString& path) {
         opened << path;
         return true;
@@ -16,7 +41,6 @@ ExcelCapture::ExcelCapture() {
 ExcelCapture::~ExcelCapture() {
     excelSharedHandle().reset();
     setExcelOpener({});
-    setExcelFolder({});
 }
 
 } // namespace testing

@@ -1,24 +1,45 @@
-// Exports in tests: workbooks are saved into a private folder and the desktop opener records the
-// saved files instead of starting a spreadsheet application. Restores everything when destroyed.
+// Saved files in tests. PrivateHome points HOME at a private folder and puts QStandardPaths in test
+// mode (so that no user-dirs.dirs of the desktop is read): the documents folder is then
+// $HOME/Documents. ExcelCapture saves workbooks there and records the saved files the desktop was
+// asked to open instead of starting a spreadsheet application. Both restore everything when
+// destroyed.
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace testing {
 
+class PrivateHome {
+public:
+    // With or without the documents folder (without it, files go into the home folder).
+    explicit PrivateHome(bool withDocuments = true);
+    ~PrivateHome();
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+    QString home() const { return home_.path(); }
+    QString documents() const; // $HOME/Documents
+    // The names of the files in the documents folder, sorted.
+    QStringList documentNames() const;
+
+private:
+    QTemporaryDir home_;
+    QByteArray previousHome_;
+    bool previousTestMode_;
+};
+
 class ExcelCapture {
 public:
-    ExcelCapture();
+    explicit ExcelCapture(bool withDocuments = true);
     ~ExcelCapture();
     ExcelCapture(const ExcelCapture&) = delete;
     ExcelCapture& operator=(const ExcelCapture&) = delete;
 
-    QString folder() const { return folder_.path(); }
+    QString folder() const { return home.documents(); }
+    PrivateHome home;
     QStringList opened; // saved workbooks handed to the desktop, in order
-
-private:
-    QTemporaryDir folder_;
 };
 
 } // namespace testing

@@ -4,8 +4,10 @@
 #include "data/Dataset.h"
 #include "journal/Unit1.h"
 #include "reports/Excel.h"
+#include "reports/engine/Preview.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
+#include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "timesheets/Unit15.h"
@@ -13,10 +15,10 @@
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -457,14 +459,13 @@ private Q_SLOTS:
         openOn(QDate(2021, 3, 10), [&] {
             testing::ModalScripts modal;
             modal.push([&](QDialog* dialog) {
-                auto* preview = qobject_cast<QPrintPreviewDialog*>(dialog);
-                auto* widget = dialog->findChild<QPrintPreviewWidget*>();
-                if (!preview || !widget) return int(QDialog::Rejected);
-                lines = program->forms->Form15->QuickRep1.prepare().lines();
-                pages = widget->pageCount();
-                preview->printer()->setOutputFormat(QPrinter::PdfFormat);
-                preview->printer()->setOutputFileName(pdf);
-                widget->print();
+                auto* preview = qobject_cast<report::PreviewDialog*>(dialog);
+                if (!preview) return int(QDialog::Rejected);
+                lines = preview->document().lines();
+                pages = preview->view()->pageCount();
+                preview->printer().setOutputFormat(QPrinter::PdfFormat);
+                preview->printer().setOutputFileName(pdf);
+                preview->view()->print();
                 return int(QDialog::Accepted);
             });
             form->Button6->click();
@@ -475,8 +476,8 @@ private Q_SLOTS:
             titles << QString::number(d);
         titles << "Итого";
         QCOMPARE(pages, 1);
-        QCOMPARE(lines,
-                 QStringList({titles.join(" | "), "Иванов И.И. | 10 | 13 | 23", "О'Нил О.О. | 8 | 8", "1"}));
+        QCOMPARE(lines, QStringList({titles.join(" | "), "Иванов И.И. | 10 | 13 | 23", "О'Нил О.О. | 8 | 8",
+                                     "10.03.2021 | Стр. 1 из 1"}));
         QVERIFY(!program->forms->Form15->H_Tabel.active());
         const QString text = QString::fromUtf8(run("pdftotext", {"-layout", pdf, "-"}));
         for (const QString expected : {"Март 2021 г.", "Иванов И.И.", "О'Нил О.О.", "Итого", "23"})
@@ -502,21 +503,12 @@ private Q_SLOTS:
         db().exec(row(1, 3, 2021, 1, "d1=8, d2=9") + row(1, 3, 2021, 3, "d1=2") +
                   row(1, 3, 2021, 0, "d2=4", 7777) + row(3, 3, 2021, 2, "d31=8") +
                   row(504, 3, 2021, 1, "d5=8") + row(1, 2, 2021, 1, "d1=5"));
-        QTemporaryDir folder;
-        setExcelFolder(folder.path());
-        QStringList opened;
-        setExcelOpener([&](const QString& path) {
-            opened << path;
-            return true;
-        });
-        excelSharedHandle().reset();
+        testing::ExcelCapture excel;
+        const QStringList& opened = excel.opened;
         openOn(day, [&] {
             form->Button2->click();
             QCOMPARE(form->Button2->text(), caption);
         });
-        excelSharedHandle().reset();
-        setExcelOpener({});
-        setExcelFolder({});
         QCOMPARE(opened.size(), 1);
         QVERIFY(!program->forms->Form15->H_Tabel.active());
 
@@ -545,14 +537,12 @@ private Q_SLOTS:
 
     // Without a spreadsheet workbook the export stops at once; the caption stays.
     void exportWithoutAWorkbookStops() {
-        setExcelFolder(QStringLiteral("/nonexistent/folder"));
-        excelSharedHandle().reset();
+        testing::ExcelCapture excel;
+        QVERIFY(QDir(excel.home.home()).removeRecursively()); // no documents folder, no home folder
         openOn(QDate(2021, 3, 10), [&] {
             form->Button2->click();
             QCOMPARE(form->Button2->text(), QStringLiteral("Excel"));
         });
-        setExcelFolder({});
-        excelSharedHandle().reset();
         QCOMPARE(messages->texts().last(), QStringLiteral("Ошибка открытия файла Microsoft Excel."));
         QVERIFY(!program->forms->Form15->H_Tabel.active());
     }
