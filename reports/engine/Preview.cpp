@@ -1,5 +1,6 @@
 #include "reports/engine/Preview.h"
 
+#include "reports/engine/PageSetupDialog.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/SavedFiles.h"
 #include "ui/Messages.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
@@ -102,8 +102,12 @@ void PreviewDialog::print() {
 }
 
 void PreviewDialog::setUpPage() {
-    QPageSetupDialog dialog(&printer_, this);
-    if (ui::showModal(&dialog) == QDialog::Accepted) pageLayoutChanged();
+    PageSetupDialog dialog(printer_.pageLayout(), this);
+    if (ui::showModal(&dialog) != QDialog::Accepted) return;
+    // A printer that cannot print so near the paper's edge widens the margins to its own.
+    printer_.setPageLayout(dialog.pageLayout());
+    printer_.setFullPage(true);
+    pageLayoutChanged();
 }
 
 void PreviewDialog::setOrientation(QPageLayout::Orientation orientation) {

@@ -288,12 +288,14 @@ void Renderer::put(const PlacedBand& placed, double top, bool continued) {
 // The layout keeps its size on a page at least as wide as the one it was designed for and is shrunk
 // to the printable width of a narrower one.
 void Renderer::setUpPage() {
-    const QPageLayout designed = layout_.page().pageLayout();
-    layoutWidth_ = designed.paintRect(QPageLayout::Millimeter).width();
-    const QRectF printable = page_.paintRect(QPageLayout::Millimeter);
-    scale_ = std::min(1.0, printable.width() / layoutWidth_);
-    body_ = QRectF(printable.left() / scale_, printable.top() / scale_, printable.width() / scale_,
-                   printable.height() / scale_);
+    // The area inside the margins, whatever the layout's mode (a full-page one has no paint rect).
+    const auto printable = [](const QPageLayout& page) {
+        return page.fullRect(QPageLayout::Millimeter).marginsRemoved(page.margins(QPageLayout::Millimeter));
+    };
+    layoutWidth_ = printable(layout_.page().pageLayout()).width();
+    const QRectF area = printable(page_);
+    scale_ = std::min(1.0, area.width() / layoutWidth_);
+    body_ = QRectF(area.left() / scale_, area.top() / scale_, area.width() / scale_, area.height() / scale_);
     document_.page = page_;
     document_.scale = scale_;
     document_.title = layout_.title_;

@@ -34,6 +34,14 @@ std::unique_ptr<data::Query> Fixture::workRows(const QString& where) {
     return query(QStringLiteral("select * from public.work where %1 order by fio, nom, id").arg(where));
 }
 
+std::unique_ptr<data::Query> Fixture::plantRows() {
+    return query("select 'Рабочий ' || lpad(w::text, 2, '0') as fio, 'Группа ' || g as nom, k % 2 as naimen, "
+                 "'Операция ' || k as vid, (array[0, 1, 1013])[k % 3 + 1] as color, k * 2 as kolvo, "
+                 "(w + k * 1.25)::numeric(12,4) as summa, w * 0.5::float8 as f_sum7 "
+                 "from generate_series(1, 12) w, generate_series(1, 3) g, generate_series(1, 5) k "
+                 "order by fio, nom, k");
+}
+
 Report workersReport(data::Dataset& rows) {
     Report r;
     r.setDataset(&rows);
@@ -42,6 +50,7 @@ Report workersReport(data::Dataset& rows) {
         .background(grey(244))
         .row({label(QStringLiteral("Отчёт")).named("QRLabel1").bold()})
         .spacer(0.5);
+    r.runningHeader().row({label(QStringLiteral("Отчёт по рабочим")).bold()});
     r.group("fio").header().background(grey(224)).row(
         {field("fio").bold(), label(QStringLiteral("Сумма без Р/К")).bold().at(163)});
     r.group("nom").header().row({field("nom").bold()});

@@ -18,6 +18,9 @@ public:
     std::unique_ptr<data::Query> query(const QString& statement);
     // The work rows ordered for the workers report.
     std::unique_ptr<data::Query> workRows(const QString& where = QStringLiteral("true"));
+    // Rows of the same kind for a plant of twelve workers, enough for several pages: each worker
+    // has three nomenclature groups of five rows.
+    std::unique_ptr<data::Query> plantRows();
 
     testing::TestDb db;
     data::Connection connection{QStringLiteral("engine")};
@@ -28,7 +31,7 @@ extern const QString kindOfProduction;
 extern const QString colourNote;
 
 // Report header (title QRLabel1), groups fio and nom with their sums, detail, report totals and page
-// number, over the work rows.
+// number, over the work rows; the running header repeats the title on every page after the first.
 report::Report workersReport(data::Dataset& rows);
 
 } // namespace enginetest
