@@ -13,7 +13,9 @@
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
+#include "ui/Clock.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -408,6 +410,8 @@ private Q_SLOTS:
         list->Button5Click();
         QCOMPARE(messages.count(), 0);
         QCOMPARE(opened.size(), 1);
+        QCOMPARE(QFileInfo(opened.first()).fileName(),
+                 QStringLiteral("Цены операций на %1.xlsx").arg(ui::Clock::today().toString("dd.MM.yyyy")));
         const QJsonArray rows = sheetRows(opened.first());
         const QString expected = QStringLiteral(
             R"([["Марка","Операция","Цена","Вид"],["Полка П-3","Сварка",2.25,"Готовая продукция"],)"

@@ -427,6 +427,37 @@ private Q_SLOTS:
         QCOMPARE(ExcelOpen(QString()), 1);
     }
 
+    // A workbook named after what it holds is saved under that name in the documents folder, or in
+    // the home folder when there is no documents folder; one more of the same name is numbered rather
+    // than overwriting the first; characters no file name may hold become "_".
+    void namedWorkbooksAreKept_data() {
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        const QString month = QStringLiteral("Табель по сменам — Декабрь 2026");
+        QTest::newRow("documents folder") << true << month << month;
+        QTest::newRow("no documents folder: home") << false << month << month;
+        QTest::newRow("slashes and colons") << true << "Цены: 01/12/2026"
+                                            << "Цены_ 01_12_2026";
+    }
+    void namedWorkbooksAreKept() {
+        QFETCH(bool, documents);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        home.reset(); // the private home of this case instead
+        home = std::make_unique<testing::PrivateHome>(documents);
+        const QDir folder(documents ? home->documents() : home->home());
+        QStringList saved;
+        for (const QString& value : {QStringLiteral("первая"), QStringLiteral("вторая")})
+            saved << exportWith(excelSharedHandle(), [&] {
+                ExcelNameWorkbook(name);
+                ExcelWriteCell(1, 1, 1, value, false, false, false);
+            });
+        QCOMPARE(saved, QStringList({folder.filePath(file + ".xlsx"), folder.filePath(file + " (2).xlsx")}));
+        QCOMPARE(cellsOf(saved[0]).value("A1")["value"].toString(), QStringLiteral("первая"));
+        QCOMPARE(cellsOf(saved[1]).value("A1")["value"].toString(), QStringLiteral("вторая"));
+    }
+
     void desktopWithoutSpreadsheetApplication() {
         testing::MessageRecorder messages;
         desktopOpens = false;

@@ -15,6 +15,7 @@
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -366,20 +367,23 @@ private Q_SLOTS:
     }
 
     // Exports read back: headings, the day/night column only in the extra-work views, no per-hour
-    // column in the general view; the export has a handle of its own and counts its rows.
+    // column in the general view; the export has a handle of its own and counts its rows, and its
+    // workbook is named after the view and the month.
     void exportsTheView_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("column2");
         QTest::addColumn<bool>("perHour");
-        QTest::newRow("piecework") << 9 << "" << true;
-        QTest::newRow("housekeeping") << 14 << "ноч." << true;
-        QTest::newRow("average") << 15 << "дн." << true;
-        QTest::newRow("general") << 17 << "" << false;
+        QTest::addColumn<QString>("book");
+        QTest::newRow("piecework") << 9 << "" << true << "Табель сделка — Март 2021.xlsx";
+        QTest::newRow("housekeeping") << 14 << "ноч." << true << "Табель хоз. работы — Март 2021.xlsx";
+        QTest::newRow("average") << 15 << "дн." << true << "Табель ср. сдельная — Март 2021.xlsx";
+        QTest::newRow("general") << 17 << "" << false << "Общий табель — Март 2021.xlsx";
     }
     void exportsTheView() {
         QFETCH(int, mode);
         QFETCH(QString, column2);
         QFETCH(bool, perHour);
+        QFETCH(QString, book);
         testing::ExcelCapture excel;
         const QStringList& opened = excel.opened;
         db().exec(QString::fromUtf8(kJournal));
@@ -396,6 +400,7 @@ private Q_SLOTS:
         });
         QVERIFY(!excelSharedHandle());
         QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first(), QDir(excel.folder()).filePath(book));
         const QJsonObject cells = workbookCells(opened.first());
         const auto text = [&](const char* cell) {
             return cells.value(cell).toArray().at(0).toVariant().toString();

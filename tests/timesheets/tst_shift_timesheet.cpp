@@ -508,13 +508,18 @@ private Q_SLOTS:
         openOn(day, [&] {
             form->Button2->click();
             QCOMPARE(form->Button2->text(), caption);
+            form->Button2->click(); // the same month once more
         });
-        QCOMPARE(opened.size(), 1);
+        // Both kept in the documents folder, under the month's name.
+        const QString month = QStringLiteral("%1 2021").arg(day.month() == 3 ? "Март" : "Май");
+        QCOMPARE(opened,
+                 QStringList({QDir(excel.folder()).filePath("Табель по сменам — " + month + ".xlsx"),
+                              QDir(excel.folder()).filePath("Табель по сменам — " + month + " (2).xlsx")}));
+        QCOMPARE(workbookCells(opened[1]), workbookCells(opened[0]));
         QVERIFY(!program->forms->Form15->H_Tabel.active());
 
         const QJsonObject book = workbookCells(opened.first());
-        const QString monthCaption = QStringLiteral("%1 2021").arg(day.month() == 3 ? "Март" : "Май");
-        QStringList expected{"A1=" + monthCaption, "A2=Фамилия И.О.", "AG2=Итого"};
+        QStringList expected{"A1=" + month, "A2=Фамилия И.О.", "AG2=Итого"};
         for (int d = 1; d <= 31; ++d)
             expected << QStringLiteral("%1%2=%3").arg(columnName(d + 1)).arg(2).arg(d);
         expected << cells;
