@@ -55,20 +55,48 @@ void paintFrame(const Box& box, QPainter& painter, double dotsPerMm) {
     if (frame.sides & Side::Right) painter.drawLine(r.topRight(), r.bottomRight());
 }
 
-// Draws a run's text in its box; a text too wide for it ends in an ellipsis and is clipped at the
-// box's sides, whatever the device's font metrics make of it.
+// A number cut short would be a wrong number: it may be drawn smaller than other texts before it is.
+bool isNumber(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u" .,-+").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// Draws a run's text in its box. A text too wide for it is drawn smaller, down to three quarters of
+// its size (a number down to half of it), and beyond that cut short with an ellipsis in its own
+// size; nothing of it is painted past the box's sides, whatever the device's font metrics make of it.
 void paintText(const TextRun& run, QPainter& painter, double dotsPerMm) {
     const QRectF box = onDevice(run.rect, dotsPerMm);
     const int flags = int(run.alignment | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine;
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    if (metrics.horizontalAdvance(run.text) <= box.width()) {
+    const auto advance = [&painter](const QString& text) {
+        return QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
+    };
+    if (advance(run.text) <= box.width()) {
         painter.drawText(box, flags, run.text);
         return;
     }
     painter.save();
+    const QFont original = painter.font();
+    const double smallest = run.size * (isNumber(run.text) ? 0.5 : 0.75);
+    QFont font = original;
+    // Glyphs do not shrink quite in proportion to the size: a few steps close in on the width.
+    for (int step = 0; step < 4 && advance(run.text) > box.width() && font.pointSizeF() > smallest; ++step) {
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() * box.width() / advance(run.text) * 0.99));
+        painter.setFont(font);
+    }
+    QString text = run.text;
+    if (advance(text) > box.width()) { // cut short in its own size
+        painter.setFont(original);
+        text = QFontMetricsF(original, painter.device()).elidedText(run.text, Qt::ElideRight, box.width());
+    }
     painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), 3 * box.height()),
                         Qt::IntersectClip);
-    painter.drawText(box, flags, metrics.elidedText(run.text, Qt::ElideRight, box.width()));
+    painter.drawText(box, flags, text);
     painter.restore();
 }
 

@@ -85,8 +85,9 @@ struct Document {
 };
 
 // Paints one page at the painter's origin (the paper's top-left corner); dotsPerMm is the
-// device's resolution. A text wider than its box is shortened with an ellipsis and clipped at the
-// box's edges, so that it never runs into its neighbours.
+// device's resolution. A text wider than its box is drawn smaller (down to three quarters of its
+// size, a number to half) or else cut short with an ellipsis, and clipped at the box's edges, so
+// that it never runs into its neighbours.
 void paintPage(const Page& page, QPainter& painter, double dotsPerMm);
 // Sets the printer's paper, orientation and margins to the document's page, and its name to the
 // document's title (a PDF's title).

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -71,6 +72,8 @@ PreviewDialog::PreviewDialog(const Report& report, QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(view_, 1);
     pageLayoutChanged();
+    // Maximised; as large as the screen where no window manager maximises it.
+    setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     view_->fitInView();
 }

@@ -258,6 +258,25 @@ private Q_SLOTS:
         }
     }
 
+    // A text a little too wide for its item is printed whole in a smaller size: a total keeps every
+    // digit, a kind of production every letter, and neither passes its item's right edge.
+    void slightlyTooWideTextsArePrintedWhole() {
+        Layout layout;
+        layout.reportHeader().row({label(QStringLiteral("Готовая продукция")).font(9).at(99).width(27),
+                                   label(QStringLiteral("1276454.50")).bold().font(11).at(170)});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("narrow.pdf"));
+        QVERIFY(savePdf(render(layout, nullptr), pdf));
+        const QList<testing::PdfPage> pages = testing::pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].text(), QStringLiteral("Готовая продукция 1276454.50"));
+        const auto points = [](double mm) { return mm * 72 / 25.4; };
+        const QList<testing::PdfWord>& words = pages[0].words;
+        QVERIFY(words[1].box.right() <= points(10 + 99 + 27) + 0.1);
+        QVERIFY(words[2].box.left() >= points(10 + 170) - 0.1);
+        QVERIFY(words[2].box.right() <= points(10 + 190) + 0.1);
+    }
+
     void unwritablePdfIsReportedAsFailure() {
         auto rows = fx->workRows();
         const Report report = enginetest::workersReport(*rows);
