@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace report {
 
@@ -70,16 +71,17 @@ bool isNumber(const QString& text) {
 // Draws a run's text in its box. A text too wide for it is drawn smaller, down to three quarters of
 // its size (a number down to half of it), and beyond that cut short with an ellipsis in its own
 // size; nothing of it is painted past the box's sides, whatever the device's font metrics make of it.
-void paintText(const TextRun& run, QPainter& painter, double dotsPerMm) {
+// The metrics are those of the painter's font on its device.
+void paintText(const TextRun& run, QPainter& painter, const QFontMetricsF& metrics, double dotsPerMm) {
     const QRectF box = onDevice(run.rect, dotsPerMm);
     const int flags = int(run.alignment | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine;
-    const auto advance = [&painter](const QString& text) {
-        return QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
-    };
-    if (advance(run.text) <= box.width()) {
+    if (metrics.horizontalAdvance(run.text) <= box.width()) {
         painter.drawText(box, flags, run.text);
         return;
     }
+    const auto advance = [&painter](const QString& text) {
+        return QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
+    };
     painter.save();
     const QFont original = painter.font();
     const double smallest = run.size * (isNumber(run.text) ? 0.5 : 0.75);
@@ -92,7 +94,7 @@ void paintText(const TextRun& run, QPainter& painter, double dotsPerMm) {
     QString text = run.text;
     if (advance(text) > box.width()) { // cut short in its own size
         painter.setFont(original);
-        text = QFontMetricsF(original, painter.device()).elidedText(run.text, Qt::ElideRight, box.width());
+        text = metrics.elidedText(run.text, Qt::ElideRight, box.width());
     }
     painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), 3 * box.height()),
                         Qt::IntersectClip);
@@ -108,15 +110,17 @@ void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
         if (box.fill.isValid()) painter.fillRect(onDevice(box.rect, dotsPerMm), box.fill);
     painter.setPen(Qt::black);
     const TextRun* fontOf = nullptr; // the run whose font the painter has
+    std::optional<QFontMetricsF> metrics;
     for (const TextRun& run : page.texts) {
         if (!fontOf || fontOf->family != run.family || fontOf->size != run.size || fontOf->bold != run.bold) {
             QFont font(run.family);
             font.setPointSizeF(run.size);
             font.setBold(run.bold);
             painter.setFont(font);
+            metrics.emplace(painter.font(), painter.device());
             fontOf = &run;
         }
-        paintText(run, painter, dotsPerMm);
+        paintText(run, painter, *metrics, dotsPerMm);
     }
     for (const Box& box : page.boxes)
         if (box.frame.sides) paintFrame(box, painter, dotsPerMm);
