@@ -107,8 +107,9 @@ void PreviewDialog::print() {
 void PreviewDialog::setUpPage() {
     PageSetupDialog dialog(printer_.pageLayout(), this);
     if (ui::showModal(&dialog) != QDialog::Accepted) return;
-    // A printer that cannot print so near the paper's edge widens the margins to its own.
-    printer_.setPageLayout(dialog.pageLayout());
+    if (!printer_.setPageLayout(dialog.pageLayout()))
+        ui::warning(QStringLiteral("Принтер не принял эти параметры страницы; оставлены прежние."),
+                    QStringLiteral("Параметры страницы"));
     printer_.setFullPage(true);
     pageLayoutChanged();
 }
