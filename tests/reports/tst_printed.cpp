@@ -22,6 +22,8 @@
 
 using testing::kFrom;
 using testing::kTo;
+using testing::reportOf;
+using testing::ReportOf;
 using testing::SummaryProgram;
 
 namespace {
@@ -62,19 +64,6 @@ QStringList body(const report::Page& page) {
     for (const report::TextRun& run : page.texts)
         if (run.rect.top() < footer) runs << describe(run);
     return runs;
-}
-
-struct ReportOf {
-    QPushButton* button;
-    PeriodLayout* layout;
-};
-
-ReportOf reportOf(SummaryProgram& p, const QString& button) {
-    Forms& forms = *p.program.forms;
-    if (button == QLatin1String("Button4")) return {p.reports.Button4, forms.Form16};
-    if (button == QLatin1String("Button2")) return {p.reports.Button2, forms.Form17};
-    if (button == QLatin1String("Button1")) return {p.reports.Button1, forms.Form20};
-    return {p.reports.Button3, forms.Form21};
 }
 
 } // namespace

@@ -19,26 +19,14 @@
 
 using testing::kFrom;
 using testing::kTo;
+using testing::reportOf;
+using testing::ReportOf;
 using testing::SummaryProgram;
 
 namespace {
 
 const char* const kFinished = "Готовая продукция";
 const char* const kBlanks = "Заготовки";
-
-// A report of the window: its button and layout, by the button's name.
-struct ReportOf {
-    QPushButton* button;
-    PeriodLayout* layout;
-};
-
-ReportOf reportOf(SummaryProgram& p, const QString& button) {
-    Forms& forms = *p.program.forms;
-    if (button == QLatin1String("Button4")) return {p.reports.Button4, forms.Form16};
-    if (button == QLatin1String("Button2")) return {p.reports.Button2, forms.Form17};
-    if (button == QLatin1String("Button1")) return {p.reports.Button1, forms.Form20};
-    return {p.reports.Button3, forms.Form21};
-}
 
 int linesContaining(const QStringList& lines, const char* text) {
     return int(lines.filter(QString::fromUtf8(text)).size());

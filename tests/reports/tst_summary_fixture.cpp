@@ -2,7 +2,11 @@
 
 #include "reports/Excel.h"
 #include "reports/PeriodLayout.h"
+#include "reports/Unit16.h"
+#include "reports/Unit17.h"
 #include "reports/Unit18.h"
+#include "reports/Unit20.h"
+#include "reports/Unit21.h"
 #include "reports/engine/Preview.h"
 #include "startup/Forms.h"
 #include "ui/Clock.h"
@@ -95,6 +99,14 @@ QStringList SummaryProgram::exportRows() {
         return {};
     }
     return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+ReportOf reportOf(SummaryProgram& p, const QString& button) {
+    Forms& forms = *p.program.forms;
+    if (button == QLatin1String("Button4")) return {p.reports.Button4, forms.Form16};
+    if (button == QLatin1String("Button2")) return {p.reports.Button2, forms.Form17};
+    if (button == QLatin1String("Button1")) return {p.reports.Button1, forms.Form20};
+    return {p.reports.Button3, forms.Form21};
 }
 
 } // namespace testing

@@ -65,4 +65,12 @@ public:
     QStringList& opened = excel.opened; // workbooks handed to the desktop
 };
 
+// A report of the window: its button and layout, by the button's name ("Button4" the workers
+// report, "Button2" products, "Button1" detailed workers, "Button3" detailed products).
+struct ReportOf {
+    QPushButton* button;
+    PeriodLayout* layout;
+};
+ReportOf reportOf(SummaryProgram& p, const QString& button);
+
 } // namespace testing
