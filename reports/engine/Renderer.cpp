@@ -45,10 +45,17 @@ struct PlacedBand {
     int continuedItem = -1;
 };
 
+void markContinuedItem(PlacedBand& header, int groupColumn) {
+    if (header.items.empty()) return;
+    const auto shown = std::find_if(header.items.begin(), header.items.end(),
+                                    [groupColumn](const PlacedItem& p) { return p.column == groupColumn; });
+    header.continuedItem = shown == header.items.end() ? 0 : int(shown - header.items.begin());
+}
+
 // What follows the text of a group's field in its header on a page the group runs on to.
 const QString kContinued = QStringLiteral(" (продолжение)");
 
-void scale(Page& page, double factor) {
+void shrink(Page& page, double factor) {
     const auto scaled = [factor](const QRectF& r) {
         return QRectF(r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor);
     };
@@ -294,7 +301,8 @@ void Renderer::setUpPage() {
     };
     layoutWidth_ = printable(layout_.page().pageLayout()).width();
     const QRectF area = printable(page_);
-    scale_ = std::min(1.0, area.width() / layoutWidth_);
+    // A page with next to no room between its margins still gets a layout that can be read.
+    scale_ = std::clamp(area.width() / layoutWidth_, 0.1, 1.0);
     body_ = QRectF(area.left() / scale_, area.top() / scale_, area.width() / scale_, area.height() / scale_);
     document_.page = page_;
     document_.scale = scale_;
@@ -319,12 +327,8 @@ Document Renderer::run() {
     reportFooter_ = compile(layout_.reportFooter_, 0, layoutWidth_);
     detail_ = compile(layout_.detail_, int(n), layoutWidth_);
     for (size_t g = 0; g < n; ++g) {
-        PlacedBand& header =
-            groupHeaders_.emplace_back(compile(groups[g].header(), int(g) + 1, layoutWidth_));
-        const auto shown = std::find_if(header.items.begin(), header.items.end(),
-                                        [&](const PlacedItem& p) { return p.column == groupColumns_[g]; });
-        header.continuedItem =
-            header.items.empty() ? -1 : int(shown == header.items.end() ? 0 : shown - header.items.begin());
+        markContinuedItem(groupHeaders_.emplace_back(compile(groups[g].header(), int(g) + 1, layoutWidth_)),
+                          groupColumns_[g]);
         groupFooters_.push_back(compile(groups[g].footer(), int(g) + 1, layoutWidth_));
     }
 
@@ -357,7 +361,7 @@ Document Renderer::run() {
     putPageFooters();
     if (scale_ < 1)
         for (Page& page : document_.pages)
-            scale(page, scale_);
+            shrink(page, scale_);
     return std::move(document_);
 }
 
