@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QFont>
-#include <QLocale>
 #include <cmath>
 
 namespace data {
@@ -41,7 +40,7 @@ QString displayText(const QVariant& value, const QString& mask) {
     case QMetaType::Double:
     case QMetaType::Float:
         if (!mask.isEmpty()) return formatNumber(value.toDouble(), mask);
-        return QString::number(value.toDouble(), 'g', 15);
+        return plainNumber(value.toDouble());
     case QMetaType::Int:
     case QMetaType::LongLong:
         if (!mask.isEmpty()) return formatNumber(value.toDouble(), mask);
@@ -63,10 +62,8 @@ QString displayText(const QVariant& value, const QString& mask) {
     }
 }
 
-QString localNumber(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
+QString plainNumber(double value) {
+    return QString::number(value, 'g', 15);
 }
 
 DatasetModel::DatasetModel(Dataset& dataset, QVector<GridColumn> columns, QObject* parent)

@@ -26,6 +26,9 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool visible = true;
     QString mask; // number display mask such as "#0.00#"; empty shows the value as it is
+    // The widest value the column must show whole ("24" for a day's hours); the grid widens the
+    // column past `width` when that value, drawn bold, or the title would not fit.
+    QString widest;
 };
 
 // Formats a number with a mask of the forms "#0", "#0.00", "#0.000", "#0.00#": the zeros after the
@@ -33,9 +36,9 @@ struct GridColumn {
 QString formatNumber(double value, const QString& mask);
 // How a grid shows a value: dates DD.MM.YYYY, numbers without needless zeros.
 QString displayText(const QVariant& value, const QString& mask = QString());
-// A number as the workstation writes it: general format (up to 15 significant digits, no needless
-// zeros), the locale's decimal separator, no digit grouping.
-QString localNumber(double value);
+// A number as the program writes it wherever it is shown, sent or exported: general format (up to 15
+// significant digits, no needless zeros), "." as the point and no digit grouping, whatever the locale.
+QString plainNumber(double value);
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "directories/EditorWindow.h"
 
+#include "ui/EnterKeys.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -19,7 +21,7 @@ EditorWindow::EditorWindow(const QString& groupCaption, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addLayout(buttons);
-    Button1->setDefault(true);
+    ui::handleEnter(this, {[this] { return Button1; }, [this] { return firstField_; }});
     connect(Button1, &QPushButton::clicked, this, &EditorWindow::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,6 +1,6 @@
 // The directory editors share this frame: a group box holding the fields, "Записать" (the default
-// button, Enter) and "Отмена" (Esc, closes without saving) below it, the mode tag set by the opener,
-// and the focus put into the first field whenever the editor becomes active.
+// button, Enter in a field) and "Отмена" (Esc, closes without saving) below it, the mode tag set by
+// the opener, and the focus put into the first field whenever the editor is shown or becomes active.
 #pragma once
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "directories/ListWindow.h"
 
 #include "data/Filter.h"
+#include "ui/EnterKeys.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -21,7 +22,12 @@ ListWindow::ListWindow(Forms& forms, data::Dataset& dataset, QWidget* parent)
     Button3->setObjectName(QStringLiteral("Button3"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Button4->setObjectName(QStringLiteral("Button4"));
-    Button1->setDefault(true);
+    // Enter means "Добавить" in directory mode and "Выбрать" in picker mode; the search box, when
+    // shown, has the focus.
+    ui::handleEnter(this, {[this] { return enterButton(); },
+                           [this]() -> QWidget* {
+                               return Edit1->isVisibleTo(this) ? static_cast<QWidget*>(Edit1) : DBGrid1;
+                           }});
 
     bottom_ = new QHBoxLayout;
     bottom_->addWidget(Button1);
@@ -171,9 +177,11 @@ bool ListWindow::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+QPushButton* ListWindow::enterButton() const {
+    return Tag == 0 ? Button1 : Button2;
+}
+
 void ListWindow::showEvent(QShowEvent* event) {
-    // Enter means "Добавить" unless an opener made "Выбрать" the default button.
-    if (!Button2->isDefault()) Button1->setDefault(true);
     if (Tag != 0) handedBack_ = false;
     QDialog::showEvent(event);
 }

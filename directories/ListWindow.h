@@ -82,6 +82,10 @@ protected:
     // (otherwise it hands back nothing).
     void setPickFields(const QString& nameField, const QString& idField, bool handsBackEmpty);
 
+    // The button Enter presses in the window's mode: "Добавить" in directory mode, "Выбрать" in
+    // picker mode.
+    virtual QPushButton* enterButton() const;
+
     // The window's own actions; change and remove run only when the list has a current row.
     virtual void addRow() {}
     virtual void changeRow() {}

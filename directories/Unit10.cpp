@@ -8,6 +8,7 @@
 #include "startup/Unit6.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/TextFields.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -52,6 +53,7 @@ TForm10::TForm10(Forms& forms, QWidget* parent)
         shown->setReadOnly(true);
         shown->setFocusPolicy(Qt::NoFocus);
         shown->setMinimumWidth(300);
+        ui::showFromStart(shown);
     }
     ComboBox1->addItems({QStringLiteral("Готовая продукция"), QStringLiteral("Заготовки")});
     for (QPushButton* dots : {Button3, Button4})

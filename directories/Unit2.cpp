@@ -4,6 +4,7 @@
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "ui/Messages.h"
+#include "ui/TextFields.h"
 
 #include <QFormLayout>
 
@@ -27,7 +28,8 @@ TForm2::TForm2(Forms& forms, QWidget* parent)
     LCB_staffpos->setObjectName(QStringLiteral("LCB_staffpos"));
     LCB_roles->setObjectName(QStringLiteral("LCB_roles"));
 
-    Edit1->setMaxLength(254); // the width of fio
+    ui::limitLength(Edit1, 254); // the width of fio
+    ui::selectWholeOnFocus(Edit1);
     LCB_department->bind(Department, QStringLiteral("id"), QStringLiteral("s_caption"));
     LCB_staffpos->bind(Staffpos, QStringLiteral("id"), QStringLiteral("s_caption"));
     LCB_roles->bind(Roles, QStringLiteral("id"), QStringLiteral("s_caption"));

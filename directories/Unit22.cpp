@@ -3,6 +3,7 @@
 #include "data/DatasetModel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
+#include "ui/EnterKeys.h"
 #include "ui/Modal.h"
 
 #include <QHBoxLayout>
@@ -154,12 +155,13 @@ TForm22::TForm22(Forms& forms, QWidget* parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    DBGrid1->setTabKeyNavigation(true); // Tab moves from cell to cell while norms are typed
     DBGrid1->verticalHeader()->setFixedWidth(16);
     DBGrid1->verticalHeader()->setHighlightSections(true);
     DBGrid1->setFixedSize(133 + 105 + 82 + 16 + 24, 240);
     DBGrid1->installEventFilter(this);
 
-    Button1->setDefault(true);
+    ui::handleEnter(this, {[this] { return Button1; }, [this] { return DBGrid1; }});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
     buttons->addStretch();

@@ -8,8 +8,6 @@
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
-#include <QLocale>
-
 using data::sql::integer;
 
 TForm3::TForm3(Forms& forms, QWidget* parent)
@@ -29,7 +27,7 @@ TForm3::TForm3(Forms& forms, QWidget* parent)
     placeSearchUnderGrid();
     setSearch(QStringLiteral("marka"), Match::Prefix);
     setPickFields(QStringLiteral("marka"), QStringLiteral("id"), true);
-    DBGrid1->setMinimumSize(315 + 162 + 67 + 32, 480);
+    DBGrid1->setMinimumSize(DBGrid1->contentWidth(), 480);
     setFixedSize(sizeHint());
 }
 
@@ -70,10 +68,8 @@ void TForm3::changeRow() {
     editor.setWindowTitle(QStringLiteral("Изменение данных изделия (7)"));
     editor.Tag = 2;
     editor.Edit1->setText(dataset().fieldByName(QStringLiteral("marka")).asString().trimmed());
-    // The rate as the user writes numbers: the workstation's decimal separator.
-    QString rate = dataset().fieldByName(QStringLiteral("massa")).asString().trimmed();
-    rate.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    editor.Edit2->setText(rate);
+    // The rate as stored, with "." as the point like every number the program shows.
+    editor.Edit2->setText(dataset().fieldByName(QStringLiteral("massa")).asString().trimmed());
     editor.item.open();
     editor.cb_item->setKeyValue(dataset().fieldByName(QStringLiteral("id_class_item")).asInteger());
     ui::showModal(&editor);

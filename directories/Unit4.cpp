@@ -78,7 +78,7 @@ TForm4::TForm4(Forms& forms, QWidget* parent)
     bottomRow()->insertWidget(exitAt, CheckBox1);
     setSearch(QStringLiteral("marka"), Match::Anywhere);
     setPickFields(QStringLiteral("vid"), QStringLiteral("id"), false);
-    DBGrid1->setMinimumSize(220 + 243 + 74 + 139 + 76 + 40, 520);
+    DBGrid1->setMinimumSize(DBGrid1->contentWidth(), 520);
     connect(Button5, &QPushButton::clicked, this, &TForm4::Button5Click);
     setFixedSize(sizeHint());
 }
@@ -155,7 +155,7 @@ void TForm4::Button5Click() {
         ExcelWriteCell(1, 1, row, XLS_Rep.fieldByName(QStringLiteral("marka")).asString(), false, false,
                        false);
         ExcelWriteCell(1, 2, row, XLS_Rep.fieldByName(QStringLiteral("vid")).asString(), false, false, false);
-        ExcelWriteCell(1, 3, row, data::localNumber(XLS_Rep.fieldByName(QStringLiteral("cena")).asFloat()),
+        ExcelWriteCell(1, 3, row, data::plainNumber(XLS_Rep.fieldByName(QStringLiteral("cena")).asFloat()),
                        false, false, false);
         ExcelWriteCell(1, 4, row, outputName(XLS_Rep.fieldByName(QStringLiteral("naimen")).asInteger()),
                        false, false, false);

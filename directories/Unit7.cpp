@@ -4,6 +4,7 @@
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "ui/Messages.h"
+#include "ui/TextFields.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -34,7 +35,9 @@ TForm7::TForm7(Forms& forms, QWidget* parent)
     item.setFiltered(true);
     item.setOrder(QStringLiteral("s_caption"));
     cb_item->bind(item, QStringLiteral("id"), QStringLiteral("s_caption"));
-    Edit1->setMaxLength(254); // the width of the marka
+    ui::limitLength(Edit1, 254); // the width of the marka
+    for (QLineEdit* typed : {Edit1, Edit2})
+        ui::selectWholeOnFocus(typed);
     Edit2->installEventFilter(this);
 
     auto* fields = new QGridLayout(GroupBox1);

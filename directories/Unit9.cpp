@@ -4,6 +4,7 @@
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "ui/Messages.h"
+#include "ui/TextFields.h"
 
 #include <QFormLayout>
 
@@ -18,7 +19,8 @@ TForm9::TForm9(Forms& forms, QWidget* parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
 
     Edit1->setFixedWidth(337);
-    Edit1->setMaxLength(50); // the width of vid
+    ui::limitLength(Edit1, 50); // the width of vid
+    ui::selectWholeOnFocus(Edit1);
     auto* fields = new QFormLayout(GroupBox1);
     fields->addRow(QStringLiteral("Операция"), Edit1);
     setFirstField(Edit1);

@@ -18,6 +18,7 @@
 #include "timesheets/Unit25.h"
 #include "timesheets/Unit27.h"
 #include "ui/Clock.h"
+#include "ui/EnterKeys.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -104,7 +105,7 @@ QVector<data::GridColumn> journalColumns() {
         {QStringLiteral("time"), QStringLiteral("Часы"), 64, right},
         {QStringLiteral("kol_vo"), QStringLiteral("Кол-во"), 57, right},
         {QStringLiteral("brak"), QStringLiteral("Брак"), 49, right},
-        {QStringLiteral("summa"), QStringLiteral("Итого (р.)"), 78, right},
+        {QStringLiteral("summa"), QStringLiteral("Итого (р.)"), 78, right, true, QStringLiteral("#0.00")},
         {QStringLiteral("prize"), QStringLiteral("Премия (%)"), 64, right, false},
         {QStringLiteral("ok"), QStringLiteral("OK"), 37, centre},
         {QStringLiteral("vvod"), QStringLiteral("Заведен"), 72, centre},
@@ -240,9 +241,9 @@ void TForm1::buildClientArea() {
     DateT->installEventFilter(this);
     calendar_->installEventFilter(this);
 
-    // Enter in the date picker applies the date; no button takes it as the default.
-    for (QPushButton* b : {Button1, Button2, Button3, Button8, Button5, Button4})
-        b->setAutoDefault(false);
+    // Enter in the date picker applies the date; no button takes Enter from the grid or the picker,
+    // a focused button takes it itself.
+    ui::handleEnter(this, {nullptr, [this] { return DBGrid2; }});
 
     DBGrid2->verticalHeader()->setDefaultSectionSize(DBGrid2->fontMetrics().height() + 6);
     DBGrid2->setCellStyle([this](int row, int column, ui::CellStyle& style) {

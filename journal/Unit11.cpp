@@ -13,6 +13,7 @@
 #include "ui/Clock.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/TextFields.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -28,9 +29,9 @@ constexpr int kPickerTag = 1;
 
 const QString kIncomplete = QStringLiteral("Все поля должны быть заполнены!");
 
-// Prices and sums as the editor shows them: rounded to four decimals, in the workstation's format.
+// Prices and sums as the editor shows them: rounded to four decimals, written with ".".
 QString shown(double value) {
-    return data::localNumber(data::sql::price(value).toDouble());
+    return data::plainNumber(data::sql::price(value).toDouble());
 }
 
 // Where a saved entry stands now, read and locked until the save commits; none when the entry no
@@ -104,6 +105,7 @@ void TForm11::layOut() {
         picked->setReadOnly(true);
         picked->setFocusPolicy(Qt::NoFocus);
         picked->installEventFilter(this);
+        ui::showFromStart(picked); // the worker's name and the product's mark come first
     }
     for (QLineEdit* price : {Edit8, Edit7, Edit9}) {
         price->setReadOnly(true);
@@ -116,6 +118,7 @@ void TForm11::layOut() {
         digits->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(most)), digits));
         digits->setAlignment(Qt::AlignRight);
+        ui::selectWholeOnFocus(digits);
     }
     for (QLineEdit* left : {Edit3, Edit6})
         left->installEventFilter(this);

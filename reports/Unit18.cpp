@@ -10,6 +10,7 @@
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "ui/Clock.h"
+#include "ui/EnterKeys.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -134,10 +135,14 @@ TForm18::TForm18(Forms& forms, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RadioGroup1);
     layout->addWidget(GroupBox1);
-    for (QPushButton* button : {Button4, Button2, Button1, Button3, Button6, Button5}) {
-        button->setAutoDefault(false);
+    for (QPushButton* button : {Button4, Button2, Button1, Button3, Button6, Button5})
         layout->addWidget(button);
-    }
+    // Enter presses the focused report button; the focus starts on the first report the profile allows.
+    ui::handleEnter(this, {nullptr, [this]() -> QWidget* {
+                               for (QPushButton* report : {Button4, Button2, Button1, Button3})
+                                   if (report->isEnabled()) return report;
+                               return Button5;
+                           }});
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(180);
 
@@ -225,7 +230,7 @@ void TForm18::Button6Click() {
             reports::exportedOperation(field("vid").asString(), field("color").asInteger()),
             field("naimen").asInteger() == 0 ? QStringLiteral("Готовая продукция")
                                              : QStringLiteral("Заготовки"),
-            data::localNumber(field("mass").asFloat()),
+            data::plainNumber(field("mass").asFloat()),
             QString::number(field("kolvo").asInteger()),
         };
         for (int column = 1; column <= cells.size(); ++column)

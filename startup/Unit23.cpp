@@ -3,12 +3,15 @@
 #include "journal/Unit1.h"
 #include "reports/Unit18.h"
 #include "startup/Forms.h"
+#include "ui/EnterKeys.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/Program.h"
+#include "ui/TextFields.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace login {
@@ -36,8 +39,9 @@ TForm23::TForm23(Forms& forms, QWidget* parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
     Button2->setObjectName(QStringLiteral("Button2"));
+    ui::handleEnter(this, {[this] { return Button1; }, [this] { return Edit1; }});
+    ui::selectWholeOnFocus(Edit1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
     Timer1->setSingleShot(true);
@@ -46,8 +50,15 @@ TForm23::TForm23(Forms& forms, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
+    // A new operator sees what the box asks for.
+    auto* code = new QLabel(QStringLiteral("Код доступа"), this);
+    code->setObjectName(QStringLiteral("codeLabel"));
+    code->setBuddy(Edit1);
+    auto* field = new QHBoxLayout;
+    field->addWidget(code);
+    field->addWidget(Edit1, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Edit1);
+    layout->addLayout(field);
     layout->addLayout(buttons);
     setFixedSize(300, 100);
     setTabOrder(Edit1, Button1);

@@ -22,6 +22,9 @@ namespace timesheets {
 // "Январь" … "Декабрь": item index + 1 is the month number.
 const QStringList& monthNames();
 
+// The widest a day column's hours get (a whole day, painted bold): every day column shows it whole.
+inline const QString kWidestDay = QStringLiteral("24");
+
 // Silver, RGB(192, 192, 192): empty hours and the titles of the days after the month's end.
 inline const QColor kSilver(192, 192, 192);
 // The values and titles of Saturdays and Sundays.

@@ -6,6 +6,7 @@
 #include "startup/Unit6.h"
 #include "timesheets/MonthRebuild.h"
 #include "timesheets/Unit15.h"
+#include "ui/EnterKeys.h"
 #include "ui/Placed.h"
 
 #include <QApplication>
@@ -66,8 +67,10 @@ constexpr int kFullDay = 8;
 
 QVector<data::GridColumn> timesheetColumns() {
     QVector<data::GridColumn> columns{{QStringLiteral("fio"), QStringLiteral("Фамилия И. О."), 208}};
-    for (int d = 1; d <= 31; ++d)
+    for (int d = 1; d <= 31; ++d) {
         columns.append({QStringLiteral("d%1").arg(d), QString::number(d), 20, Qt::AlignCenter});
+        columns.last().widest = timesheets::kWidestDay;
+    }
     columns.append({QStringLiteral("summ"), QStringLiteral("Итого"), 47, Qt::AlignCenter});
     return columns;
 }
@@ -111,6 +114,8 @@ TForm19::TForm19(Forms& forms, QWidget* parent)
         grids()[i]->bind(list, timesheetColumns());
     }
     colourDayColumns();
+    fitToGrids();
+    ui::handleEnter(this, {nullptr, [this] { return grids()[PageControl1->currentIndex()]; }});
 
     choice_.onChange([this] { ComboBox1Change(); });
     connect(Button1, &QPushButton::clicked, this, &TForm19::Button1Click);
@@ -149,6 +154,18 @@ void TForm19::buildClientArea() {
     ComboBox1->setGeometry(110, 548, 110, 22);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setGeometry(228, 548, 80, 22);
+}
+
+// The window is as wide as the month needs in the grids' font (day columns and titles may be wider
+// than designed), so that the whole month stays in view; "Выход" stays at the right edge.
+void TForm19::fitToGrids() {
+    const int extra = std::max(0, DBGrid1->contentWidth() - DBGrid1->width());
+    if (extra == 0) return;
+    setFixedSize(width() + extra, height());
+    PageControl1->resize(PageControl1->width() + extra, PageControl1->height());
+    for (ui::DbGrid* grid : grids())
+        grid->resize(grid->width() + extra, grid->height());
+    Button4->move(Button4->x() + extra, Button4->y());
 }
 
 TDataModule6& TForm19::module() const {

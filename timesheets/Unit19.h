@@ -83,6 +83,7 @@ private:
     std::array<data::Query*, 3> lists() const;
     std::array<ui::DbGrid*, 3> grids() const;
     void buildClientArea();
+    void fitToGrids();
     void openLists();
     void closeLists();
     void colourDayColumns();

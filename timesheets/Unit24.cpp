@@ -9,8 +9,10 @@
 #include "timesheets/Rollup.h"
 #include "timesheets/Unit25.h"
 #include "timesheets/Unit26.h"
+#include "ui/EnterKeys.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/TextFields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,12 +133,14 @@ void TForm24::layOut() {
     for (QLineEdit* shown : {Edit1, Edit2}) {
         shown->setReadOnly(true);
         shown->setFrame(false);
+        ui::showFromStart(shown);
     }
     // Up to four digits: hours are whole and positive, and the box cannot overflow.
     Edit6->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), Edit6));
     Edit6->setFixedWidth(40);
     Edit6->setAlignment(Qt::AlignRight);
+    ui::selectWholeOnFocus(Edit6);
     for (QLineEdit* amount : {DBEdit1, DBEdit2}) {
         amount->setEnabled(false);
         amount->setFixedWidth(80);
@@ -172,7 +176,8 @@ void TForm24::layOut() {
     fields->addLayout(work);
     fields->addWidget(CBox1);
 
-    Button1->setDefault(true);
+    // "Записать" takes Enter; the focus starts at the worker's "...", the first control.
+    ui::handleEnter(this, {[this] { return Button1; }, [this] { return Button3; }});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);

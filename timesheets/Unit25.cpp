@@ -6,6 +6,7 @@
 #include "startup/Unit6.h"
 #include "timesheets/Rollup.h"
 #include "timesheets/Unit24.h"
+#include "ui/EnterKeys.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -31,7 +32,7 @@ QVector<data::GridColumn> registerColumns() {
         {QStringLiteral("vid"), QStringLiteral("Работа"), 156, left},
         {QStringLiteral("price"), QStringLiteral("Цена"), 80, right},
         {QStringLiteral("cnt"), QStringLiteral("Кол-во"), 64, right},
-        {QStringLiteral("summ"), QStringLiteral("Итого"), 80, right},
+        {QStringLiteral("summ"), QStringLiteral("Итого"), 80, right, true, QStringLiteral("#0.00")},
         {QStringLiteral("s_holiday"), QStringLiteral("Вых."), 33, Qt::AlignCenter},
         {QStringLiteral("s_night"), QStringLiteral("Ноч."), 33, Qt::AlignCenter},
     };
@@ -123,6 +124,9 @@ void TForm25::layOut() {
     DTPcker1->setCalendarPopup(true);
     DTPcker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     ui::setMarked(CBox1, false, ui::kDayOffRed);
+
+    // No button takes Enter from the grid or the date; a focused button takes it itself.
+    ui::handleEnter(this, {nullptr, [this] { return DBGrid1; }});
 
     auto* bottom = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{Button5, Button6, Button7, Button1, DTPcker1, CBox1})

@@ -26,6 +26,7 @@ public Q_SLOTS:
     void DBGrid1DblClick() override;
 
 protected:
-    // "Выбрать" is this window's Button1.
+    // "Выбрать" is this window's Button1; Enter presses it.
+    QPushButton* enterButton() const override { return Button1; }
     void addRow() override;
 };

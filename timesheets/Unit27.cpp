@@ -5,10 +5,12 @@
 #include "startup/Unit6.h"
 #include "timesheets/MonthRebuild.h"
 #include "ui/Clock.h"
+#include "ui/EnterKeys.h"
 #include "ui/Placed.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -111,8 +113,9 @@ constexpr int kMoneyColumn = 33;   // f_price
 constexpr int kHoursColumn = 34;   // i_time
 constexpr int kPerHourColumn = 35; // average_price
 constexpr int kDefaultWidth = 208;
-constexpr int kHiddenDayWidth = 20;
+constexpr int kDayWidth = 20; // the design's width of a day column
 const QColor kTotalBlue(225, 228, 255);
+const QString kMoney = QStringLiteral("#0.00");
 
 // What each mode shows: caption, view, column 0 width, whether the day/night column and the
 // per-hour column are visible.
@@ -152,13 +155,21 @@ QString workbookTitle(int mode) {
 }
 
 QVector<data::GridColumn> payColumns() {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     QVector<data::GridColumn> columns{{QStringLiteral("fio"), QStringLiteral("Фамилия И. О."), kDefaultWidth},
                                       {QStringLiteral("s_night"), QStringLiteral(" "), 30}};
-    for (int d = 1; d <= 31; ++d)
-        columns.append({QStringLiteral("d%1").arg(d), QString::number(d), 20, Qt::AlignCenter});
-    columns.append({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), 66});
+    columns.last().widest = QStringLiteral("ноч.");
+    for (int d = 1; d <= 31; ++d) {
+        columns.append({QStringLiteral("d%1").arg(d), QString::number(d), kDayWidth, Qt::AlignCenter});
+        columns.last().widest = timesheets::kWidestDay;
+    }
+    // Money with two decimals, wide enough for a worker's month.
+    columns.append({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), 66, left, true, kMoney});
+    columns.last().widest = QStringLiteral("999999.99");
     columns.append({QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), 66, Qt::AlignCenter});
-    columns.append({QStringLiteral("average_price"), QStringLiteral("Час (р.)"), 66, Qt::AlignCenter});
+    columns.append(
+        {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), 66, Qt::AlignCenter, true, kMoney});
+    columns.last().widest = QStringLiteral("9999.99");
     return columns;
 }
 
@@ -180,7 +191,7 @@ void setQuery(data::Query& query, const QStringList& lines) {
 
 // The month's sum of the one row of a total ("" when it has none).
 QString totalOf(data::Query& total) {
-    return total.isEmpty() ? QString() : data::displayText(total.currentValue(0), QStringLiteral("#0.00"));
+    return total.isEmpty() ? QString() : data::displayText(total.currentValue(0), kMoney);
 }
 
 } // namespace
@@ -255,6 +266,8 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
     price8.setText(extraPay.arg(7778));
 
     DBGrid->bind(*current_, columns_);
+    fitToGrid();
+    ui::handleEnter(this, {nullptr, [this] { return DBGrid; }});
     choice_.onChange([this] { ComboBox1Change(); });
     connect(Button2, &QPushButton::clicked, this, &TForm27::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm27::Button3Click);
@@ -287,6 +300,29 @@ void TForm27::buildClientArea() {
     PB->setValue(1);
     PB->hide();
     Button1->setShortcut(Qt::Key_Escape);
+}
+
+// The window is as wide as the widest mode needs in the grid's font (day columns and titles may be
+// wider than designed), so that the whole month stays in view; the right-hand controls move along.
+void TForm27::fitToGrid() {
+    int widest = 0;
+    for (const ModeLook& look : kModes) {
+        int width = look.width;
+        for (int column = 1; column < columns_.size(); ++column) {
+            if ((column == 1 && !look.dayOrNight) || (column == kPerHourColumn && !look.perHour)) continue;
+            width += std::max(columns_[column].width, DBGrid->fittedWidth(column));
+        }
+        widest = std::max(widest, width);
+    }
+    const int extra = std::max(0, widest + 2 * DBGrid->frameWidth() +
+                                      DBGrid->verticalScrollBar()->sizeHint().width() - DBGrid->width());
+    if (extra == 0) return;
+    setFixedSize(width() + extra, height());
+    for (QWidget* band : std::initializer_list<QWidget*>{DBGrid, Panel5, Panel2})
+        band->resize(band->width() + extra, band->height());
+    for (QWidget* right : std::initializer_list<QWidget*>{Label4, DBText4, Label2, DBText3, Label1, DBText2,
+                                                          Label3, DBText1, Button1})
+        right->move(right->x() + extra, right->y());
 }
 
 TDataModule6& TForm27::module() const {
@@ -400,7 +436,9 @@ void TForm27::ComboBox1Change() {
         titles()->setTitleColour(kFirstDayColumn + d - 1,
                                  dayKinds_[d - 1] == DayKind::Weekend ? timesheets::kWeekendRed : QColor());
     }
-    columns_[0].width = modeWidth_ + kHiddenDayWidth * hidden;
+    // Column 0 takes the room of the hidden days, as wide as the grid draws a day.
+    const int dayWidth = std::max(kDayWidth, DBGrid->fittedWidth(kFirstDayColumn));
+    columns_[0].width = modeWidth_ + dayWidth * hidden;
     showColumns();
     DBGrid->viewport()->update();
 }

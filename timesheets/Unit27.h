@@ -99,6 +99,7 @@ protected:
 private:
     TDataModule6& module() const;
     void buildClientArea();
+    void fitToGrid();
     void setMode(int mode);
     void showColumns();
     void reloadTotals(const timesheets::Month& month);

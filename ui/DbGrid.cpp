@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace ui {
@@ -43,6 +44,9 @@ DbGrid::DbGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(1); // narrow columns keep their width
+    // Tab leaves the grid for the window's next control instead of walking its cells.
+    setTabKeyNavigation(false);
     setItemDelegate(new StyledCells(this));
 }
 
@@ -81,9 +85,36 @@ void DbGrid::applyColumns() {
     if (!model_) return;
     const auto& cols = model_->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        setColumnWidth(i, cols[i].width);
         setColumnHidden(i, !cols[i].visible);
+        setColumnWidth(i, cols[i].visible ? std::max(cols[i].width, fittedWidth(i)) : cols[i].width);
     }
+}
+
+int DbGrid::fittedWidth(int column) const {
+    if (!model_ || isColumnHidden(column)) return 0;
+    // The title as the header draws it: bold, between the header's margins.
+    int width = horizontalHeader()->sectionSizeHint(column);
+    const QString& widest = model_->columns().at(column).widest;
+    if (!widest.isEmpty()) {
+        // The value as a cell draws it, bold being the widest way a cell paints it, plus the grid line.
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.font.setBold(true);
+        option.fontMetrics = QFontMetrics(option.font);
+        option.text = widest;
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+        width = std::max(width, cell + (showGrid() ? 1 : 0));
+    }
+    return width;
+}
+
+int DbGrid::contentWidth() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (verticalHeader()->isVisibleTo(this)) width += verticalHeader()->width();
+    for (int i = 0; model_ && i < model_->columnCount(); ++i)
+        if (!isColumnHidden(i)) width += columnWidth(i);
+    return width;
 }
 
 void DbGrid::setCellStyle(CellStyler styler) {

@@ -29,8 +29,13 @@ public:
     void bind(data::DatasetModel* model);
     data::DatasetModel* datasetModel() const { return model_; }
     data::Dataset* dataset() const { return model_ ? &model_->dataset() : nullptr; }
-    // Re-applies widths and visibility after the columns changed.
+    // Re-applies widths and visibility after the columns changed. A column is as wide as its stated
+    // width, or wider when its title or its widest value would not fit in the grid's font.
     void applyColumns();
+    // The width a column needs for its title and its widest value (0 for a hidden column).
+    int fittedWidth(int column) const;
+    // The width the grid needs to show every visible column without scrolling sideways.
+    int contentWidth() const;
 
     // Called for every painted cell: row is the visible row, column the grid column.
     using CellStyler = std::function<void(int row, int column, CellStyle& style)>;

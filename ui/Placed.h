@@ -6,13 +6,12 @@
 
 namespace ui {
 
-// A button named and placed at the given geometry; it never takes Enter as the default button.
+// A button named and placed at the given geometry.
 inline QPushButton* placedButton(const QString& name, const QString& caption, QWidget* parent,
                                  const QRect& geometry) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
-    b->setAutoDefault(false);
     return b;
 }
 

@@ -9,7 +9,6 @@
 #include "tests/support/TestMain.h"
 #include "ui/ErrorReport.h"
 
-#include <QLocale>
 #include <QTest>
 #include <memory>
 
@@ -69,10 +68,7 @@ private Q_SLOTS:
         list = program->forms->Form3;
         editor = program->forms->Form7;
     }
-    void cleanup() {
-        program.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+    void cleanup() { program.reset(); }
 
     void listAndSearch() {
         testing::openAsDirectory(*list);
@@ -308,9 +304,9 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 0);
     }
 
-    // The rate is shown with the workstation's separator and written with the database's delimiter.
+    // The rate is shown with "." (the Russian locale does not change it) and written with the
+    // database's delimiter.
     void changeWritesTheRateWithTheDatabaseDelimiter() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         MessageRecorder messages;
         ModalScripts modals;
         onProduct("АБ-1");
@@ -318,7 +314,7 @@ private Q_SLOTS:
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Изменение данных изделия (7)"));
                 QCOMPARE(editor->Edit1->text(), QStringLiteral("АБ-1"));
-                QCOMPARE(editor->Edit2->text(), QStringLiteral("1,5"));
+                QCOMPARE(editor->Edit2->text(), QStringLiteral("1.5"));
                 QCOMPARE(editor->cb_item->currentText(), QStringLiteral("Шкафы"));
             }();
             editor->Button1->click();

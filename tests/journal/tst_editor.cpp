@@ -16,7 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QFocusEvent>
-#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -132,10 +131,7 @@ class EditorTest : public QObject {
     }
 
 private Q_SLOTS:
-    void cleanup() {
-        p.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+    void cleanup() { p.reset(); }
 
     void statementsAsWritten() {
         TForm11::Entry e{15, 7, 120, 12.5, "100", "0", "8", QDate(2021, 3, 5), 1, 0};
@@ -215,24 +211,17 @@ private Q_SLOTS:
         QCOMPARE(p->journal.shiftList().recordCount(), 1);
     }
 
-    // Leaving the quantity or the hours fills an empty box with 0 and shows the prices and the sum in
-    // the workstation's number format.
+    // Leaving the quantity or the hours fills an empty box with 0 and shows the prices and the sum
+    // with "." (the program's Russian locale does not change it).
     void recomputeOnLeavingABox_data() {
-        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QStringList>("shown"); // quantity, hours, final price, base price, sum
-        QTest::newRow("three pieces") << "C"
-                                      << "3" << QStringList{"3", "0", "12.5", "12.5", "37.5"};
-        QTest::newRow("no quantity") << "C"
-                                     << "" << QStringList{"0", "0", "12.5", "12.5", "0"};
-        QTest::newRow("decimal comma") << "ru_RU"
-                                       << "3" << QStringList{"3", "0", "12,5", "12,5", "37,5"};
+        QTest::newRow("three pieces") << "3" << QStringList{"3", "0", "12.5", "12.5", "37.5"};
+        QTest::newRow("no quantity") << "" << QStringList{"0", "0", "12.5", "12.5", "0"};
     }
     void recomputeOnLeavingABox() {
-        QFETCH(QString, locale);
         QFETCH(QString, quantity);
         QFETCH(QStringList, shown);
-        QLocale::setDefault(QLocale(locale));
         start();
         QStringList boxes;
         ModalScripts scripts;

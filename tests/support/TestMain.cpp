@@ -1,6 +1,7 @@
 #include "tests/support/TestMain.h"
 
 #include "ui/ErrorReport.h"
+#include "ui/Locale.h"
 
 #include <QTest>
 #include <memory>
@@ -24,6 +25,7 @@ Registration::Registration(std::function<QObject*()> make) {
 // the arguments go to Qt Test).
 int main(int argc, char* argv[]) {
     ui::Application app(argc, argv);
+    ui::setRussianLocale(); // as the program starts
     int failures = 0;
     QString only;
     std::vector<char*> args(argv, argv + argc);

@@ -65,8 +65,8 @@ private Q_SLOTS:
             QCOMPARE(p.extraRegister.fatigue.recNo(), 1);
             QCOMPARE(p.extraRegister.shiftNumber, 1);
         });
-        QCOMPARE(shown, QStringList({"Иванов И.И.|Корпуса|хоз. работы|150|8|1200||",
-                                     "О'Нил О.О.|Крышки|ср. сдельная|97.5|2|195|+|+"}));
+        QCOMPARE(shown, QStringList({"Иванов И.И.|Корпуса|хоз. работы|150|8|1200.00||",
+                                     "О'Нил О.О.|Крышки|ср. сдельная|97.5|2|195.00|+|+"}));
         QVERIFY(!p.extraRegister.fatigue.active()); // open only while shown
         auto* header = p.extraRegister.DBGrid1->model();
         QStringList titles;

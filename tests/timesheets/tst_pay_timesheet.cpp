@@ -214,7 +214,10 @@ private Q_SLOTS:
         openIn(9, [&] {
             chooseMonth(2);
             chooseMonth(month);
-            QCOMPARE(form->DBGrid->columnWidth(0), 238 + 20 * (31 - lastDay));
+            // Each hidden day gives column 0 the width a day column is drawn with.
+            const int day = form->DBGrid->columnWidth(2);
+            QVERIFY(day >= 20);
+            QCOMPARE(form->DBGrid->columnWidth(0), 238 + day * (31 - lastDay));
             for (int d = 1; d <= 31; ++d)
                 QCOMPARE(form->DBGrid->isColumnHidden(d + 1), d > lastDay);
             // 6 March, 3 April, 6 February 2021 are Saturdays; 5 March a Friday.

@@ -145,7 +145,10 @@ private Q_SLOTS:
 
     void layout() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Табель по времени"));
-        QCOMPARE(form->size(), QSize(958, 577));
+        // The designed size, wider when the grids' font needs it to show the whole month.
+        QCOMPARE(form->height(), 577);
+        QVERIFY(form->width() >= 958);
+        QVERIFY(form->DBGrid1->contentWidth() <= form->DBGrid1->width());
         QStringList tabs;
         for (int i = 0; i < form->PageControl1->count(); ++i)
             tabs << form->PageControl1->tabText(i);
@@ -159,8 +162,8 @@ private Q_SLOTS:
         QCOMPARE(model->headerData(31, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("31"));
         QCOMPARE(model->headerData(32, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Итого"));
         QCOMPARE(form->DBGrid2->columnWidth(0), 208);
-        QCOMPARE(form->DBGrid2->columnWidth(7), 20);
-        QCOMPARE(form->DBGrid2->columnWidth(32), 47);
+        QCOMPARE(form->DBGrid2->columnWidth(7), std::max(20, form->DBGrid2->fittedWidth(7)));
+        QCOMPARE(form->DBGrid2->columnWidth(32), std::max(47, form->DBGrid2->fittedWidth(32)));
         // The day sums are broken after the days 10, 20 and 30.
         const QStringList statement = module().H_Tabel_2.text().split('\n');
         QCOMPARE(statement.size(), 19);
