@@ -173,10 +173,10 @@ QVector<data::GridColumn> payColumns() {
     return columns;
 }
 
-QLabel* label(const QString& name, const QString& caption, QWidget* parent, const QRect& geometry) {
+// A bold caption or total of the status panel; placeTotals() places it.
+QLabel* label(const QString& name, const QString& caption, QWidget* parent) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
-    l->setGeometry(geometry);
     QFont bold = l->font();
     bold.setBold(true);
     l->setFont(bold);
@@ -202,14 +202,14 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
     , Panel5(new QFrame(this))
     , ComboBox1(new QComboBox(Panel5))
     , cb_year(new QComboBox(Panel5))
-    , Label4(label(QStringLiteral("Label4"), QStringLiteral("Ср. сдел.:"), Panel5, {470, 6, 80, 17}))
-    , DBText4(label(QStringLiteral("DBText4"), QString(), Panel5, {552, 6, 100, 17}))
-    , Label2(label(QStringLiteral("Label2"), QStringLiteral("Хоз. работы:"), Panel5, {660, 6, 95, 17}))
-    , DBText3(label(QStringLiteral("DBText3"), QString(), Panel5, {757, 6, 100, 17}))
-    , Label1(label(QStringLiteral("Label1"), QStringLiteral("Сделка:"), Panel5, {865, 6, 60, 17}))
-    , DBText2(label(QStringLiteral("DBText2"), QString(), Panel5, {925, 6, 90, 17}))
-    , Label3(label(QStringLiteral("Label3"), QStringLiteral("Итого:"), Panel5, {1020, 6, 50, 17}))
-    , DBText1(label(QStringLiteral("DBText1"), QString(), Panel5, {1068, 6, 58, 17}))
+    , Label4(label(QStringLiteral("Label4"), QStringLiteral("Ср. сдел.:"), Panel5))
+    , DBText4(label(QStringLiteral("DBText4"), QString(), Panel5))
+    , Label2(label(QStringLiteral("Label2"), QStringLiteral("Хоз. работы:"), Panel5))
+    , DBText3(label(QStringLiteral("DBText3"), QString(), Panel5))
+    , Label1(label(QStringLiteral("Label1"), QStringLiteral("Сделка:"), Panel5))
+    , DBText2(label(QStringLiteral("DBText2"), QString(), Panel5))
+    , Label3(label(QStringLiteral("Label3"), QStringLiteral("Итого:"), Panel5))
+    , DBText1(label(QStringLiteral("DBText1"), QString(), Panel5))
     , Panel2(new QFrame(this))
     , Button2(ui::placedButton(QStringLiteral("Button2"), QStringLiteral("Excel"), Panel2, {8, 8, 130, 25}))
     , Button5(
@@ -267,6 +267,7 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
 
     DBGrid->bind(*current_, columns_);
     fitToGrid();
+    placeTotals();
     ui::handleEnter(this, {nullptr, [this] { return DBGrid; }});
     choice_.onChange([this] { ComboBox1Change(); });
     connect(Button2, &QPushButton::clicked, this, &TForm27::Button2Click);
@@ -303,7 +304,7 @@ void TForm27::buildClientArea() {
 }
 
 // The window is as wide as the widest mode needs in the grid's font (day columns and titles may be
-// wider than designed), so that the whole month stays in view; the right-hand controls move along.
+// wider than designed), so that the whole month stays in view; "Выход" stays at the right edge.
 void TForm27::fitToGrid() {
     int widest = 0;
     for (const ModeLook& look : kModes) {
@@ -320,9 +321,22 @@ void TForm27::fitToGrid() {
     setFixedSize(width() + extra, height());
     for (QWidget* band : std::initializer_list<QWidget*>{DBGrid, Panel5, Panel2})
         band->resize(band->width() + extra, band->height());
-    for (QWidget* right : std::initializer_list<QWidget*>{Label4, DBText4, Label2, DBText3, Label1, DBText2,
-                                                          Label3, DBText1, Button1})
-        right->move(right->x() + extra, right->y());
+    Button1->move(Button1->x() + extra, Button1->y());
+}
+
+// The month's totals stand at the right of the status panel, each value wide enough for a plant's
+// month in millions ("9999999.99"), each caption as wide as its text.
+void TForm27::placeTotals() {
+    const QFontMetrics metrics(DBText1->font());
+    const int valueWidth = metrics.horizontalAdvance(QStringLiteral("9999999.99")) + 4;
+    int right = Panel5->width() - 4;
+    for (const auto& [caption, value] : {std::pair{Label3, DBText1}, std::pair{Label1, DBText2},
+                                         std::pair{Label2, DBText3}, std::pair{Label4, DBText4}}) {
+        value->setGeometry(right - valueWidth, 6, valueWidth, 17);
+        const int captionWidth = metrics.horizontalAdvance(caption->text()) + 4;
+        caption->setGeometry(value->x() - captionWidth, 6, captionWidth, 17);
+        right = caption->x() - 12;
+    }
 }
 
 TDataModule6& TForm27::module() const {

@@ -100,6 +100,7 @@ private:
     TDataModule6& module() const;
     void buildClientArea();
     void fitToGrid();
+    void placeTotals();
     void setMode(int mode);
     void showColumns();
     void reloadTotals(const timesheets::Month& month);
