@@ -163,13 +163,13 @@ QVector<data::GridColumn> payColumns() {
         columns.append({QStringLiteral("d%1").arg(d), QString::number(d), kDayWidth, Qt::AlignCenter});
         columns.last().widest = timesheets::kWidestDay;
     }
-    // Money with two decimals, wide enough for a worker's month.
+    // Money with two decimals, wide enough for a worker's month and for his earnings per hour.
     columns.append({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), 66, left, true, kMoney});
-    columns.last().widest = QStringLiteral("999999.99");
+    columns.last().widest = QStringLiteral("9999999.99");
     columns.append({QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), 66, Qt::AlignCenter});
     columns.append(
         {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), 66, Qt::AlignCenter, true, kMoney});
-    columns.last().widest = QStringLiteral("9999.99");
+    columns.last().widest = QStringLiteral("99999.99");
     return columns;
 }
 

@@ -96,7 +96,9 @@ class EnterKeysTest : public QObject {
                     editor->Button2,
                     editor->Edit1,
                     [](int attempt) { typeInto(focused(), attempt == 1 ? "Петров П.П." : "Сидоров С.С."); },
-                    [this] { return rows("select id || ' ' || s_caption from cmn_contractor.person order by id"); },
+                    [this] {
+                        return rows("select id || ' ' || s_caption from cmn_contractor.person order by id");
+                    },
                     "1 Петров П.П."};
         }
         if (name == "product editor") {
@@ -114,7 +116,9 @@ class EnterKeysTest : public QObject {
                         QTest::mouseClick(editor->Edit2, Qt::LeftButton);
                         typeInto(focused(), attempt == 1 ? "2.5" : "3");
                     },
-                    [this] { return rows("select id || ' ' || massa from cmn_gds_and_srv.gds_and_srv order by id"); },
+                    [this] {
+                        return rows("select id || ' ' || massa from cmn_gds_and_srv.gds_and_srv order by id");
+                    },
                     "10 2.500000"};
         }
         if (name == "kind editor") {
@@ -155,35 +159,37 @@ class EnterKeysTest : public QObject {
             TForm11* editor = forms().Form11;
             p->add({});
             p->journal.FormActivate();
-            return {[editor] { editor->openForChange(); },
-                    editor,
-                    editor->Button2,
-                    editor->Button3,
-                    [editor](int attempt) {
-                        QTest::mouseClick(editor->Edit3, Qt::LeftButton);
-                        typeInto(focused(), attempt == 1 ? "5" : "7");
-                    },
-                    [this] { return rows("select o_id || ' ' || kol_vo from accounts_dep.smena order by id"); },
-                    "100 5"};
+            return {
+                [editor] { editor->openForChange(); },
+                editor,
+                editor->Button2,
+                editor->Button3,
+                [editor](int attempt) {
+                    QTest::mouseClick(editor->Edit3, Qt::LeftButton);
+                    typeInto(focused(), attempt == 1 ? "5" : "7");
+                },
+                [this] { return rows("select o_id || ' ' || kol_vo from accounts_dep.smena order by id"); },
+                "100 5"};
         }
         if (name == "extra-work editor") {
             TForm24* editor = forms().Form24;
             TForm25* extraRegister = forms().Form25;
-            return {[extraRegister] {
-                        extraRegister->DTPcker1->setDate(testing::kToday);
-                        extraRegister->loadList(1);
-                        extraRegister->Button6Click();
-                        extraRegister->fatigue.close();
-                    },
-                    editor,
-                    editor->Button6,
-                    editor->Button3,
-                    [editor](int attempt) {
-                        QTest::mouseClick(editor->Edit6, Qt::LeftButton);
-                        typeInto(focused(), attempt == 1 ? "6" : "9");
-                    },
-                    [this] { return rows("select id_p || ' ' || cnt from accounts_dep.fatigue order by id"); },
-                    "1 6"};
+            return {
+                [extraRegister] {
+                    extraRegister->DTPcker1->setDate(testing::kToday);
+                    extraRegister->loadList(1);
+                    extraRegister->Button6Click();
+                    extraRegister->fatigue.close();
+                },
+                editor,
+                editor->Button6,
+                editor->Button3,
+                [editor](int attempt) {
+                    QTest::mouseClick(editor->Edit6, Qt::LeftButton);
+                    typeInto(focused(), attempt == 1 ? "6" : "9");
+                },
+                [this] { return rows("select id_p || ' ' || cnt from accounts_dep.fatigue order by id"); },
+                "1 6"};
         }
         return {};
     }
@@ -236,18 +242,42 @@ class EnterKeysTest : public QObject {
             const char* typed[2];
             const char* handedBack;
         } pickers[] = {
-            {"workers for the entry editor", [entry] { entry->Button3Click(); }, forms().Form5, entry->Edit1,
-             {"Як", "Ал"}, "Яковлев Я.Я."},
-            {"prices for the entry editor", [entry] { entry->Button4Click(); }, forms().Form4, entry->Edit2,
-             {"Б-", "А-"}, "Б-10; Сварка; Готовая продукция"},
-            {"products for the price editor", [price] { price->Button3Click(); }, forms().Form3, price->Edit1,
-             {"Б", "А"}, "Б-10"},
-            {"kinds for the price editor", [price] { price->Button4Click(); }, forms().Form8, price->Edit2,
-             {"По", "Св"}, "Покраска"},
-            {"workers for the extra-work editor", [extra] { extra->Button3Click(); }, forms().Form5,
-             extra->Edit1, {"Ал", "Ив"}, "Алексеев А.А."},
-            {"groups for the extra-work editor", [extra] { extra->Button4Click(); }, forms().Form26,
-             extra->Edit2, {"Кр", "Ко"}, "Крышки"},
+            {"workers for the entry editor",
+             [entry] { entry->Button3Click(); },
+             forms().Form5,
+             entry->Edit1,
+             {"Як", "Ал"},
+             "Яковлев Я.Я."},
+            {"prices for the entry editor",
+             [entry] { entry->Button4Click(); },
+             forms().Form4,
+             entry->Edit2,
+             {"Б-", "А-"},
+             "Б-10; Сварка; Готовая продукция"},
+            {"products for the price editor",
+             [price] { price->Button3Click(); },
+             forms().Form3,
+             price->Edit1,
+             {"Б", "А"},
+             "Б-10"},
+            {"kinds for the price editor",
+             [price] { price->Button4Click(); },
+             forms().Form8,
+             price->Edit2,
+             {"По", "Св"},
+             "Покраска"},
+            {"workers for the extra-work editor",
+             [extra] { extra->Button3Click(); },
+             forms().Form5,
+             extra->Edit1,
+             {"Ал", "Ив"},
+             "Алексеев А.А."},
+            {"groups for the extra-work editor",
+             [extra] { extra->Button4Click(); },
+             forms().Form26,
+             extra->Edit2,
+             {"Кр", "Ко"},
+             "Крышки"},
         };
         for (const auto& picker : pickers) {
             if (name != QLatin1String(picker.name)) continue;
@@ -280,15 +310,14 @@ private Q_SLOTS:
     void enterAfterAClosedShowing_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("window");
-        for (const char* editor : {"worker editor", "product editor", "kind editor", "price editor", "entry editor",
-                                   "extra-work editor"})
+        for (const char* editor : {"worker editor", "product editor", "kind editor", "price editor",
+                                   "entry editor", "extra-work editor"})
             QTest::newRow(editor) << "editor" << editor;
         for (const char* list : {"workers", "products", "prices", "kinds"})
             QTest::newRow(qPrintable(QStringLiteral("%1 list").arg(list))) << "directory" << list;
-        for (const char* picker :
-             {"workers for the entry editor", "prices for the entry editor", "products for the price editor",
-              "kinds for the price editor", "workers for the extra-work editor",
-              "groups for the extra-work editor"})
+        for (const char* picker : {"workers for the entry editor", "prices for the entry editor",
+                                   "products for the price editor", "kinds for the price editor",
+                                   "workers for the extra-work editor", "groups for the extra-work editor"})
             QTest::newRow(picker) << "picker" << picker;
     }
     void enterAfterAClosedShowing() {

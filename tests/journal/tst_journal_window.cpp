@@ -4,12 +4,15 @@
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QTest>
+#include <algorithm>
 
 using testing::Entry;
 using testing::JournalProgram;
@@ -290,6 +293,41 @@ private Q_SLOTS:
         QCOMPARE(names(p.module.Smena1), QStringList({"Яковлев Я.Я."}));
         QCOMPARE(p.module.Smena1.param("data").toDate(), QDate(2021, 3, 8));
         QVERIFY(!j.CBox1->isChecked() && isPlain(j.CBox1));
+    }
+
+    // The date picker's calendar, opened with a click on its arrow, speaks Russian on a machine whose
+    // locale is C: the month's name, the days' names from Monday on, and no English.
+    void calendarIsRussian() {
+        if (QLocale::system().language() != QLocale::C) QSKIP("the machine's locale is not C");
+        JournalProgram p;
+        QVERIFY(p.logIn());
+        TForm1& j = p.journal;
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
+        j.DateT->setDate(QDate(2021, 3, 5));
+        QTest::mouseClick(j.DateT, Qt::LeftButton, {}, QPoint(j.DateT->width() - 6, j.DateT->height() / 2));
+        QWidget* popup = j.DateT->calendarWidget()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+
+        QString shown;
+        QList<testing::DrawnRun> dayNames;
+        const QStringList russianDays{"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
+        for (const testing::DrawnRun& run : testing::drawnText(popup)) {
+            shown += run.text + QLatin1Char(' ');
+            if (russianDays.contains(run.text)) dayNames << run;
+        }
+        QVERIFY2(shown.contains(QStringLiteral("март"), Qt::CaseInsensitive), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("2021")), qPrintable(shown));
+        for (const char* english : {"March", "Mon", "Sun"})
+            QVERIFY2(!shown.contains(QLatin1String(english)), qPrintable(shown));
+        std::sort(dayNames.begin(), dayNames.end(),
+                  [](const testing::DrawnRun& a, const testing::DrawnRun& b) { return a.at.x() < b.at.x(); });
+        QStringList order;
+        for (const testing::DrawnRun& run : dayNames)
+            order << run.text;
+        QCOMPARE(order, russianDays);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        j.hide();
     }
 
     // A date typed without Enter is not applied: "Обновить" reads the lists for the old date again.

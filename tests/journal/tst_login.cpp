@@ -6,6 +6,7 @@
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 
+#include <QLabel>
 #include <QTest>
 
 using testing::JournalProgram;
@@ -149,6 +150,12 @@ private Q_SLOTS:
     void loginWindow() {
         JournalProgram p;
         QCOMPARE(p.login.Edit1->echoMode(), QLineEdit::Password);
+        // The box says what it asks for.
+        const QList<QLabel*> labels = p.login.findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first()->text(), QStringLiteral("Код доступа"));
+        QCOMPARE(labels.first()->buddy(), p.login.Edit1);
+        QVERIFY(labels.first()->isVisibleTo(&p.login));
         QCOMPARE(p.login.Button1->text(), QStringLiteral("Вход"));
         QVERIFY(p.login.Button1->isDefault());
         QCOMPARE(p.login.Button2->text(), QStringLiteral("Отмена"));

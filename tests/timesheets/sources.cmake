@@ -6,4 +6,5 @@ set(FOLDER_SOURCES
     tst_extra_rollup.cpp
     tst_shift_rebuild.cpp
     tst_pay_timesheet.cpp
-    tst_shift_timesheet.cpp)
+    tst_shift_timesheet.cpp
+    tst_grid_widths.cpp)

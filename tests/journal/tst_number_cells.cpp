@@ -1,0 +1,132 @@
+// Numbers under the program's Russian locale, whose own decimal separator is ",": every number the
+// program shows, exports or sends keeps "." and no digit grouping, and sums of money in grids show two
+// decimals.
+#include "data/DatasetModel.h"
+#include "directories/Unit4.h"
+#include "journal/Unit1.h"
+#include "journal/Unit11.h"
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "tests/journal/JournalFixture.h"
+#include "tests/support/ExcelCapture.h"
+#include "tests/support/TestMain.h"
+#include "timesheets/Unit27.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <optional>
+
+using testing::JournalProgram;
+
+namespace {
+
+// Price row 100 has norms of 12.5 and 14, and every price row keeps 2.25 on itself; worker 1 has a month row
+// of the pay timesheet for March 2021 (his journal entry of 5 March is 10 good pieces at 10.5).
+const char* const kNumbers =
+    "insert into accounts_dep.norm (o_id, norma, prize, price) values (100, 1, 0, 12.5), (100, 2, 0, 14);"
+    "update accounts_dep.oper set cena_new = 2.25;"
+    "insert into accounts_dep.h_tabel (w_id, month, year, smena, i_type, d5) values (1, 3, 2021, 1, 0, 8);";
+
+// The text a grid shows in the cell of a column, on its first row.
+QString firstCell(const QAbstractItemModel* model, const QString& title) {
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->headerData(column, Qt::Horizontal).toString() == title)
+            return model->index(0, column).data().toString();
+    return QStringLiteral("no column %1").arg(title);
+}
+
+// The third column of the second row of a saved workbook's first sheet, as its JSON value.
+QString exportedPrice(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, openpyxl\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print(json.dumps(sheet.cell(row=2, column=3).value))"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class NumberCellsTest : public QObject {
+    Q_OBJECT
+    std::optional<JournalProgram> p;
+
+    Forms& forms() { return *p->program.forms; }
+
+    // What each place shows, exports or sends.
+    QString shown(const QString& place) {
+        if (place == "journal sum") {
+            p->journal.FormActivate();
+            return firstCell(p->journal.DBGrid2->model(), QStringLiteral("Итого (р.)"));
+        }
+        if (place == "pay timesheet sum") {
+            QString cell;
+            testing::ModalScripts modal;
+            modal.push([&](QDialog*) {
+                cell = firstCell(forms().Form27->DBGrid->model(), QStringLiteral("Итого (р.)"));
+                return int(QDialog::Rejected);
+            });
+            forms().Form27->openMode(timesheets::Piecework, ui::showModal);
+            return cell;
+        }
+        if (place == "price list price") {
+            p->module.Oper.open();
+            const QString cell = firstCell(forms().Form4->DBGrid1->model(), QStringLiteral("Цена (min)"));
+            p->module.Oper.close();
+            return cell;
+        }
+        if (place == "exported price") {
+            testing::ExcelCapture excel;
+            forms().Form4->Button5Click();
+            return excel.opened.isEmpty() ? QString() : exportedPrice(excel.opened.first());
+        }
+        if (place == "price sent in a statement") {
+            TForm11::Entry entry{
+                1, 10, 100, TForm11::unitPriceOf(0.3333, false, 3), "3", "0", "8", testing::kToday, 3, 0};
+            // The fourth value of the insert is the price.
+            static const QRegularExpression price(QStringLiteral(R"(values\(\d+, \d+, \d+, ([^,]+),)"));
+            return price.match(TForm11::insertStatement(entry, testing::kToday)).captured(1);
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void init() {
+        p.emplace();
+        p->program.db.exec(QString::fromUtf8(kNumbers));
+        p->add({.worker = 1, .oper = 100});
+        QVERIFY(p->logIn());
+    }
+    void cleanup() { p.reset(); }
+
+    void pointEverywhere_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("journal Итого (р.)") << "journal sum"
+                                            << "105.00";
+        QTest::newRow("pay timesheet Итого (р.)") << "pay timesheet sum"
+                                                  << "105.00";
+        QTest::newRow("price list Цена (min)") << "price list price"
+                                               << "12.5";
+        QTest::newRow("price list export") << "exported price"
+                                           << "2.25";
+        QTest::newRow("insert of a journal entry") << "price sent in a statement"
+                                                   << "0.4";
+    }
+    void pointEverywhere() {
+        QFETCH(QString, place);
+        QFETCH(QString, expected);
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(",")); // the program's locale is on
+        QCOMPARE(shown(place), expected);
+    }
+};
+
+PIECEWORK_TEST(NumberCellsTest)
+#include "tst_number_cells.moc"
