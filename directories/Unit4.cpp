@@ -76,6 +76,10 @@ TForm4::TForm4(Forms& forms, QWidget* parent)
     const int exitAt = bottomRow()->indexOf(Button4);
     bottomRow()->insertWidget(exitAt, Button5);
     bottomRow()->insertWidget(exitAt, CheckBox1);
+    // Tab follows the row from the search box: "Цены", "Excel", then "Выход".
+    setTabOrder(Edit1, CheckBox1);
+    setTabOrder(CheckBox1, Button5);
+    setTabOrder(Button5, Button4);
     setSearch(QStringLiteral("marka"), Match::Anywhere);
     setPickFields(QStringLiteral("vid"), QStringLiteral("id"), false);
     DBGrid1->setMinimumSize(DBGrid1->contentWidth(), 520);
