@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -48,19 +47,6 @@ const QString kDuplicate = QStringLiteral("Операция с такими па
 
 // The list's visible columns: marka, kind, lowest price, output, norm count.
 const int kShown[] = {0, 1, 2, 3, 7};
-
-// The first sheet of a saved workbook, row by row, as JSON values.
-QJsonArray sheetRows(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json, sys, openpyxl\n"
-                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                 "print(json.dumps([list(r) for r in sheet.iter_rows(values_only=True)]))"),
-                  path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
 
 } // namespace
 
@@ -412,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(QFileInfo(opened.first()).fileName(),
                  QStringLiteral("Цены операций на %1.xlsx").arg(ui::Clock::today().toString("dd.MM.yyyy")));
-        const QJsonArray rows = sheetRows(opened.first());
+        const QJsonArray rows = testing::sheetRows(opened.first());
         const QString expected = QStringLiteral(
             R"([["Марка","Операция","Цена","Вид"],["Полка П-3","Сварка",2.25,"Готовая продукция"],)"
             R"(["Стол СТ-2","Сборка",7,"Готовая продукция"],["Шкаф ШМ-1","КРАСКА порошковая",0,"Заготовки"],)"

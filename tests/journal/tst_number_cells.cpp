@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <optional>
@@ -39,17 +38,10 @@ QString firstCell(const QAbstractItemModel* model, const QString& title) {
     return QStringLiteral("no column %1").arg(title);
 }
 
-// The third column of the second row of a saved workbook's first sheet, as its JSON value.
+// The third cell of the second row of a saved workbook's first sheet, as JSON.
 QString exportedPrice(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json, sys, openpyxl\n"
-                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                 "print(json.dumps(sheet.cell(row=2, column=3).value))"),
-                  path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    const QJsonArray cell{testing::sheetRows(path).at(1).toArray().at(2)};
+    return QString::fromUtf8(QJsonDocument(cell).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace testing {
@@ -41,6 +43,18 @@ ExcelCapture::ExcelCapture(bool withDocuments)
 ExcelCapture::~ExcelCapture() {
     excelSharedHandle().reset();
     setExcelOpener({});
+}
+
+QJsonArray sheetRows(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, openpyxl\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print(json.dumps([list(r) for r in sheet.iter_rows(values_only=True)]))"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
 } // namespace testing

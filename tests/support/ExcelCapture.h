@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -41,5 +42,8 @@ public:
     PrivateHome home;
     QStringList opened; // saved workbooks handed to the desktop, in order
 };
+
+// The first sheet of a saved workbook, row by row, as JSON values (read back with openpyxl).
+QJsonArray sheetRows(const QString& path);
 
 } // namespace testing
