@@ -17,7 +17,9 @@ TForm5::TForm5(Forms& forms, QWidget* parent)
     Edit1->setFixedWidth(241);
     setSearch(QStringLiteral("fio"), Match::Prefix);
     setPickFields(QStringLiteral("fio"), QStringLiteral("id"), false);
-    setFixedSize(641, 550);
+    // The designed 641 x 550, wider when the two columns and the scroll bar need it.
+    DBGrid1->setMinimumWidth(DBGrid1->contentWidth());
+    setFixedSize(std::max(641, sizeHint().width()), 550);
 }
 
 void TForm5::addRow() {
