@@ -14,6 +14,7 @@
 #include "journal/Unit11.h"
 #include "reports/Unit17.h"
 #include "reports/Unit18.h"
+#include "reports/engine/Preview.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
@@ -23,7 +24,6 @@
 #include "timesheets/Unit26.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -391,8 +391,8 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         scripts->push([&](QDialog* preview) {
-            shownTitle = forms().Form17->title();
-            return qobject_cast<QPrintPreviewDialog*>(preview) ? int(QDialog::Rejected) : -1;
+            if (qobject_cast<report::PreviewDialog*>(preview)) shownTitle = forms().Form17->title();
+            return int(QDialog::Rejected);
         });
         p->journal.N10->trigger();
         QVERIFY2(shownTitle.startsWith("   Отчет по продукции за период с "), qPrintable(shownTitle));
