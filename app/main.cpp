@@ -1,13 +1,52 @@
 // Piecework: piece-rate production accounting.
+#include "ProgramInfo.h"
+#include "data/Connection.h"
 #include "startup/Forms.h"
 #include "startup/Startup.h"
 #include "startup/Unit6.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
 
+#include <QIcon>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// --version and --help are answered on the terminal before any window system is needed; every
+// other argument is the database and the server, as always.
+std::optional<int> answerInformationOption(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("piecework %s\n", piecework::kVersion);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Использование: piecework [<база данных> <сервер>]\n"
+                        "Без аргументов подключается к базе %s на сервере %s (порт 5432).\n"
+                        "  --version  версия программы\n"
+                        "  --help     эта справка\n",
+                        data::kDefaultDatabase, data::kDefaultServer);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
     ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Piecework"));
+    QApplication::setApplicationVersion(QString::fromLatin1(piecework::kVersion));
+    // The desktop's menu entry: Wayland sessions match windows to it by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("piecework"));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/piecework.png").arg(size));
+    QApplication::setWindowIcon(icon);
     ui::setRussianLocale();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -2,6 +2,8 @@
 
 #include "data/DbError.h"
 
+#include "ProgramInfo.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -9,9 +11,10 @@ namespace data {
 
 QString connectionString(const QString& database, const QString& server) {
     return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + database + QStringLiteral(";SERVER=") +
-           server +
+           server + QStringLiteral(";PORT=5432;UID=") + QLatin1String(piecework::kDatabaseUser) +
+           QStringLiteral(";PWD=") + QLatin1String(piecework::kDatabasePassword) +
            QStringLiteral(
-               ";PORT=5432;UID=sys;PWD=tavresk;SSLmode=allow;"
+               ";SSLmode=allow;"
                "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
                "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
                "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"

@@ -1,5 +1,7 @@
 #include "journal/Unit1.h"
 
+#include "ProgramInfo.h"
+
 #include "data/Connection.h"
 #include "data/Sql.h"
 #include "directories/ListWindow.h"
@@ -13,6 +15,7 @@
 #include "startup/Forms.h"
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
+#include "startup/VersionGate.h"
 #include "timesheets/Rollup.h"
 #include "timesheets/Unit19.h"
 #include "timesheets/Unit25.h"
@@ -203,6 +206,7 @@ void TForm1::buildMenu() {
     submenu(N7, "N7", QStringLiteral("Отчеты"));
     item(N7, N10, "N10", QStringLiteral("Сводные отчеты"), &TForm1::N10Click);
     item(nullptr, N5, "N5", QStringLiteral("Выход"), &TForm1::N5Click);
+    item(nullptr, aboutItem, "aboutItem", QStringLiteral("О программе"), &TForm1::showAbout);
 }
 
 void TForm1::buildClientArea() {
@@ -440,6 +444,20 @@ void TForm1::Button4Click() {
 
 void TForm1::N5Click() {
     Button4Click();
+}
+
+void TForm1::showAbout() {
+    const startup::BuildStamp build = startup::currentBuildStamp();
+    ui::information(QStringLiteral("Piecework %1\n"
+                                   "Учёт сдельной работы: журнал выработки, табели, отчёты.\n"
+                                   "Сборка: %2.%3\n\n"
+                                   "Свободная программа: её можно распространять и изменять на условиях "
+                                   "GNU General Public License версии 3 или (по вашему выбору) любой "
+                                   "более поздней версии. Программа поставляется без каких-либо гарантий.")
+                        .arg(QLatin1String(piecework::kVersion))
+                        .arg(build.date)
+                        .arg(build.time),
+                    QStringLiteral("О программе"));
 }
 
 void TForm1::openDirectory(ListWindow& window, data::Dataset& list) {

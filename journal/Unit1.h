@@ -67,7 +67,8 @@ public:
     QAction* N17;
     QMenu* N7; // "Отчеты"
     QAction* N10;
-    QAction* N5; // "Выход"
+    QAction* N5;        // "Выход"
+    QAction* aboutItem; // "О программе": name, version, build and licence
 
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
@@ -116,6 +117,7 @@ public Q_SLOTS:
     void N17Click();
     void N10Click();
     void N5Click();
+    void showAbout();
 
 protected:
     void showEvent(QShowEvent* event) override;

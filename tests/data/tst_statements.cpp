@@ -1,4 +1,5 @@
 // Statement text helpers, filters and the connection string: pure text, no database needed.
+#include "ProgramInfo.h"
 #include "data/Connection.h"
 #include "data/DatasetModel.h"
 #include "data/Filter.h"
@@ -39,14 +40,18 @@ private Q_SLOTS:
     void dateIsDayFirst() { QCOMPARE(data::sql::date(QDate(2021, 3, 5)), QStringLiteral("05.03.2021")); }
 
     void connectionStrings() {
-        const QString pieces3to6 = QStringLiteral(
-            ";PORT=5432;UID=sys;PWD=tavresk;SSLmode=allow;ReadOnly=0;Protocol=7.4;FakeOidIndex=0;"
-            "ShowOidColumn=0;"
-            "RowVersioning=0;ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;"
-            "MaxLongVarcharSize=8190;Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;"
-            "UnknownsAsLongVarchar=0;BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=1;"
-            "UpdatableCursors=1;TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;"
-            "LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1");
+        const QString login = QStringLiteral(";PORT=5432;UID=") + QLatin1String(piecework::kDatabaseUser) +
+                              QStringLiteral(";PWD=") + QLatin1String(piecework::kDatabasePassword);
+        const QString pieces3to6 =
+            login +
+            QStringLiteral(
+                ";SSLmode=allow;ReadOnly=0;Protocol=7.4;FakeOidIndex=0;"
+                "ShowOidColumn=0;"
+                "RowVersioning=0;ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;"
+                "MaxLongVarcharSize=8190;Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;"
+                "UnknownsAsLongVarchar=0;BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=1;"
+                "UpdatableCursors=1;TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;"
+                "LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1");
         const QString builtIn =
             QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=venor_erp;SERVER=127.0.0.1") + pieces3to6;
         QCOMPARE(data::connectionStringFromArguments({}), builtIn);

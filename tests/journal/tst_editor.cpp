@@ -2,6 +2,7 @@
 // writes, completeness and duplicate checks, the painting rule, the change opening, and the roll-up
 // of the day's hours into the shift timesheet (in the save's transaction, serialized per worker and
 // month, recomputing the cell a moved entry left).
+#include "ProgramInfo.h"
 #include "data/Connection.h"
 #include "directories/Unit4.h"
 #include "directories/Unit5.h"
@@ -500,10 +501,10 @@ private Q_SLOTS:
         start();
         QProcess other;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGPASSWORD", "tavresk");
+        env.insert("PGPASSWORD", piecework::kDatabasePassword);
         other.setProcessEnvironment(env);
-        other.start("psql", {"-h", "127.0.0.1", "-U", "sys", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d",
-                             p->program.db.name()});
+        other.start("psql", {"-h", "127.0.0.1", "-U", piecework::kDatabaseUser, "-X", "-q", "-v",
+                             "ON_ERROR_STOP=1", "-d", p->program.db.name()});
         QVERIFY(other.waitForStarted());
         other.write((QStringLiteral("begin;\n") + rollup::workerMonthLockStatement({1, 2021, 3}) +
                      QStringLiteral(

@@ -1,5 +1,6 @@
 // The journal's row actions (delete with its timesheet adjustment, the confirmation toggle) and its
 // main menu with the directory openers.
+#include "ProgramInfo.h"
 #include "directories/ListWindow.h"
 #include "directories/Unit3.h"
 #include "directories/Unit4.h"
@@ -11,7 +12,9 @@
 #include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
+#include "ui/Clock.h"
 #include "ui/ErrorReport.h"
+#include "ui/Messages.h"
 
 #include <QTest>
 
@@ -254,7 +257,29 @@ private Q_SLOTS:
                  QStringList({"N2 Справочники", "  N1 Рабочие", "  N3 Изделия", "  N4 Цены", "  N6 Операции",
                               "  N8 Внеурочное", "N11 Табель", "  N9 Табель сделка", "  N13 Табель по сменам",
                               "  N14 Табель хоз. работ", "  N15 Табель ср. сдельная", "  N17 Общий табель",
-                              "N7 Отчеты", "  N10 Сводные отчеты", "N5 Выход"}));
+                              "N7 Отчеты", "  N10 Сводные отчеты", "N5 Выход", "aboutItem О программе"}));
+    }
+
+    // The last item of the menu bar, clicked, tells the version, the build and the licence.
+    void aboutTellsVersionBuildAndLicence() {
+        ui::setBuildStampText({QStringLiteral("Mar  5 2021"), QStringLiteral("08:30:00")});
+        JournalProgram p;
+        QVERIFY(p.logIn());
+        p.journal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.journal));
+        QMenuBar* bar = p.journal.MainMenu1;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(p.journal.aboutItem).center());
+        p.journal.hide();
+        ui::setBuildStampText({});
+        QCOMPARE(p.messages.count(), 1);
+        const ui::Message shown = p.messages.last();
+        QCOMPARE(shown.caption, QStringLiteral("О программе"));
+        QCOMPARE(shown.kind, ui::MessageKind::Information);
+        QVERIFY2(
+            shown.text.startsWith(QStringLiteral("Piecework %1\n").arg(QLatin1String(piecework::kVersion))),
+            qPrintable(shown.text));
+        QVERIFY(shown.text.contains(QStringLiteral("Сборка: 20210305.30600")));
+        QVERIFY(shown.text.contains(QStringLiteral("GNU General Public License версии 3")));
     }
 
     void extraTimeItemDoesNothing() {

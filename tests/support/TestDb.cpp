@@ -2,6 +2,8 @@
 
 #include "data/Connection.h"
 
+#include "ProgramInfo.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,12 +22,12 @@ QString schemaPath() {
 QString runPsql(const QStringList& args, const QString& input) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("tavresk"));
+    env.insert(QStringLiteral("PGPASSWORD"), QLatin1String(piecework::kDatabasePassword));
     env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
     p.setProcessEnvironment(env);
     QStringList all{QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
                     QStringLiteral("-p"), QStringLiteral("5432"),
-                    QStringLiteral("-U"), QStringLiteral("sys"),
+                    QStringLiteral("-U"), QLatin1String(piecework::kDatabaseUser),
                     QStringLiteral("-X"), QStringLiteral("-q"),
                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
     all << args;
@@ -65,7 +67,7 @@ QString ensureTemplate() {
                                "select count(*) > 0 as have from pg_database where datname = '%1' \\gset\n"
                                "\\if :have\ndrop database %2;\n\\else\n"
                                "alter database %2 rename to %1;\n"
-                               "update pg_database set datistemplate = true where datname = '%1';\n"
+                               "alter database %1 is_template true;\n"
                                "\\endif\n")
                     .arg(wanted, build));
     }

@@ -1,0 +1,39 @@
+# Installation and the Debian package (cpack -G DEB in the build folder).
+include(GNUInstallDirs)
+
+install(TARGETS piecework RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Registers the ODBC driver name for the package's maintainer scripts.
+install(PROGRAMS packaging/odbc-driver DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/piecework)
+install(FILES packaging/piecework.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME piecework)
+set(CPACK_PACKAGE_VENDOR "Piecework maintainers")
+set(CPACK_PACKAGE_CONTACT "Piecework maintainers <maintainers@piecework.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "piece-rate production accounting client")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Desktop client for the piece-rate production accounting of a plant: the production journal "
+    "of each day and shift, the reference lists behind it, monthly timesheets and period reports "
+    "with preview, printing and spreadsheet export. It works on a shared PostgreSQL database "
+    "through the psqlODBC driver.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # piecework_<version>_amd64.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The linked libraries come from dpkg-shlibdeps; what is loaded at run time is named here: the Qt
+# SQL plugin and the driver behind the connection, the driver manager, the fonts of the windows and
+# printed reports (Cyrillic, Arial-compatible) and the Russian texts of Qt's standard dialogs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-odbc, odbc-postgresql, unixodbc, fonts-dejavu-core, fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/debian/prerm
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
