@@ -12,11 +12,11 @@ set(CPACK_PACKAGE_NAME piecework)
 set(CPACK_PACKAGE_VENDOR "Piecework maintainers")
 set(CPACK_PACKAGE_CONTACT "Piecework maintainers <maintainers@piecework.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "piece-rate production accounting client")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Desktop client for the piece-rate production accounting of a plant: the production journal "
-    "of each day and shift, the reference lists behind it, monthly timesheets and period reports "
-    "with preview, printing and spreadsheet export. It works on a shared PostgreSQL database "
-    "through the psqlODBC driver.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Desktop client for the piece-rate production accounting of a plant: the\n"
+    "production journal of each day and shift, the reference lists behind it,\n"
+    "monthly timesheets and period reports with preview, printing and spreadsheet\n"
+    "export. It works on a shared PostgreSQL database through the psqlODBC driver.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -2,7 +2,8 @@
 # Builds and runs the benchmarks (not part of the tests). Optional arguments: benchmark names.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/build.sh"
+bash "$here/scripts/build.sh" -DPIECEWORK_BENCH=ON
+bash "$here/scripts/pg.sh" start
 cd "$here"
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=($(cd build/bench && ls bench_* 2>/dev/null))

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# The set-up every command shares: packages, the private server, and a build in build/.
+# Configures and builds the program and its tests in build/ (arguments go to CMake's configure
+# step, e.g. -DPIECEWORK_BENCH=ON). Needs the packages of scripts/install-deps.sh: run as root it
+# installs what is missing first, as an ordinary user it names what is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-bash scripts/install-deps.sh
-bash scripts/pg.sh start
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if ! bash scripts/install-deps.sh --check >/dev/null; then
+  if [ "$(id -u)" = 0 ]; then
+    bash scripts/install-deps.sh
+  else
+    bash scripts/install-deps.sh --check >&2 || true
+    echo "build: run once as root: sudo bash scripts/install-deps.sh" >&2
+    exit 1
+  fi
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build -j "$(nproc)"

@@ -8,9 +8,12 @@ if [ "${CI:-}" = "true" ]; then
   exit 0
 fi
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/db/login.conf"
 bash "$here/scripts/build.sh"
+bash "$here/scripts/pg.sh" start
 cd "$here"
-export PGPASSWORD=tavresk
-psql -h 127.0.0.1 -U sys -d postgres -qX -c "drop database if exists venor_erp with (force)" -c "create database venor_erp"
-psql -h 127.0.0.1 -U sys -d venor_erp -qX -v ON_ERROR_STOP=1 -f db/schema.sql -f db/demo.sql
+export PGPASSWORD=$PIECEWORK_DB_PASSWORD
+db=(psql -h 127.0.0.1 -U "$PIECEWORK_DB_USER" -qX -v ON_ERROR_STOP=1)
+"${db[@]}" -d postgres -c "drop database if exists venor_erp with (force)" -c "create database venor_erp"
+"${db[@]}" -d venor_erp -f db/schema.sql -f db/demo.sql
 exec ./build/piecework "$@"

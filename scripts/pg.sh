@@ -1,27 +1,58 @@
 #!/usr/bin/env bash
-# Private PostgreSQL 15 server for the tests and the demo: 127.0.0.1:5432 (the program's fixed
-# port), role sys with the program's password. Data lives in $PG_DIR (default build/pgdata).
-#   scripts/pg.sh start   start (or reuse) the server
-#   scripts/pg.sh stop    stop it
+# Private PostgreSQL 15 server for the tests and the demo on 127.0.0.1:5432 (the program's fixed
+# port), with the program's role (db/login.conf), which may create databases but is no superuser.
+# Data lives in $PG_DIR (default build/pgdata). A server this script did not start is never stopped
+# or changed.
+#   scripts/pg.sh start   start this server, or use a server already on 5432 that takes the role
+#   scripts/pg.sh stop    stop this server (the one in $PG_DIR, nothing else)
 #   scripts/pg.sh status
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/db/login.conf"
 PG_DIR=${PG_DIR:-$here/build/pgdata}
 bin=/usr/lib/postgresql/15/bin
+port=5432
 as_pg() { if [ "$(id -u)" = 0 ]; then su postgres -s /bin/bash -c "$*"; else bash -c "$*"; fi; }
 
 running() { [ -f "$PG_DIR/postmaster.pid" ] && as_pg "$bin/pg_ctl -D '$PG_DIR' status" >/dev/null 2>&1; }
 
+serves_role() {
+  PGPASSWORD=$PIECEWORK_DB_PASSWORD PGCONNECT_TIMEOUT=3 \
+    psql -h 127.0.0.1 -p $port -U "$PIECEWORK_DB_USER" -d postgres -qAtX -c 'select 1' >/dev/null 2>&1
+}
+
+port_taken() {
+  (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null
+}
+
+# The port is held by something this script cannot use: say what and how to get out of the way.
+explain_taken_port() {
+  local stop_it="stop the program that listens on it (ss -ltnp 'sport = :$port' shows it)"
+  local cluster
+  cluster=$(pg_lsclusters -h 2>/dev/null | awk -v p=$port '$3 == p && $4 ~ /^online/ {print $1, $2; exit}' || true)
+  if [ -n "$cluster" ]; then
+    stop_it="stop it while you test: pg_ctlcluster $cluster stop (as root; start it again afterwards)"
+  fi
+  cat >&2 <<MSG
+pg.sh: port $port on 127.0.0.1 is taken by a server that does not let the role
+"$PIECEWORK_DB_USER" in with the program's password (db/login.conf). It is left as it is.
+Two ways out:
+  1. $stop_it,
+     then run this again: a private server is started in $PG_DIR;
+  2. or let that server serve the tests: as its superuser run
+       create role $PIECEWORK_DB_USER login createdb password '$PIECEWORK_DB_PASSWORD';
+     (alter role, if the role exists), and allow password logins from 127.0.0.1 in its pg_hba.conf.
+MSG
+}
+
 case "${1:-start}" in
 start)
   if running; then exit 0; fi
-  # A server already serving the program's role on the program's port (another checkout's) is used as it is.
-  if PGPASSWORD=tavresk PGCONNECT_TIMEOUT=3 psql -h 127.0.0.1 -p 5432 -U sys -d postgres -qAtX -c 'select 1' >/dev/null 2>&1; then
-    exit 0
-  fi
-  # The packaged cluster would hold port 5432.
-  if command -v pg_lsclusters >/dev/null && pg_lsclusters -h 2>/dev/null | grep -q ' 5432 online'; then
-    pg_lsclusters -h | awk '$3==5432 && $4=="online" {print $1, $2}' | while read -r v n; do pg_ctlcluster "$v" "$n" stop; done
+  # A server already on the program's port that takes the program's role is used as it is.
+  if serves_role; then exit 0; fi
+  if port_taken; then
+    explain_taken_port
+    exit 1
   fi
   if [ ! -f "$PG_DIR/PG_VERSION" ]; then
     mkdir -p "$PG_DIR"
@@ -29,11 +60,13 @@ start)
     chmod 700 "$PG_DIR"
     as_pg "$bin/initdb -D '$PG_DIR' -E UTF8 --locale=C.UTF-8 -U postgres --auth-local=trust --auth-host=scram-sha-256" >/dev/null
   fi
-  # The folder above the data must be reachable by the postgres user.
-  d=$PG_DIR; while [ "$d" != / ]; do d=$(dirname "$d"); chmod o+x "$d" 2>/dev/null || true; done
-  as_pg "$bin/pg_ctl -D '$PG_DIR' -l '$PG_DIR/server.log' -o \"-c listen_addresses=127.0.0.1 -p 5432 -k '$PG_DIR' -c max_connections=200 -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" -w start" >/dev/null
-  as_pg "psql -h '$PG_DIR' -U postgres -d postgres -qAt -c \"select 1 from pg_roles where rolname='sys'\"" | grep -q 1 ||
-    as_pg "psql -h '$PG_DIR' -U postgres -d postgres -q -c \"create role sys login superuser password 'tavresk'\""
+  # The folders above the data must be reachable by the postgres user.
+  if [ "$(id -u)" = 0 ]; then
+    d=$PG_DIR; while [ "$d" != / ]; do d=$(dirname "$d"); chmod o+x "$d" 2>/dev/null || true; done
+  fi
+  as_pg "$bin/pg_ctl -D '$PG_DIR' -l '$PG_DIR/server.log' -o \"-c listen_addresses=127.0.0.1 -p $port -k '$PG_DIR' -c max_connections=200 -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" -w start" >/dev/null
+  as_pg "psql -h '$PG_DIR' -U postgres -d postgres -qAtX -c \"select 1 from pg_roles where rolname='$PIECEWORK_DB_USER'\"" | grep -q 1 ||
+    as_pg "psql -h '$PG_DIR' -U postgres -d postgres -qX -c \"create role $PIECEWORK_DB_USER login createdb password '$PIECEWORK_DB_PASSWORD'\""
   ;;
 stop)
   if running; then as_pg "$bin/pg_ctl -D '$PG_DIR' -m fast -w stop" >/dev/null; fi

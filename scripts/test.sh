@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and runs every test against a private PostgreSQL server.
-# Installs what it needs first (Debian packages, the ODBC driver registration).
+# Builds the program and runs every test against the private PostgreSQL server (scripts/pg.sh).
+# Arguments go to ctest. Works as an ordinary user once scripts/install-deps.sh has run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/build.sh"
+bash "$here/scripts/pg.sh" start
 cd "$here/build"
 ctest --output-on-failure -j 2 "$@"
