@@ -50,25 +50,25 @@ expected=$(sed '13s/Debug=1/Debug=0/;14s/CommLog=1/CommLog=0/' "$work/before")
 [ "$(cat "$ini")" = "$expected" ] || fail "register changed more than the section's Debug and CommLog: $(diff "$work/before" "$ini")"
 resolves || fail "the driver name does not resolve through Debian's section"
 
-# A system without the driver's name: the section is added, and taken away again without a trace.
-cat >"$ini" <<'INI'
-; site drivers
-[MySQL]
-Driver = /opt/mysql/libmyodbc.so
-CommLog = 1
-INI
-cp "$ini" "$work/before"
-"$helper" present && fail "a missing section is reported present"
-resolves && fail "the driver name resolves before it is registered"
-"$helper" register >/dev/null
-"$helper" check || fail "check fails after the section was added"
-resolves || fail "the added section does not resolve"
-grep -q '^CommLog = 1$' "$ini" || fail "register touched another driver's section"
-cp "$ini" "$work/registered"
-"$helper" register >/dev/null
-cmp -s "$ini" "$work/registered" || fail "a second register changed the file"
-"$helper" unregister
-cmp -s "$ini" "$work/before" || fail "unregister left a trace: $(diff "$work/before" "$ini")"
+# Systems without the driver's name (a site's own file; Debian's file, which ends with a blank line,
+# with its Unicode section taken out): the section is added, and taken away again without a trace.
+site=$'; site drivers\n[MySQL]\nDriver = /opt/mysql/libmyodbc.so\nCommLog = 1\n'
+debian_ansi_only=$'[PostgreSQL ANSI]\nDriver=psqlodbca.so\nSetup=libodbcpsqlS.so\nDebug=0\nCommLog=1\nUsageCount=1\n\n'
+for original in "$site" "$debian_ansi_only"; do
+    printf '%s' "$original" >"$ini"
+    cp "$ini" "$work/before"
+    "$helper" present && fail "a missing section is reported present"
+    resolves && fail "the driver name resolves before it is registered"
+    "$helper" register >/dev/null
+    "$helper" check || fail "check fails after the section was added"
+    resolves || fail "the added section does not resolve"
+    grep -q '^CommLog *= *1$' "$ini" || fail "register touched another driver's section"
+    cp "$ini" "$work/registered"
+    "$helper" register >/dev/null
+    cmp -s "$ini" "$work/registered" || fail "a second register changed the file"
+    "$helper" unregister
+    cmp -s "$ini" "$work/before" || fail "unregister left a trace: $(diff "$work/before" "$ini")"
+done
 
 # A section written by hand in other spellings and without the two keys gets them, placed inside it.
 printf '[postgresql unicode]\nDriver\t= psqlodbcw.so\n\n[Other]\nDebug = 1\n' >"$ini"
