@@ -8,6 +8,23 @@ install(FILES packaging/piecework.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/a
 install(DIRECTORY packaging/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The manual page and the changelog are installed compressed, as Debian keeps them.
+file(STRINGS packaging/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^piecework \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog does not begin with an entry for version ${PROJECT_VERSION}")
+endif()
+configure_file(packaging/piecework.1.in packaging/piecework.1 @ONLY)
+configure_file(packaging/changelog packaging/changelog COPYONLY)
+set(compressed_docs)
+foreach(doc IN ITEMS piecework.1 changelog)
+  set(path ${CMAKE_CURRENT_BINARY_DIR}/packaging/${doc})
+  add_custom_command(OUTPUT ${path}.gz COMMAND gzip -9nkf ${path} DEPENDS ${path})
+  list(APPEND compressed_docs ${path}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/piecework.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_NAME piecework)
 set(CPACK_PACKAGE_VENDOR "Piecework maintainers")
 set(CPACK_PACKAGE_CONTACT "Piecework maintainers <maintainers@piecework.invalid>")

@@ -1,5 +1,5 @@
 // The journal's row actions (delete with its timesheet adjustment, the confirmation toggle) and its
-// main menu with the directory openers.
+// main menu with the directory openers and the about item.
 #include "ProgramInfo.h"
 #include "directories/ListWindow.h"
 #include "directories/Unit3.h"
