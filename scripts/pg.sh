@@ -58,11 +58,20 @@ start)
     mkdir -p "$PG_DIR"
     [ "$(id -u)" = 0 ] && chown postgres:postgres "$PG_DIR"
     chmod 700 "$PG_DIR"
-    as_pg "$bin/initdb -D '$PG_DIR' -E UTF8 --locale=C.UTF-8 -U postgres --auth-local=trust --auth-host=scram-sha-256" >/dev/null
   fi
-  # The folders above the data must be reachable by the postgres user.
+  # Run by root, the server runs as postgres, which must be let through the folders above the data.
   if [ "$(id -u)" = 0 ]; then
-    d=$PG_DIR; while [ "$d" != / ]; do d=$(dirname "$d"); chmod o+x "$d" 2>/dev/null || true; done
+    d=
+    for part in $(dirname "$PG_DIR" | tr / ' '); do
+      d=$d/$part
+      if ! su postgres -s /bin/sh -c "test -x '$d'"; then
+        chmod o+x "$d"
+        echo "pg.sh: $d may now be passed through by every user (o+x), so that postgres reaches $PG_DIR"
+      fi
+    done
+  fi
+  if [ ! -f "$PG_DIR/PG_VERSION" ]; then
+    as_pg "$bin/initdb -D '$PG_DIR' -E UTF8 --locale=C.UTF-8 -U postgres --auth-local=trust --auth-host=scram-sha-256" >/dev/null
   fi
   as_pg "$bin/pg_ctl -D '$PG_DIR' -l '$PG_DIR/server.log' -o \"-c listen_addresses=127.0.0.1 -p $port -k '$PG_DIR' -c max_connections=200 -c fsync=off -c synchronous_commit=off -c full_page_writes=off\" -w start" >/dev/null
   as_pg "psql -h '$PG_DIR' -U postgres -d postgres -qAtX -c \"select 1 from pg_roles where rolname='$PIECEWORK_DB_USER'\"" | grep -q 1 ||
