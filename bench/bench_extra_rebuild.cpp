@@ -5,9 +5,9 @@
 #include "bench/RebuildRuns.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "domain/TimesheetStore.h"
 #include "tests/support/TestDb.h"
 #include "tests/timesheets/tst_shift_reference.h"
-#include "timesheets/MonthRebuild.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,18 +48,13 @@ int main(int argc, char* argv[]) {
     db.exec(plant());
     data::Connection connection(QStringLiteral("bench"));
     if (!connection.open(db.connectionString())) return 1;
-    data::Command deleteCommand(connection), writeCommand(connection);
-    data::Query dt(connection);
     const QString records =
         db.value(QStringLiteral("select count(*) from accounts_dep.fatigue where d_date>='2021-03-01' and "
                                 "d_date<'2021-04-01'"));
 
     Result built, reference;
     for (int round = 0; round < 7; ++round)
-        runOnce(db, built, [&] {
-            return timesheets::rebuildMonth({connection, deleteCommand, dt, writeCommand},
-                                            timesheets::extraWorkRows(), kMonth);
-        });
+        runOnce(db, built, [&] { return domain::rebuildMonth(connection, domain::extraWorkRows(), kMonth); });
     runOnce(db, reference, [&] {
         return shiftreference::referenceRebuild(connection, shiftreference::extraWorkReference, kMonth);
     });

@@ -6,9 +6,9 @@
 #include "bench/RebuildRuns.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "domain/TimesheetStore.h"
 #include "tests/support/TestDb.h"
 #include "tests/timesheets/tst_shift_reference.h"
-#include "timesheets/MonthRebuild.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,16 +64,11 @@ int main(int argc, char* argv[]) {
         db.exec(plant(workers));
         data::Connection connection(QStringLiteral("bench"));
         if (!connection.open(db.connectionString())) return 1;
-        data::Command deleteCommand(connection), writeCommand(connection);
-        data::Query dt(connection);
 
-        const auto built = [&] {
-            return timesheets::rebuildMonth({connection, deleteCommand, dt, writeCommand},
-                                            timesheets::shiftRows(), kMonth);
-        };
+        const auto built = [&] { return domain::rebuildMonth(connection, domain::shiftRows(), kMonth); };
         const auto bound = [&] {
             data::Transaction transaction(connection);
-            connection.execute(timesheets::deleteMonthStatement(timesheets::shiftRows(), kMonth));
+            connection.execute(domain::deleteMonthStatement(domain::shiftRows(), kMonth));
             connection.execute(lowerBoundInsert(kMonth));
             transaction.commit();
             return 2;

@@ -4,10 +4,39 @@
 
 #include "ProgramInfo.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+
+#include <sql.h>
 
 namespace data {
+
+namespace {
+
+// The SQLSTATE of the first diagnostic record of an ODBC handle, as Qt hands the handle out: the
+// driver's own error code is not the SQLSTATE.
+QString diagnosticState(const QVariant& handle, SQLSMALLINT type) {
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "void*") != 0) return {};
+    SQLHANDLE h = *static_cast<SQLHANDLE const*>(handle.constData());
+    if (!h) return {};
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetDiagRec(type, h, 1, state, &native, nullptr, 0, &length);
+    if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO) return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(state));
+}
+
+QString statementState(const QSqlQuery& query) {
+    return query.result() ? diagnosticState(query.result()->handle(), SQL_HANDLE_STMT) : QString();
+}
+
+const QString kLostInTransaction = QStringLiteral("Связь с базой данных потеряна во время записи");
+
+} // namespace
 
 QString connectionString(const QString& database, const QString& server) {
     return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + database + QStringLiteral(";SERVER=") +
@@ -35,10 +64,13 @@ QString connectionStringFromArguments(const QStringList& arguments) {
 }
 
 QString serverMessage(const QSqlError& error) {
-    // The ODBC driver prefixes its own state codes; the server's text is what the user reads.
+    // The ODBC driver prefixes its own state codes and appends a remark of its own ("Error while
+    // executing the query"); the server's text is what the user reads.
+    static const QRegularExpression driverRemark(QStringLiteral(";\\s*Error while [^\\n]*$"));
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.driverText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
+    text.remove(driverRemark);
     return text;
 }
 
@@ -56,25 +88,54 @@ Connection::~Connection() {
 }
 
 bool Connection::open(const QString& connectionString, QString* error) {
+    connectionString_ = connectionString;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) db.close();
+    depth_ = 0;
+    failed_ = false;
     db.setDatabaseName(connectionString);
     if (!db.open()) {
         if (error) *error = serverMessage(db.lastError());
         return false;
     }
+    if (!setUpSession(error)) {
+        db.close();
+        return false;
+    }
+    lost_ = false;
+    return true;
+}
+
+// Run again whenever the connection is opened again: without it dates would be read month first.
+bool Connection::setUpSession(QString* error) {
+    QSqlQuery q(database());
     // Quoted DD.MM.YYYY texts and date parameters are read day first whatever the server's setting.
-    QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET DateStyle TO 'ISO, DMY'"))) {
         if (error) *error = serverMessage(q.lastError());
-        db.close();
         return false;
     }
     // The period reports are large joins that the server's JIT compiler slows down by seconds;
     // a server that does not know the setting simply keeps its own.
     q.exec(QStringLiteral("SET jit TO off"));
-    depth_ = 0;
+    // Every statement of a write sees what was committed before the locks it waited for were granted.
+    q.exec(QStringLiteral("SET default_transaction_isolation TO 'read committed'"));
     return true;
+}
+
+void Connection::reconnect() {
+    QSqlDatabase db = database();
+    if (db.isOpen()) db.close();
+    depth_ = 0;
+    failed_ = false;
+    lost_ = true; // until the session is set up again
+    QString message;
+    db.setDatabaseName(connectionString_);
+    if (!db.open()) throw DbError(serverMessage(db.lastError()), QString(), QLatin1String(kCannotConnect));
+    if (!setUpSession(&message)) {
+        db.close();
+        throw DbError(message, QString(), QLatin1String(kCannotConnect));
+    }
+    lost_ = false;
 }
 
 void Connection::close() {
@@ -90,13 +151,37 @@ QSqlDatabase Connection::database() const {
     return QSqlDatabase::database(name_, false);
 }
 
+DbError Connection::failure(const QSqlQuery& query, const QString& statement) {
+    const QString state = statementState(query);
+    if (DbError::isConnectionLost(state)) lost_ = true;
+    return DbError(serverMessage(query.lastError()), statement, state);
+}
+
+DbError Connection::connectionFailure(const QString& statement) {
+    QSqlDatabase db = database();
+    const QString state = db.driver() ? diagnosticState(db.driver()->handle(), SQL_HANDLE_DBC) : QString();
+    if (DbError::isConnectionLost(state)) lost_ = true;
+    return DbError(serverMessage(db.lastError()), statement, state);
+}
+
+void Connection::ensureUsable() {
+    if (!lost_) return;
+    if (depth_ > 0) throw DbError(kLostInTransaction, QString(), QStringLiteral("08003"));
+    reconnect();
+}
+
 void Connection::begin() {
-    if (depth_++ > 0) return;
+    if (depth_ > 0) {
+        ++depth_;
+        return;
+    }
+    ensureUsable();
+    depth_ = 1;
     failed_ = false;
     QSqlDatabase db = database();
     if (!db.transaction()) {
         depth_ = 0;
-        throw DbError(serverMessage(db.lastError()), QStringLiteral("BEGIN"));
+        throw connectionFailure(QStringLiteral("BEGIN"));
     }
 }
 
@@ -109,9 +194,9 @@ void Connection::commit() {
         throw DbError(QStringLiteral("Транзакция отменена"), QStringLiteral("COMMIT"));
     }
     if (!db.commit()) {
-        const QString message = serverMessage(db.lastError());
+        const DbError error = connectionFailure(QStringLiteral("COMMIT"));
         db.rollback();
-        throw DbError(message, QStringLiteral("COMMIT"));
+        throw error;
     }
 }
 
@@ -124,11 +209,23 @@ void Connection::rollback() {
     database().rollback();
 }
 
-int Connection::execute(const QString& statement) {
+QSqlQuery Connection::exec(const QString& statement, const QVector<QVariant>& binds) {
+    ensureUsable();
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.exec(statement)) throw DbError(serverMessage(q.lastError()), statement);
-    return q.numRowsAffected();
+    if (binds.isEmpty()) {
+        if (!q.exec(statement)) throw failure(q, statement);
+        return q;
+    }
+    if (!q.prepare(statement)) throw failure(q, statement);
+    for (const QVariant& value : binds)
+        q.addBindValue(value);
+    if (!q.exec()) throw failure(q, statement);
+    return q;
+}
+
+int Connection::execute(const QString& statement) {
+    return exec(statement).numRowsAffected();
 }
 
 Transaction::Transaction(Connection& connection)

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 class QSqlError;
 
 namespace data {
+
+class DbError;
 
 // The server's message of a failed call, as the user should read it.
 QString serverMessage(const QSqlError& error);
@@ -24,6 +29,10 @@ QString builtInConnectionString();
 // is present and not empty, otherwise the built-in string.
 QString connectionStringFromArguments(const QStringList& arguments);
 
+// The driver keeps the connection "open" after the server has dropped it, so the connection notes a
+// lost connection itself (from the SQLSTATE of the failed call) and opens it again, with the session
+// set-up, before the next statement. A transaction does not survive that: its statements fail until
+// it has been rolled back.
 class Connection {
 public:
     explicit Connection(const QString& name = QStringLiteral("piecework"));
@@ -31,13 +40,19 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the connection and sets the session's date style to day-first. Returns false with the
-    // driver's message in *error when the database cannot be reached.
+    // Opens the connection and sets up the session (day-first dates and the other settings below).
+    // Returns false with the driver's message in *error when the database cannot be reached.
     bool open(const QString& connectionString, QString* error = nullptr);
     void close();
     bool isOpen() const;
     QSqlDatabase database() const;
     const QString& name() const { return name_; }
+
+    // Whether a failed call found the connection gone; the next statement opens it again.
+    bool lost() const { return lost_; }
+    // Opens the connection again with the string of the last open and sets up the session anew.
+    // Raises DbError (kCannotConnect) when the server cannot be reached.
+    void reconnect();
 
     // Transactions: a nested begin joins the outer transaction; only the outermost commits.
     void begin();
@@ -45,13 +60,27 @@ public:
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
 
+    // Sends one statement, with values for its "?" marks when there are any, and returns the
+    // positioned-before-first result. Every statement of the program goes through here; a failure
+    // raises DbError with the server's message and the SQLSTATE.
+    QSqlQuery exec(const QString& statement, const QVector<QVariant>& binds = {});
     // Runs one statement without a result (raises DbError on failure); returns rows affected.
     int execute(const QString& statement);
 
 private:
+    bool setUpSession(QString* error);
+    // Opens a lost connection again before a statement; inside a transaction the statement fails.
+    void ensureUsable();
+    // The error of a failed call on the statement, noting a lost connection.
+    DbError failure(const QSqlQuery& query, const QString& statement);
+    // The error of a failed transaction call on the connection, noting a lost connection.
+    DbError connectionFailure(const QString& statement);
+
     QString name_;
+    QString connectionString_;
     int depth_ = 0;
     bool failed_ = false;
+    bool lost_ = false;
 };
 
 // Commits when commit() is called; rolls back when left without it (an exception passing through).

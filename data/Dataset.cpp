@@ -69,9 +69,20 @@ Dataset::Dataset(Connection& connection, QObject* parent)
     : QObject(parent)
     , connection_(connection) {}
 
+// A read that finds the connection lost opens it again and reads once more; inside a transaction the
+// failure stands, since the transaction went with the connection.
+QSqlQuery Dataset::read() {
+    try {
+        return execute();
+    } catch (const DbError& e) {
+        if (!e.connectionLost() || connection_.inTransaction()) throw;
+    }
+    return execute();
+}
+
 void Dataset::open() {
     if (active()) close();
-    QSqlQuery q = execute();
+    QSqlQuery q = read();
     const QSqlRecord record = q.record();
     names_.clear();
     lowerNames_.clear();
@@ -356,12 +367,7 @@ void Dataset::post() {
                    .arg(table, sets.join(QLatin1String(", ")), where);
     }
 
-    QSqlQuery q(connection_.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(text)) throw DbError(serverMessage(q.lastError()), text);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) throw DbError(serverMessage(q.lastError()), text);
+    QSqlQuery q = connection_.exec(text, binds);
 
     // The row as the database stored it (defaults and keys filled in).
     QVector<QVariant> stored = buffer_;
@@ -396,12 +402,7 @@ void Dataset::remove() {
     QVector<QVariant> binds;
     const QString text =
         QStringLiteral("delete from %1 where %2").arg(table, whereOfRow(rows_[visible_[current_]], binds));
-    QSqlQuery q(connection_.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(text)) throw DbError(serverMessage(q.lastError()), text);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) throw DbError(serverMessage(q.lastError()), text);
+    connection_.exec(text, binds);
     const int at = current_;
     rows_.removeAt(visible_[current_]);
     rebuildVisible();

@@ -101,6 +101,7 @@ protected:
 
 private:
     friend class Field;
+    QSqlQuery read();
     QVariant fieldValue(int column) const;
     void setFieldValue(int column, const QVariant& value);
     void rebuildVisible();

@@ -38,4 +38,8 @@ QString integer(qint64 value) {
     return QString::number(value);
 }
 
+QString workerNumber(const QString& codeColumn) {
+    return QStringLiteral("(case when %1 ~ '^[0-9]{1,15}$' then %1::bigint end)").arg(codeColumn);
+}
+
 } // namespace data::sql

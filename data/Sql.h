@@ -17,5 +17,12 @@ QString price(double value);
 QString date(const QDate& day);
 // Plain decimal integer.
 QString integer(qint64 value);
+// A person's worker number read from his code column (text) without ever raising: the code as a
+// number when it is made of 1 to 15 digits, otherwise null, which equals nothing. The enterprise table
+// holds every contractor, whose codes need not be numbers; the guard is a CASE because the server may
+// evaluate either side of an "and" first, and the number is a bigint because 15 digits overflow the
+// integer domains.
+// "(case when s_code ~ '^[0-9]{1,15}$' then s_code::bigint end)"
+QString workerNumber(const QString& codeColumn);
 
 } // namespace data::sql

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QSqlError>
 
 namespace data {
 
@@ -113,17 +112,11 @@ QVariant bindable(const QVariant& value) {
 
 QSqlQuery Statement::run(Connection& connection) const {
     const Translated t = translate();
-    QSqlQuery q(connection.database());
-    q.setForwardOnly(true);
-    if (t.positional.empty()) {
-        if (!q.exec(t.text)) throw DbError(serverMessage(q.lastError()), t.text);
-        return q;
-    }
-    if (!q.prepare(t.text)) throw DbError(serverMessage(q.lastError()), t.text);
+    QVector<QVariant> binds;
+    binds.reserve(int(t.positional.size()));
     for (const QString& name : t.positional)
-        q.addBindValue(bindable(param(name)));
-    if (!q.exec()) throw DbError(serverMessage(q.lastError()), t.text);
-    return q;
+        binds << bindable(param(name));
+    return connection.exec(t.text, binds);
 }
 
 } // namespace data

@@ -9,14 +9,13 @@
 #include "directories/Unit4.h"
 #include "directories/Unit5.h"
 #include "directories/Unit8.h"
-#include "journal/ShiftRollup.h"
+#include "domain/JournalStore.h"
 #include "journal/Unit11.h"
 #include "reports/Unit18.h"
 #include "startup/Forms.h"
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
 #include "startup/VersionGate.h"
-#include "timesheets/Rollup.h"
 #include "timesheets/Unit19.h"
 #include "timesheets/Unit25.h"
 #include "timesheets/Unit27.h"
@@ -52,29 +51,12 @@ QStringList shiftListStatement(int shift) {
         QStringLiteral(
             "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
             "accounts_dep.vid_oper "),
-        QStringLiteral(
-            "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or s_code::t_id=w_id) "
-            "and "),
+        QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or ") +
+            data::sql::workerNumber(QStringLiteral("s_code")) + QStringLiteral("=w_id) and "),
         QStringLiteral("oper.vid=vid_oper.id and smena.smena=%1 and smena.data=:data and ok%2:ok order by ")
             .arg(n, first ? QStringLiteral("!=") : QStringLiteral("<>")),
         first ? QStringLiteral("fio, izdel.marka, vid_oper.vid, oper.naimen, color") : QStringLiteral("fio"),
     };
-}
-
-int workerDayHours(TDataModule6& module, int worker, int shift, const QDate& day) {
-    data::Query& control = module.Control;
-    control.close();
-    control.clear();
-    control.add(
-        QStringLiteral("select sum(time) as tim from accounts_dep.smena where w_id=%1 and smena=%2 and "
-                       "data=to_date('%3', 'DD.MM.YYYY') group by w_id, smena, data")
-            .arg(data::sql::integer(worker), data::sql::integer(shift), data::sql::date(day)));
-    struct Closer {
-        data::Query& query;
-        ~Closer() { query.close(); }
-    } closer{control};
-    control.open();
-    return control.fieldByName(QStringLiteral("tim")).asInteger();
 }
 
 } // namespace journal
@@ -276,7 +258,7 @@ void TForm1::buildClientArea() {
 }
 
 void TForm1::Timer1Timer() {
-    forms_.CheckVersion();
+    forms_.checkVersionReported();
 }
 
 // The window becomes active when the login shows it; a window opened from it runs the routine again
@@ -382,9 +364,9 @@ void TForm1::CBox1Click() {
 }
 
 // Deletes the selected entry and carries the worker's remaining hours of that day into his shift row
-// of the month, all in one transaction under the worker's month lock: the day's cell gets the
-// remaining sum, or is cleared when nothing remains, and the row goes only once none of its days
-// holds hours.
+// of the month (domain/JournalStore.h): the day's cell gets the remaining sum, or is cleared when
+// nothing remains, and the row goes only once none of its days holds hours. The entry's own worker,
+// shift and day count, as the database holds them.
 void TForm1::Button3Click() {
     data::Query& list = shiftList();
     if (!list.active() || list.isEmpty() || list.fieldByName(QStringLiteral("id")).asString().isEmpty())
@@ -392,23 +374,12 @@ void TForm1::Button3Click() {
     if (!ui::question(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) return;
 
     const int id = list.fieldByName(QStringLiteral("id")).asInteger();
-    const int worker = list.fieldByName(QStringLiteral("w_id")).asInteger();
-    // The entry's own day, so the timesheet follows the deleted entry even when another date has been
-    // typed into the picker since the list was read.
-    const QDate day = list.fieldByName(QStringLiteral("data")).asDate();
-    const int shift = currentShift;
-    TDataModule6& m = module();
-    {
-        data::Transaction transaction(m.ADO_DB);
-        rollup::lockWorkerMonth(m.ADO_DB, worker, day);
-        m.DelSmena.setText(
-            QStringLiteral("delete from accounts_dep.smena where id=%1").arg(data::sql::integer(id)));
-        m.DelSmena.execute();
-        journal::rollUpLeftCell(m, {worker, shift, day});
-        transaction.commit();
-    }
+    const domain::WriteResult result =
+        domain::deleteJournalEntry(module().ADO_DB, id, {.statement = &module().DelSmena});
     list.close();
     list.open();
+    if (result == domain::WriteResult::Missing)
+        ui::error(QStringLiteral("Позиция не найдена: её удалили на другом рабочем месте."));
 }
 
 // Confirms the selected entry or takes the confirmation back; the foreman may not.

@@ -22,10 +22,6 @@ namespace journal {
 // The statement of a shift's journal list (shift 1 to 4), line by line.
 QStringList shiftListStatement(int shift);
 
-// The hours a worker has recorded in the journal on a day in a shift (0 when none), read through
-// the data module's query Control, which is left closed.
-int workerDayHours(TDataModule6& module, int worker, int shift, const QDate& day);
-
 } // namespace journal
 
 class TForm1 : public QDialog {

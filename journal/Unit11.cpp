@@ -5,11 +5,10 @@
 #include "data/Sql.h"
 #include "directories/Unit4.h"
 #include "directories/Unit5.h"
-#include "journal/ShiftRollup.h"
+#include "domain/JournalStore.h"
 #include "journal/Unit1.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
-#include "timesheets/Rollup.h"
 #include "ui/Clock.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -32,19 +31,6 @@ const QString kIncomplete = QStringLiteral("Все поля должны быт�
 // Prices and sums as the editor shows them: rounded to four decimals, written with ".".
 QString shown(double value) {
     return data::plainNumber(data::sql::price(value).toDouble());
-}
-
-// Where a saved entry stands now, read and locked until the save commits; none when the entry no
-// longer exists (deleted at another workstation).
-std::optional<journal::ShiftCell> savedCell(data::Connection& connection, int id) {
-    data::Query entry(connection);
-    entry.setText(QStringLiteral("select w_id, smena, data from accounts_dep.smena where id=") + integer(id) +
-                  QStringLiteral(" for update"));
-    entry.open();
-    if (entry.isEmpty()) return std::nullopt;
-    return journal::ShiftCell{entry.fieldByName(QStringLiteral("w_id")).asInteger(),
-                              entry.fieldByName(QStringLiteral("smena")).asInteger(),
-                              entry.fieldByName(QStringLiteral("data")).asDate()};
 }
 
 } // namespace
@@ -163,36 +149,6 @@ void TForm11::layOut() {
     setTabOrder(Edit4, Button1);
     setTabOrder(Button1, Button2);
     setFixedSize(sizeHint());
-}
-
-QString TForm11::duplicateStatement(const Entry& e, int id) {
-    const QString self = id == 0 ? QString() : QStringLiteral(" and id<>") + integer(id);
-    return QStringLiteral(
-               "select count(id) as cnt from accounts_dep.SMENA where w_id=%1 and o_id=%2 and i_id=%3 and "
-               "data=to_date('%4', 'DD.MM.YYYY') and smena=%5%6 and color=%7")
-        .arg(integer(e.worker), integer(e.operation), integer(e.product), data::sql::date(e.day),
-             integer(e.shift), self, integer(e.color));
-}
-
-QString TForm11::insertStatement(const Entry& e, const QDate& today) {
-    return QStringLiteral(
-               "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
-               "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
-               "values(%1, %2, %3, %4,%5, %6, to_date('%7', 'DD.MM.YYYY HH24:MI:SS'), %8, %9, %10, "
-               "'%11', 'no', 0, 0, 0, 0, 0, 0)")
-        .arg(integer(e.worker), integer(e.product), integer(e.operation), data::sql::price(e.price),
-             e.quantity, e.rejects, data::sql::date(e.day), integer(e.shift), integer(e.color))
-        .arg(e.hours, data::sql::date(today));
-}
-
-QString TForm11::updateStatement(const Entry& e, const QDate& today, int id) {
-    return QStringLiteral(
-               "update accounts_dep.SMENA set w_id=%1, i_id=%2, o_id=%3, cena=%4, kol_vo=%5, brak=%6, "
-               "data=to_date('%7', 'DD.MM.YYYY'), smena=%8, color=%9, time=%10, vvod='%11', prize=0, "
-               "id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, id_cons_use=0 where id=%12")
-        .arg(integer(e.worker), integer(e.product), integer(e.operation), data::sql::price(e.price),
-             e.quantity, e.rejects, data::sql::date(e.day), integer(e.shift), integer(e.color))
-        .arg(e.hours, data::sql::date(today), integer(id));
 }
 
 double TForm11::unitPriceOf(double base, bool dayOff, int shift) {
@@ -333,8 +289,8 @@ void TForm11::recompute() {
     Edit9->setText(shown(Edit3->text().toDouble() * unitPrice));
 }
 
-// Saves the entry and rolls the worker's hours of the day into his shift row, in one transaction that
-// holds the worker's month lock. A change that moves the entry recomputes the day it left as well.
+// Saves the entry and rolls the worker's hours of the day into his shift row (domain/JournalStore.h).
+// A duplicate or an entry deleted meanwhile is reported once the save's transaction has ended.
 void TForm11::Button1Click() {
     const bool painting = isPainting(Edit2->text());
     for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) {
@@ -347,45 +303,26 @@ void TForm11::Button1Click() {
     TDataModule6& module = forms_.DataModule6;
     journal.currentJournal = &journal.shiftList();
     const QString colour = Edit5->text().trimmed();
-    const Entry entry{workerId,
-                      productId,
-                      operationId,
-                      unitPrice,
-                      Edit3->text().trimmed(),
-                      Edit4->text().trimmed(),
-                      Edit6->text().trimmed(),
-                      DTimeP->date(),
-                      journal.currentShift,
-                      colour.isEmpty() ? 0 : colour.toInt()};
-    const bool adding = Tag == 1;
-    if (module.IsDuplicate(duplicateStatement(entry, adding ? 0 : entryId_),
-                           QStringLiteral("Позиция с такими параметрами уже заведена!")))
+    const domain::JournalEntry entry{workerId,
+                                     productId,
+                                     operationId,
+                                     unitPrice,
+                                     Edit3->text().trimmed(),
+                                     Edit4->text().trimmed(),
+                                     Edit6->text().trimmed(),
+                                     DTimeP->date(),
+                                     journal.currentShift,
+                                     colour.isEmpty() ? 0 : colour.toInt()};
+    const int id = Tag == 1 ? 0 : entryId_;
+    switch (domain::saveJournalEntry(module.ADO_DB, entry, ui::Clock::today(), id, {.statement = &SmenaIU})) {
+    case domain::WriteResult::Duplicate:
+        ui::error(QStringLiteral("Позиция с такими параметрами уже заведена!"));
         return;
-
-    const QDate today = ui::Clock::today();
-    const journal::ShiftCell reached{entry.worker, entry.shift, entry.day};
-    bool gone = false;
-    {
-        data::Transaction transaction(module.ADO_DB);
-        std::optional<journal::ShiftCell> left;
-        if (!adding) {
-            left = savedCell(module.ADO_DB, entryId_);
-            gone = !left;
-        }
-        if (!gone) {
-            std::vector<rollup::WorkerMonth> months{rollup::workerMonth(reached.worker, reached.day)};
-            if (left) months.push_back(rollup::workerMonth(left->worker, left->day));
-            rollup::lockWorkerMonths(module.ADO_DB, months);
-            SmenaIU.setText(adding ? insertStatement(entry, today) : updateStatement(entry, today, entryId_));
-            SmenaIU.execute();
-            journal::rollUpSavedEntry(module, reached);
-            if (left && *left != reached) journal::rollUpLeftCell(module, *left);
-            transaction.commit();
-        }
-    }
-    if (gone) {
+    case domain::WriteResult::Missing:
         ui::error(QStringLiteral("Позиция не найдена: её удалили на другом рабочем месте."));
         return;
+    case domain::WriteResult::Done:
+        break;
     }
     if (journal.currentJournal->active()) journal.currentJournal->refresh();
     for (data::Query* timesheet : {&module.H_Tabel_1, &module.H_Tabel_2, &module.H_Tabel_3})

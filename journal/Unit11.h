@@ -58,24 +58,6 @@ public:
     // The journal's "Изменить": the selected entry of the current shift; nothing on an empty list.
     void openForChange();
 
-    // What an entry is written with.
-    struct Entry {
-        int worker = 0;
-        int product = 0;
-        int operation = 0;
-        double price = 0;
-        QString quantity;
-        QString rejects;
-        QString hours;
-        QDate day;
-        int shift = 1;
-        int color = 0;
-    };
-    // The duplicate count: a new entry (id 0), or a change of the entry with the id.
-    static QString duplicateStatement(const Entry& e, int id = 0);
-    static QString insertStatement(const Entry& e, const QDate& today);
-    static QString updateStatement(const Entry& e, const QDate& today, int id);
-
     // The unit price: the base price, doubled on a day off, times 1.2 in shift 3 or 1.5 in shift 4.
     static double unitPriceOf(double base, bool dayOff, int shift);
     // A painting operation: "КРАСКА" in its text, in any letter case.

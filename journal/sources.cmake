@@ -1,4 +1,3 @@
 set(FOLDER_SOURCES
     Unit1.cpp
-    Unit11.cpp
-    ShiftRollup.cpp)
+    Unit11.cpp)

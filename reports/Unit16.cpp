@@ -1,5 +1,6 @@
 #include "reports/Unit16.h"
 
+#include "data/Sql.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 
@@ -25,8 +26,9 @@ TForm16::TForm16(Forms& forms, QObject* parent)
                  "f where f.d_date<:data12 and f.d_date>=:data11 and f.id_o=7778)");
     t_Report.add(
         "from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper,");
-    t_Report.add(
-        "accounts_dep.oper where w_id=s_code::integer and izdel.id=smena.i_id and vid_oper.id=oper.vid");
+    t_Report.add(QStringLiteral("accounts_dep.oper where w_id=") +
+                 data::sql::workerNumber(QStringLiteral("s_code")) +
+                 QStringLiteral(" and izdel.id=smena.i_id and vid_oper.id=oper.vid"));
     t_Report.add("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1");
     t_Report.add("group by fio, izdel.nom, vid_oper.vid, smena.w_id, izdel.id_nom, oper.naimen, color");
     t_Report.add("order by fio, izdel.nom");

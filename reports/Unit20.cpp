@@ -1,5 +1,6 @@
 #include "reports/Unit20.h"
 
+#include "data/Sql.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 
@@ -61,8 +62,11 @@ TForm20::TForm20(Forms& forms, QObject* parent)
         "f.d_date<:data18 and f.d_date>=:data17 and f.id_p=smena.w_id and f.id_o=7778 and f.i_night=1)");
     w_Report.add("from cmn_contractor.person "
                  "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper ");
-    w_Report.add("where smena.o_id=oper.id and smena.w_id=s_code::integer and smena.i_id=izdel.id ");
-    w_Report.add("and smena.o_id=oper.id and w_id=s_code::integer and oper.vid=vid_oper.id ");
+    const QString workerNumber = data::sql::workerNumber(QStringLiteral("s_code"));
+    w_Report.add(QStringLiteral("where smena.o_id=oper.id and smena.w_id=%1 and smena.i_id=izdel.id ")
+                     .arg(workerNumber));
+    w_Report.add(
+        QStringLiteral("and smena.o_id=oper.id and w_id=%1 and oper.vid=vid_oper.id ").arg(workerNumber));
     w_Report.add("and smena.data<:data10 and smena.data>=:data9 ");
     w_Report.add("group by fio, marka,vid_oper.vid, oper.naimen, color, w_id ");
     w_Report.add("order by fio, marka, vid_oper.vid, oper.naimen");

@@ -1,5 +1,6 @@
 #include "startup/Forms.h"
 
+#include "data/DbError.h"
 #include "directories/Unit10.h"
 #include "directories/Unit2.h"
 #include "directories/Unit22.h"
@@ -25,8 +26,11 @@
 #include "timesheets/Unit25.h"
 #include "timesheets/Unit26.h"
 #include "timesheets/Unit27.h"
+#include "ui/ErrorReport.h"
 #include "ui/Messages.h"
 #include "ui/Program.h"
+
+#include <QScopedValueRollback>
 
 Forms::Forms(TDataModule6& module)
     : DataModule6(module) {}
@@ -93,5 +97,31 @@ void Forms::CheckVersion() {
         ui::error(QStringLiteral("Версия программы не соответсвует БД! Запустите программу через 5 мин."),
                   QStringLiteral("Ошибка"));
         ui::requestEnd();
+    }
+}
+
+void Forms::checkVersionReported() {
+    if (gateRunning_) return;
+    const QScopedValueRollback running(gateRunning_, true);
+    for (;;) {
+        try {
+            CheckVersion();
+            return;
+        } catch (const data::DbError& e) {
+            if (!e.connectionLost()) {
+                ui::report(e);
+                return;
+            }
+            ui::Message ask = ui::describe(e);
+            ask.kind = ui::MessageKind::Question;
+            ask.caption = QStringLiteral("Нет связи с базой данных");
+            ask.text = QStringLiteral("Нет связи с базой данных: сервер не отвечает. Программа может "
+                                      "оставаться открытой, пока связь не появится.\n\nПовторить попытку "
+                                      "подключения? «Нет» — выйти из программы.");
+            if (!ui::show(ask)) {
+                ui::requestEnd();
+                return;
+            }
+        }
     }
 }

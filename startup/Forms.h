@@ -44,6 +44,10 @@ public:
     // on the journal window and, when a newer build has connected, arms the login window's timer,
     // tells the user and ends the program.
     void CheckVersion();
+    // The version gate as the journal's timer and the login window's activation run it. A database
+    // failure is shown once: while its message is open, the runs that come due pass by. When the
+    // database cannot be reached the operator chooses between trying again and leaving the program.
+    void checkVersionReported();
 
     TDataModule6& DataModule6;
     TForm1* Form1 = nullptr;
@@ -69,4 +73,7 @@ public:
     TForm25* Form25 = nullptr;
     TForm26* Form26 = nullptr;
     TForm27* Form27 = nullptr;
+
+private:
+    bool gateRunning_ = false; // a gate run, or its message, is under way
 };

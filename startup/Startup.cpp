@@ -1,12 +1,62 @@
 #include "startup/Startup.h"
 
 #include "data/Connection.h"
+#include "data/Dataset.h"
 #include "startup/Forms.h"
 #include "startup/Unit23.h"
 #include "startup/Unit6.h"
 #include "ui/Messages.h"
 
 namespace startup {
+
+namespace {
+
+// Every relation the program reads or writes.
+const QStringList& relations() {
+    static const QStringList names{
+        QStringLiteral("accounts_dep.ver"),
+        QStringLiteral("accounts_dep.smena"),
+        QStringLiteral("accounts_dep.h_tabel"),
+        QStringLiteral("accounts_dep.fatigue"),
+        QStringLiteral("accounts_dep.oper"),
+        QStringLiteral("accounts_dep.norm"),
+        QStringLiteral("accounts_dep.vid_oper"),
+        QStringLiteral("accounts_dep.izdel"),
+        QStringLiteral("accounts_dep.person"),
+        QStringLiteral("cmn_contractor.person"),
+        QStringLiteral("cmn_gds_and_srv.gds_and_srv"),
+        QStringLiteral("cmn_classifier.item"),
+        QStringLiteral("cmn_department.department"),
+        QStringLiteral("hrms_staffpos.staffpos"),
+        QStringLiteral("adm_role.roles"),
+    };
+    return names;
+}
+
+// The message naming the relations the database lacks.
+QString missingMessage(const QStringList& missing) {
+    const QString names = missing.join(QStringLiteral(", "));
+    return (missing.size() == 1
+                ? QStringLiteral("В базе данных нет таблицы %1, с которой работает программа.")
+                : QStringLiteral("В базе данных нет таблиц %1, с которыми работает программа."))
+               .arg(names) +
+           QStringLiteral("\nПрограмма не может работать с этой базой данных. Обратитесь к администратору "
+                          "базы данных.");
+}
+
+} // namespace
+
+QStringList missingRelations(data::Connection& connection) {
+    data::Query query(connection);
+    query.setText(QStringLiteral("select name from unnest(array['%1']) with ordinality as r(name, n) "
+                                 "where to_regclass(name) is null order by n")
+                      .arg(relations().join(QStringLiteral("', '"))));
+    query.open();
+    QStringList missing;
+    for (query.first(); !query.eof(); query.next())
+        missing << query.fieldByName(QStringLiteral("name")).asString();
+    return missing;
+}
 
 Program start(const QStringList& arguments) {
     Program program;
@@ -15,6 +65,14 @@ Program start(const QStringList& arguments) {
     module.ADO_DB.close();
     if (!module.ADO_DB.open(data::connectionStringFromArguments(arguments))) {
         ui::error(QStringLiteral("Подключение к БД отсутсвует!!!"), QStringLiteral("Ошибка!"));
+        program.module.reset();
+        return program;
+    }
+    // Without its relations the program could only fail at every action (and, without the version
+    // record, at every activation of the login window): it says once what is missing and ends.
+    const QStringList missing = missingRelations(module.ADO_DB);
+    if (!missing.isEmpty()) {
+        ui::error(missingMessage(missing), QStringLiteral("Ошибка"));
         program.module.reset();
         return program;
     }

@@ -7,6 +7,10 @@
 class Forms;
 class TDataModule6;
 
+namespace data {
+class Connection;
+}
+
 namespace startup {
 
 struct Program {
@@ -14,8 +18,12 @@ struct Program {
     std::unique_ptr<Forms> forms;
 };
 
+// The relations the program works on that the connected database lacks, in a fixed order.
+QStringList missingRelations(data::Connection& connection);
+
 // Opens the connection given by the positional arguments and creates every window, the login
-// window shown. When the database cannot be reached, tells the user and returns an empty Program.
+// window shown. When the database cannot be reached, or lacks relations the program works on, tells the
+// user once and returns an empty Program.
 Program start(const QStringList& arguments);
 
 } // namespace startup

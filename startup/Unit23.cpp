@@ -74,7 +74,7 @@ bool TForm23::event(QEvent* e) {
 }
 
 void TForm23::FormActivate() {
-    forms_.CheckVersion();
+    forms_.checkVersionReported();
     setWindowTitle(QStringLiteral("Авторизация (build: %1.%2)")
                        .arg(forms_.Form1->buildDate)
                        .arg(forms_.Form1->buildTime));

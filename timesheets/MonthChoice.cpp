@@ -14,10 +14,6 @@ namespace {
 // The first year the year lists offer.
 constexpr int kFirstYear = 2007;
 
-QString firstDayOf(int year, int month) {
-    return QStringLiteral("01.%1.%2").arg(month).arg(year);
-}
-
 QList<int> ascendingOnce(QList<int> years) {
     std::sort(years.begin(), years.end());
     years.erase(std::unique(years.begin(), years.end()), years.end());
@@ -25,28 +21,6 @@ QList<int> ascendingOnce(QList<int> years) {
 }
 
 } // namespace
-
-const QStringList& monthNames() {
-    static const QStringList names{
-        QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
-        QStringLiteral("Апрель"),  QStringLiteral("Май"),     QStringLiteral("Июнь"),
-        QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
-        QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь")};
-    return names;
-}
-
-QString Month::caption() const {
-    return monthNames().value(month - 1) + QLatin1Char(' ') + QString::number(year);
-}
-
-QString Month::firstDayText() const {
-    return firstDayOf(year, month);
-}
-
-QString Month::nextFirstDayText() const {
-    const QDate n = next();
-    return firstDayOf(n.year(), n.month());
-}
 
 DayKind dayKind(const Month& month, int day) {
     if (day > month.days()) return DayKind::PastEnd;

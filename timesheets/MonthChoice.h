@@ -3,6 +3,8 @@
 // Shared by the shift timesheet and the pay timesheet.
 #pragma once
 
+#include "domain/Month.h"
+
 #include <QColor>
 #include <QDate>
 #include <QHeaderView>
@@ -19,8 +21,9 @@ class Connection;
 
 namespace timesheets {
 
-// "Январь" … "Декабрь": item index + 1 is the month number.
-const QStringList& monthNames();
+// The month names and the calendar month, shared with the stores.
+using domain::Month;
+using domain::monthNames;
 
 // The widest a day column's hours get (a whole day, painted bold): every day column shows it whole.
 inline const QString kWidestDay = QStringLiteral("24");
@@ -29,25 +32,6 @@ inline const QString kWidestDay = QStringLiteral("24");
 inline const QColor kSilver(192, 192, 192);
 // The values and titles of Saturdays and Sundays.
 inline const QColor kWeekendRed(255, 0, 0);
-
-// A calendar month. It runs from its first day to the first day of the next month (exclusive).
-struct Month {
-    int year = 0;
-    int month = 0; // 1 to 12
-
-    static Month of(const QDate& day) { return {day.year(), day.month()}; }
-    QDate first() const { return QDate(year, month, 1); }
-    QDate next() const { return first().addMonths(1); }
-    int days() const { return first().daysInMonth(); }
-    QDate day(int n) const { return QDate(year, month, n); }
-    // The month name and the year: "Март 2021".
-    QString caption() const;
-    // "01." + month + "." + year, the month without a leading zero: how the first day of the month and
-    // of the next month are handed to the lists' date parameters.
-    QString firstDayText() const;
-    QString nextFirstDayText() const;
-    bool operator==(const Month&) const = default;
-};
 
 // How a day column of a month looks.
 enum class DayKind {

@@ -1,5 +1,6 @@
 #include "timesheets/Unit15.h"
 
+#include "data/Sql.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 
@@ -21,7 +22,8 @@ QStringList monthSummaryStatement() {
         QStringLiteral("select person.s_caption fio,"),
         sums.join(QLatin1Char(',')) +
             QStringLiteral(" from accounts_dep.h_tabel, cmn_contractor.person person where"),
-        QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
+        QStringLiteral("h_tabel.w_id=") + data::sql::workerNumber(QStringLiteral("person.s_code")) +
+            QStringLiteral(" and month=:mnth and"),
         QStringLiteral("year=:yea group by fio order by fio"),
     };
 }

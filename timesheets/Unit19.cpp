@@ -1,10 +1,11 @@
 #include "timesheets/Unit19.h"
 
 #include "data/Dataset.h"
+#include "data/Sql.h"
+#include "domain/TimesheetStore.h"
 #include "reports/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
-#include "timesheets/MonthRebuild.h"
 #include "timesheets/Unit15.h"
 #include "ui/EnterKeys.h"
 #include "ui/Placed.h"
@@ -45,8 +46,9 @@ QStringList shiftTimesheetStatement(int shift) {
                                    "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
     lines << QStringLiteral("h_tabel.*")
           << QStringLiteral("from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where ")
-          << QStringLiteral("h_tabel.w_id=person.s_code::integer and h_tabel.smena=%1 and month=:mnth and "
-                            "s.w_id = h_tabel.w_id and")
+          << QStringLiteral(
+                 "h_tabel.w_id=%1 and h_tabel.smena=%2 and month=:mnth and s.w_id = h_tabel.w_id and")
+                 .arg(data::sql::workerNumber(QStringLiteral("person.s_code")))
                  .arg(shift)
           << QStringLiteral("h_tabel.year=:yea and s.data >=:date1 and s.data <:date2")
           << QStringLiteral("group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,"
@@ -97,7 +99,6 @@ TForm19::TForm19(Forms& forms, QWidget* parent)
     , Button5(
           ui::placedButton(QStringLiteral("Button5"), QStringLiteral("Обновить"), this, {330, 546, 85, 25}))
     , Button4(ui::placedButton(QStringLiteral("Button4"), QStringLiteral("Выход"), this, {865, 546, 85, 25}))
-    , dt(forms.DataModule6.ADO_DB)
     , forms_(forms)
     , choice_(ComboBox1, ComboBox2) {
     setObjectName(QStringLiteral("Form19"));
@@ -283,8 +284,8 @@ void TForm19::Button1Click() {
     PB->setMaximum(month.days());
     PB->setValue(1);
     try {
-        timesheets::rebuildMonth({module().ADO_DB, module().DelSmena, dt, module().H_Tabel_ins},
-                                 timesheets::shiftRows(), month, [this](int day) { PB->setValue(day); });
+        domain::rebuildMonth(module().ADO_DB, domain::shiftRows(), month,
+                             [this](int day) { PB->setValue(day); });
     } catch (...) {
         PB->hide();
         openLists();

@@ -53,9 +53,6 @@ public:
     QPushButton* Button5; // "Обновить"
     QPushButton* Button4; // "Выход"
 
-    // The day's hours per shift and worker, read by the rebuild.
-    data::Query dt;
-
     // The chosen month.
     timesheets::Month month() const { return choice_.month(); }
     // How the day column of the chosen month looks (day 1 to 31).

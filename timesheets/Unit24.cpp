@@ -4,9 +4,9 @@
 #include "data/DatasetModel.h"
 #include "data/Sql.h"
 #include "directories/Unit5.h"
+#include "domain/ExtraWorkStore.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
-#include "timesheets/Rollup.h"
 #include "timesheets/Unit25.h"
 #include "timesheets/Unit26.h"
 #include "ui/EnterKeys.h"
@@ -19,9 +19,6 @@
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <optional>
-
-using data::sql::integer;
 
 namespace {
 
@@ -35,41 +32,7 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// The cell a saved record holds now, read and locked until the save commits; none when the record no
-// longer exists (deleted at another workstation).
-std::optional<rollup::ExtraWorkCell> savedCell(data::Connection& connection, int id) {
-    data::Query record(connection);
-    record.setText(QStringLiteral("select id_p, id_o, i_night, d_date from accounts_dep.fatigue where id=") +
-                   integer(id) + QStringLiteral(" for update"));
-    record.open();
-    if (record.isEmpty()) return std::nullopt;
-    return rollup::ExtraWorkCell{
-        record.fieldByName(QStringLiteral("id_p")).asInteger(),
-        record.fieldByName(QStringLiteral("id_o")).asInteger(),
-        record.fieldByName(QStringLiteral("i_night")).asInteger(),
-        record.fieldByName(QStringLiteral("d_date")).asDate(),
-    };
-}
-
 } // namespace
-
-QString TForm24::insertStatement(const Record& r) {
-    return QStringLiteral(
-               "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, "
-               "price, i_holiday, i_night)VALUES(") +
-           QStringLiteral("%1, %2 ,%3, '%4', %5, %6, %7, %8, %9, %10, %11)")
-               .arg(integer(r.nomenclature), integer(r.kind), integer(r.worker), data::sql::date(r.day),
-                    integer(r.day.month()), integer(r.day.year()), integer(r.shift), integer(r.hours),
-                    data::sql::price(r.price), integer(r.holiday), integer(r.night));
-}
-
-QString TForm24::updateStatement(const Record& r, int id) {
-    return QStringLiteral(
-               "UPDATE accounts_dep.fatigue SET id_nom=%1, id_o=%2, id_p=%3, cnt=%4, price=%5, i_holiday=%6, "
-               "i_night=%7 where id=%8")
-        .arg(integer(r.nomenclature), integer(r.kind), integer(r.worker), integer(r.hours),
-             data::sql::price(r.price), integer(r.holiday), integer(r.night), integer(id));
-}
 
 double TForm24::recordPrice(double rate, bool dayOff, bool night) {
     double price = rate;
@@ -228,8 +191,8 @@ void TForm24::Button4Click() {
     forms_.Form26->pick();
 }
 
-// Saves the record and carries the day's hours into the worker's extra-work row, in one transaction
-// that holds the worker's month lock. A change recomputes the cell the record leaves as well.
+// Saves the record and carries the day's hours into the worker's extra-work row
+// (domain/ExtraWorkStore.h); a change recomputes the cell the record leaves as well.
 void TForm24::Button1Click() {
     if (nomenclatureId == 0 || workerId == 0 || !kindChosen()) {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
@@ -242,7 +205,7 @@ void TForm24::Button1Click() {
     }
     TForm25& registerWindow = *forms_.Form25;
     TDataModule6& module = forms_.DataModule6;
-    Record record;
+    domain::ExtraWorkRecord record;
     record.nomenclature = nomenclatureId;
     record.kind = int(cb_type_work->keyInteger());
     record.worker = workerId;
@@ -252,25 +215,11 @@ void TForm24::Button1Click() {
     record.price = recordPrice(rate(), dayOff(), CBox1->isChecked());
     record.holiday = dayOff() ? 1 : 0;
     record.night = CBox1->isChecked() ? 1 : 0;
-    {
-        data::Transaction transaction(module.ADO_DB);
-        std::vector<rollup::ExtraWorkCell> cells;
-        if (Tag == 0) {
-            module.SQL_exec.setText(insertStatement(record));
-        } else {
-            const int id = registerWindow.fatigue.fieldByName(QStringLiteral("id")).asInteger();
-            const std::optional<rollup::ExtraWorkCell> left = savedCell(module.ADO_DB, id);
-            if (!left) {
-                ui::error(QStringLiteral("Запись не найдена: её удалили на другом рабочем месте."));
-                return; // nothing written; the register reads the day again when the editor closes
-            }
-            cells.push_back(*left);
-            record.day = left->day; // a change keeps the record's day
-            module.SQL_exec.setText(updateStatement(record, id));
-        }
-        cells.push_back({record.worker, record.kind, record.night, record.day});
-        rollup::writeExtraWork(module.ADO_DB, module.SQL_exec, cells);
-        transaction.commit();
+    const int id = Tag == 0 ? 0 : registerWindow.fatigue.fieldByName(QStringLiteral("id")).asInteger();
+    if (domain::saveExtraWork(module.ADO_DB, record, id, {.statement = &module.SQL_exec}) ==
+        domain::WriteResult::Missing) {
+        ui::error(QStringLiteral("Запись не найдена: её удалили на другом рабочем месте."));
+        return; // nothing written; the register reads the day again when the editor closes
     }
     // The register reads its day again, on the same row number, once the editor has closed.
     accept();

@@ -43,20 +43,6 @@ public:
     QPushButton* Button1; // "Записать"
     QPushButton* Button6; // "Выход"
 
-    // What a save writes.
-    struct Record {
-        int nomenclature = 0;
-        int kind = 0;
-        int worker = 0;
-        QDate day;
-        int shift = 1;
-        int hours = 0;
-        double price = 0;
-        int holiday = 0;
-        int night = 0;
-    };
-    static QString insertStatement(const Record& record);
-    static QString updateStatement(const Record& record, int id);
     // The hourly price of a record: the rate, doubled on a day off, then times 1.2 for night work,
     // rounded as the statements write it.
     static double recordPrice(double rate, bool dayOff, bool night);

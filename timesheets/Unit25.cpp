@@ -2,9 +2,9 @@
 
 #include "data/Connection.h"
 #include "data/Sql.h"
+#include "domain/ExtraWorkStore.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
-#include "timesheets/Rollup.h"
 #include "timesheets/Unit24.h"
 #include "ui/EnterKeys.h"
 #include "ui/Marked.h"
@@ -59,10 +59,6 @@ QStringList TForm25::listStatement() {
             "and f.d_date = :d_date"),
         QStringLiteral("order by p.fio, f.id"),
     };
-}
-
-QString TForm25::deleteStatement(int id) {
-    return QStringLiteral("delete from accounts_dep.fatigue where id=") + integer(id);
 }
 
 QString TForm25::averagePieceworkStatement(const QDate& day) {
@@ -217,27 +213,20 @@ void TForm25::Button6Click() {
     openEditor();
 }
 
-// Deletes the current record and sets its day in the worker's extra-work row to the hours that remain,
-// in one transaction: the day is cleared when nothing remains, and the row goes only once none of its
-// days holds hours.
+// Deletes the current record and sets its day in the worker's extra-work row to the hours that remain
+// (domain/ExtraWorkStore.h): the day is cleared when nothing remains, and the row goes only once none
+// of its days holds hours.
 void TForm25::Button7Click() {
     if (!fatigue.active() || fatigue.isEmpty()) return;
     if (!ui::question(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) return;
-    const rollup::ExtraWorkCell cell{
-        fatigue.fieldByName(QStringLiteral("id_p")).asInteger(),
-        fatigue.fieldByName(QStringLiteral("id_o")).asInteger(),
-        fatigue.fieldByName(QStringLiteral("i_night")).asInteger(),
-        fatigue.fieldByName(QStringLiteral("d_date")).asDate(),
-    };
     const int at = fatigue.recNo();
     TDataModule6& module = forms_.DataModule6;
-    {
-        data::Transaction transaction(module.ADO_DB);
-        module.SQL_exec.setText(deleteStatement(fatigue.fieldByName(QStringLiteral("id")).asInteger()));
-        rollup::writeExtraWork(module.ADO_DB, module.SQL_exec, {cell});
-        transaction.commit();
-    }
+    const domain::WriteResult result =
+        domain::deleteExtraWork(module.ADO_DB, fatigue.fieldByName(QStringLiteral("id")).asInteger(),
+                                {.statement = &module.SQL_exec});
     loadList(at);
+    if (result == domain::WriteResult::Missing)
+        ui::error(QStringLiteral("Запись не найдена: её удалили на другом рабочем месте."));
 }
 
 // Prices every average-piecework record of the picker's month, not only the day shown.

@@ -42,7 +42,6 @@ public:
     void loadList(int recNo);
 
     static QStringList listStatement();
-    static QString deleteStatement(int id);
     // The average-piecework prices of the month of the day, from the month's journal earnings on
     // products of each record's group.
     static QString averagePieceworkStatement(const QDate& day);

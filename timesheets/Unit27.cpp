@@ -1,9 +1,9 @@
 #include "timesheets/Unit27.h"
 
+#include "domain/TimesheetStore.h"
 #include "reports/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
-#include "timesheets/MonthRebuild.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
 #include "ui/Placed.h"
@@ -227,7 +227,6 @@ TForm27::TForm27(Forms& forms, QWidget* parent)
     , price(forms.DataModule6.ADO_DB)
     , price7(forms.DataModule6.ADO_DB)
     , price8(forms.DataModule6.ADO_DB)
-    , dt(forms.DataModule6.ADO_DB)
     , forms_(forms)
     , choice_(ComboBox1, cb_year)
     , current_(&H_Tabel0)
@@ -496,8 +495,8 @@ void TForm27::Button3Click() {
     PB->setValue(1);
     PB->show();
     try {
-        timesheets::rebuildMonth({module().ADO_DB, module().DelSmena, dt, module().H_Tabel_ins},
-                                 timesheets::extraWorkRows(), month, [this](int day) { PB->setValue(day); });
+        domain::rebuildMonth(module().ADO_DB, domain::extraWorkRows(), month,
+                             [this](int day) { PB->setValue(day); });
     } catch (...) {
         PB->hide();
         current_->open();

@@ -71,8 +71,6 @@ public:
     data::Query price;
     data::Query price7;
     data::Query price8;
-    // The day's extra-work hours, read by the rebuild.
-    data::Query dt;
 
     int mode() const { return mode_; }
     // The view of the current mode.

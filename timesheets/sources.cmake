@@ -1,7 +1,5 @@
 set(FOLDER_SOURCES
-    Rollup.cpp
     MonthChoice.cpp
-    MonthRebuild.cpp
     Unit15.cpp
     Unit19.cpp
     Unit24.cpp

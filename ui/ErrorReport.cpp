@@ -1,12 +1,78 @@
 #include "ui/ErrorReport.h"
 
 #include "data/DbError.h"
-#include "ui/Messages.h"
+
+#include <QRegularExpression>
 
 namespace ui {
 
+namespace {
+
+// The quoted name in the server's text ("relation "accounts_dep.ver" does not exist"), or the text
+// after the word ("column s.foo does not exist").
+QString namedObject(const QString& serverText, const QString& word) {
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    const auto q = quoted.match(serverText);
+    if (q.hasMatch()) return q.captured(1);
+    const QRegularExpression bare(word + QStringLiteral("\\s+([\\w.]+)"));
+    const auto b = bare.match(serverText);
+    return b.hasMatch() ? b.captured(1) : QString();
+}
+
+QString named(const QString& name) {
+    return name.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(name);
+}
+
+QString sentence(const data::DbError& e) {
+    const QString state = e.sqlState();
+    if (state == QLatin1String(data::kCannotConnect) || state == QLatin1String("08004"))
+        return QStringLiteral("Нет связи с базой данных: сервер не отвечает или не принимает подключения. "
+                              "Ничего не сохранено. Проверьте сеть и повторите действие позже.");
+    if (e.connectionLost())
+        return QStringLiteral("Связь с базой данных была потеряна, действие не выполнено: ничего не "
+                              "сохранено. Повторите действие — программа подключится к базе данных заново.");
+    if (e.concurrencyConflict())
+        return QStringLiteral("Другое рабочее место в это же время изменяло те же данные, и база данных "
+                              "отменила действие: ничего не сохранено. Повторите действие.");
+    if (state == QLatin1String("42P01") || state == QLatin1String("3F000"))
+        return QStringLiteral("В базе данных нет таблицы%1, с которой работает программа. Обратитесь к "
+                              "администратору базы данных.")
+            .arg(named(namedObject(e.message(), QStringLiteral("relation"))));
+    if (state == QLatin1String("42703"))
+        return QStringLiteral("В таблице базы данных нет поля%1, с которым работает программа. Обратитесь к "
+                              "администратору базы данных.")
+            .arg(named(namedObject(e.message(), QStringLiteral("column"))));
+    if (state == QLatin1String("42883"))
+        return QStringLiteral("В базе данных нет функции, которую вызывает программа. Обратитесь к "
+                              "администратору базы данных.");
+    if (state == QLatin1String("42501"))
+        return QStringLiteral("Нет прав на это действие в базе данных. Обратитесь к администратору базы "
+                              "данных.");
+    if (state == QLatin1String("55P03") || state == QLatin1String("57014"))
+        return QStringLiteral("Эти данные сейчас заняты другим рабочим местом, действие не выполнено. "
+                              "Повторите его немного позже.");
+    if (state.startsWith(QLatin1String("22")))
+        return QStringLiteral("База данных не приняла значение: оно не того вида или слишком велико для "
+                              "своего поля. Действие не выполнено; проверьте данные.");
+    if (state.startsWith(QLatin1String("23")))
+        return QStringLiteral("База данных отказала в записи: она нарушила бы правила целостности данных "
+                              "(например, запись связана с другими данными). Действие не выполнено.");
+    return QStringLiteral("База данных не выполнила действие.");
+}
+
+} // namespace
+
 QString errorReportCaption() {
     return QStringLiteral("Ошибка");
+}
+
+Message describe(const data::DbError& e) {
+    if (e.sqlState().isEmpty()) return {MessageKind::Error, e.message(), errorReportCaption()};
+    return {MessageKind::Error, sentence(e), errorReportCaption(), e.message()};
+}
+
+void report(const data::DbError& error) {
+    show(describe(error));
 }
 
 bool runReported(const std::function<void()>& action) {
@@ -14,7 +80,7 @@ bool runReported(const std::function<void()>& action) {
         action();
         return true;
     } catch (const data::DbError& e) {
-        error(e.message(), errorReportCaption());
+        report(e);
     }
     return false;
 }

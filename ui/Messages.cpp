@@ -11,6 +11,7 @@ public:
     bool show(const Message& m) override {
         QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
+        if (!m.detail.isEmpty()) return showWithDetail(parent, m);
         switch (m.kind) {
         case MessageKind::Question:
             return QMessageBox::question(parent, m.caption, m.text, QMessageBox::Yes | QMessageBox::No,
@@ -26,6 +27,20 @@ public:
             break;
         }
         return true;
+    }
+
+private:
+    static bool showWithDetail(QWidget* parent, const Message& m) {
+        const bool asking = m.kind == MessageKind::Question;
+        QMessageBox box(asking                           ? QMessageBox::Question
+                        : m.kind == MessageKind::Error   ? QMessageBox::Critical
+                        : m.kind == MessageKind::Warning ? QMessageBox::Warning
+                                                         : QMessageBox::Information,
+                        m.caption, m.text, asking ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        parent);
+        box.setInformativeText(m.detail);
+        if (asking) box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes || !asking;
     }
 };
 
@@ -46,6 +61,10 @@ Messages& Messages::current() {
 
 void error(const QString& text, const QString& caption) {
     Messages::current().show({MessageKind::Error, text, caption});
+}
+
+bool show(const Message& message) {
+    return Messages::current().show(message);
 }
 
 void information(const QString& text, const QString& caption) {

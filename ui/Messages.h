@@ -12,6 +12,7 @@ struct Message {
     MessageKind kind;
     QString text;
     QString caption;
+    QString detail = {}; // shown below the text in smaller print (a server's own message)
 };
 
 // The one place the program shows a message box. Error, information and warning boxes have an OK
@@ -27,6 +28,8 @@ public:
 };
 
 void error(const QString& text, const QString& caption = QStringLiteral("Ошибка"));
+// Any message, a detail included; the answer of a question, true otherwise.
+bool show(const Message& message);
 void information(const QString& text, const QString& caption = QString());
 void warning(const QString& text, const QString& caption = QString());
 bool question(const QString& text, const QString& caption = QStringLiteral("Удаление"));

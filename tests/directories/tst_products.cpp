@@ -168,7 +168,7 @@ private Q_SLOTS:
         onProduct("АБ-1");
         QVERIFY(!ui::runReported([&] { list->Button3Click(); }));
         QCOMPARE(messages.count(), 2);
-        QVERIFY2(messages.last().text.contains("изделие используется"), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().detail.contains("изделие используется"), qPrintable(messages.last().detail));
         QCOMPARE(count("accounts_dep.smena where i_id = 1"), QStringLiteral("1"));
         QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"), QStringLiteral("4"));
         QVERIFY(!program->module->ADO_DB.inTransaction());

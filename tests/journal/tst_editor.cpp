@@ -6,13 +6,14 @@
 #include "data/Connection.h"
 #include "directories/Unit4.h"
 #include "directories/Unit5.h"
+#include "domain/JournalStore.h"
+#include "domain/LockOrder.h"
 #include "journal/Unit1.h"
 #include "journal/Unit11.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/Rollup.h"
 #include "ui/ErrorReport.h"
 
 #include <QElapsedTimer>
@@ -135,20 +136,20 @@ private Q_SLOTS:
     void cleanup() { p.reset(); }
 
     void statementsAsWritten() {
-        TForm11::Entry e{15, 7, 120, 12.5, "100", "0", "8", QDate(2021, 3, 5), 1, 0};
+        domain::JournalEntry e{15, 7, 120, 12.5, "100", "0", "8", QDate(2021, 3, 5), 1, 0};
         QCOMPARE(
-            TForm11::duplicateStatement(e),
+            domain::duplicateEntryStatement(e),
             QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
                            "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and color=0"));
         QCOMPARE(
-            TForm11::duplicateStatement(e, 44),
+            domain::duplicateEntryStatement(e, 44),
             QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
                            "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and id<>44 and "
                            "color=0"));
         e.price = 0.39996;
         e.color = 12;
         QCOMPARE(
-            TForm11::updateStatement(e, QDate(2021, 3, 6), 44),
+            domain::updateEntryStatement(e, QDate(2021, 3, 6), 44),
             QStringLiteral("update accounts_dep.SMENA set w_id=15, i_id=7, o_id=120, cena=0.4, kol_vo=100, "
                            "brak=0, data=to_date('05.03.2021', 'DD.MM.YYYY'), smena=1, color=12, time=8, "
                            "vvod='06.03.2021', prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, "
@@ -476,7 +477,7 @@ private Q_SLOTS:
         p->journal.Button1Click();
         QVERIFY(!reported);
         QVERIFY(kept);
-        QVERIFY2(p->messages.last().text.contains("табель закрыт"), qPrintable(p->messages.last().text));
+        QVERIFY2(p->messages.last().detail.contains("табель закрыт"), qPrintable(p->messages.last().detail));
         QCOMPARE(value("select count(*) from accounts_dep.smena"), QStringLiteral("0"));
         QVERIFY(!p->module.ADO_DB.inTransaction());
     }
@@ -506,7 +507,7 @@ private Q_SLOTS:
         other.start("psql", {"-h", "127.0.0.1", "-U", piecework::kDatabaseUser, "-X", "-q", "-v",
                              "ON_ERROR_STOP=1", "-d", p->program.db.name()});
         QVERIFY(other.waitForStarted());
-        other.write((QStringLiteral("begin;\n") + rollup::workerMonthLockStatement({1, 2021, 3}) +
+        other.write((QStringLiteral("begin;\n") + domain::workerMonthLockStatement({1, 2021, 3}) +
                      QStringLiteral(
                          ";\n"
                          "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, "

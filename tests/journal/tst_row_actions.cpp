@@ -131,7 +131,7 @@ private Q_SLOTS:
     }
 
     // A failing timesheet statement leaves the entry and the timesheet as they were and shows the
-    // server's message.
+    // server's message below the report's sentence.
     void failureChangesNothing() {
         JournalProgram p;
         p.add({.worker = 1, .hours = 3});
@@ -146,8 +146,9 @@ private Q_SLOTS:
         selectHours(p.module.Smena1, 5);
         QVERIFY(!ui::runReported([&] { p.journal.Button3Click(); }));
         QCOMPARE(p.messages.count(), 2);
-        QVERIFY2(p.messages.last().text.contains(QStringLiteral("табель закрыт")),
-                 qPrintable(p.messages.last().text));
+        QCOMPARE(p.messages.last().text, QStringLiteral("База данных не выполнила действие."));
+        QVERIFY2(p.messages.last().detail.contains(QStringLiteral("табель закрыт")),
+                 qPrintable(p.messages.last().detail));
         QCOMPARE(p.messages.last().kind, ui::MessageKind::Error);
         QCOMPARE(p.program.db.value("select count(*) from accounts_dep.smena"), QStringLiteral("2"));
         QCOMPARE(shiftRows(p, 1), QStringList({"1: 7 8 -"}));

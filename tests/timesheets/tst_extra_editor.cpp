@@ -247,8 +247,8 @@ private Q_SLOTS:
             });
         });
         QCOMPARE(p.messages.count(), 1);
-        QVERIFY2(p.messages.last().text.contains(QStringLiteral("табель закрыт")),
-                 qPrintable(p.messages.last().text));
+        QVERIFY2(p.messages.last().detail.contains(QStringLiteral("табель закрыт")),
+                 qPrintable(p.messages.last().detail));
         QCOMPARE(p.records(), QStringList{"1 7777 5 8 150 0 0"});
         QCOMPARE(p.rows(1), QStringList{"7777/0: - 8 -"});
     }

@@ -223,8 +223,8 @@ private Q_SLOTS:
                           "for each row execute function public.closed();");
         p.inRegister(kExtraDay, [&] { QVERIFY(!ui::runReported([&] { p.extraRegister.Button7Click(); })); });
         QCOMPARE(p.messages.count(), 2);
-        QVERIFY2(p.messages.last().text.contains(QStringLiteral("табель закрыт")),
-                 qPrintable(p.messages.last().text));
+        QVERIFY2(p.messages.last().detail.contains(QStringLiteral("табель закрыт")),
+                 qPrintable(p.messages.last().detail));
         QCOMPARE(p.records().size(), 2);
         QCOMPARE(p.rows(1), QStringList{"7777/0: - 6 -"});
     }

@@ -365,7 +365,7 @@ private Q_SLOTS:
             QVERIFY(form->H_Tabel7777.active());
         });
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().text.contains("отказано"), qPrintable(messages->last().text));
+        QVERIFY2(messages->last().detail.contains("отказано"), qPrintable(messages->last().detail));
         QCOMPARE(db().values(kMonthRows), rows);
     }
 

@@ -1,10 +1,10 @@
 // The month rebuild of timesheet rows against the statement-by-statement method it replaces
 // (tst_shift_reference.h): for a month of varied records both leave exactly the same table.
+#include "domain/TimesheetStore.h"
 #include "startup/Unit6.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/tst_shift_reference.h"
-#include "timesheets/MonthRebuild.h"
 
 #include <QTest>
 #include <memory>
@@ -69,12 +69,10 @@ class ShiftRebuildTest : public QObject {
     TDataModule6& module() { return *program->module; }
     const testing::TestDb& db() { return program->db; }
 
-    void rebuild(const timesheets::RowKind& kind, const Month& month, QList<int>* days = nullptr) {
-        data::Query dt(module().ADO_DB);
-        timesheets::rebuildMonth({module().ADO_DB, module().DelSmena, dt, module().H_Tabel_ins}, kind, month,
-                                 [days](int day) {
-                                     if (days) *days << day;
-                                 });
+    void rebuild(const domain::RowKind& kind, const Month& month, QList<int>* days = nullptr) {
+        domain::rebuildMonth(module().ADO_DB, kind, month, [days](int day) {
+            if (days) *days << day;
+        });
     }
 
 private Q_SLOTS:
@@ -96,7 +94,7 @@ private Q_SLOTS:
     void sameRowsAsTheStatementByStatementMethod() {
         QFETCH(bool, shifts);
         QFETCH(Month, month);
-        const auto& kind = shifts ? timesheets::shiftRows() : timesheets::extraWorkRows();
+        const auto& kind = shifts ? domain::shiftRows() : domain::extraWorkRows();
 
         db().exec(QString::fromUtf8(kRowsBefore));
         referenceRebuild(module().ADO_DB, shifts ? shiftReference : extraWorkReference, month);
@@ -142,7 +140,7 @@ private Q_SLOTS:
         QFETCH(bool, shifts);
         QFETCH(QString, filledRow);
         QFETCH(QString, emptyRow);
-        rebuild(shifts ? timesheets::shiftRows() : timesheets::extraWorkRows(), Month{2021, 3});
+        rebuild(shifts ? domain::shiftRows() : domain::extraWorkRows(), Month{2021, 3});
         const QString worker9 =
             QStringLiteral("select %1 from accounts_dep.h_tabel where w_id=9 and month=3 and "
                            "year=2021 and %2");
@@ -157,7 +155,7 @@ private Q_SLOTS:
             "delete from accounts_dep.smena;"
             "insert into accounts_dep.smena (data, smena, w_id, time) select date '2021-03-02', 1 + w % 4, "
             "1000000 + w, 1 + w % 11 from generate_series(1, 1600) w;");
-        rebuild(timesheets::shiftRows(), Month{2021, 3});
+        rebuild(domain::shiftRows(), Month{2021, 3});
         QCOMPARE(db().value("select count(*) || ' ' || sum(d2) from accounts_dep.h_tabel"),
                  db().value("select count(*) || ' ' || sum(time) from accounts_dep.smena"));
         QCOMPARE(db().value("select smena || ' ' || d2 from accounts_dep.h_tabel where w_id=1001599"),
@@ -166,8 +164,8 @@ private Q_SLOTS:
 
     // Shift rows keep the defaults of i_type and i_night; extra-work rows that of smena.
     void rowsTakeTheDefaultsOfTheirKind() {
-        rebuild(timesheets::shiftRows(), Month{2021, 3});
-        rebuild(timesheets::extraWorkRows(), Month{2021, 3});
+        rebuild(domain::shiftRows(), Month{2021, 3});
+        rebuild(domain::extraWorkRows(), Month{2021, 3});
         QCOMPARE(
             db().values("select distinct i_type || '/' || i_night from accounts_dep.h_tabel where smena>0"),
             QStringList{"0/0"});

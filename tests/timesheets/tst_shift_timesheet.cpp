@@ -173,7 +173,8 @@ private Q_SLOTS:
         QCOMPARE(statement[8], QStringLiteral("coalesce(d31,0))=0 then 0 else"));
         QCOMPARE(statement[12], QStringLiteral("coalesce(d31,0))) end ::numeric(10,2) as average_price, "
                                                "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
-        QCOMPARE(statement[15], QStringLiteral("h_tabel.w_id=person.s_code::integer and h_tabel.smena=2 and "
+        QCOMPARE(statement[15], QStringLiteral("h_tabel.w_id=(case when person.s_code ~ '^[0-9]{1,15}$' then "
+                                               "person.s_code::bigint end) and h_tabel.smena=2 and "
                                                "month=:mnth and s.w_id = h_tabel.w_id and"));
         QCOMPARE(module().H_Tabel_3.text().count(QStringLiteral("h_tabel.smena=3")), 1);
         QVERIFY(form->Button1->parentWidget() == form->TabSheet1 && form->PB->isHidden());
@@ -439,8 +440,8 @@ private Q_SLOTS:
         openOn(QDate(2021, 3, 10), [&] {
             QVERIFY(!ui::runReported([&] { form->Button1Click(); }));
             QCOMPARE(messages->count(), 1);
-            QVERIFY2(messages->last().text.contains(QStringLiteral("out of range")),
-                     qPrintable(messages->last().text));
+            QVERIFY2(messages->last().detail.contains(QStringLiteral("out of range")),
+                     qPrintable(messages->last().detail));
             QVERIFY(module().H_Tabel_1.active() && module().H_Tabel_2.active() &&
                     module().H_Tabel_3.active());
             QCOMPARE(column(module().H_Tabel_1, "fio"), QStringList({"Иванов И.И.", "Петров П.П."}));

@@ -1,15 +1,16 @@
-#include "timesheets/MonthRebuild.h"
+#include "domain/TimesheetStore.h"
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
+#include "domain/Write.h"
 
 #include <QStringList>
 #include <map>
 
 using data::sql::integer;
 
-namespace timesheets {
+namespace domain {
 
 namespace {
 
@@ -48,6 +49,7 @@ const RowKind& shiftRows() {
         QStringLiteral("s.smena>0 and s.w_id is not null"),
         {{QStringLiteral("smena"), QStringLiteral("s.smena")},
          {QStringLiteral("w_id"), QStringLiteral("s.w_id")}},
+        TimesheetRows::Shift,
     };
     return kind;
 }
@@ -62,8 +64,16 @@ const RowKind& extraWorkRows() {
         {{QStringLiteral("i_type"), QStringLiteral("f.id_o")},
          {QStringLiteral("w_id"), QStringLiteral("f.id_p")},
          {QStringLiteral("i_night"), QStringLiteral("f.i_night")}},
+        TimesheetRows::ExtraWork,
     };
     return kind;
+}
+
+QString noDayHoldsHours() {
+    QStringList empty;
+    for (int d = 1; d <= 31; ++d)
+        empty << QStringLiteral("coalesce(d%1, 0)=0").arg(d);
+    return empty.join(QLatin1String(" and "));
 }
 
 QString deleteMonthStatement(const RowKind& kind, const Month& month) {
@@ -113,24 +123,19 @@ QString insertRowsStatement(const RowKind& kind, const Month& month, const std::
              hours.join(QLatin1String(", ")), values.join(QLatin1String(",\n")));
 }
 
-int rebuildMonth(const RebuildObjects& objects, const RowKind& kind, const Month& month,
-                 const std::function<void(int day)>& progress) {
-    data::Transaction transaction(objects.connection);
-    int sent = 0;
-    objects.remove.setText(deleteMonthStatement(kind, month));
-    objects.remove.execute();
-    ++sent;
+namespace {
 
-    // The month's rows by key, in key order, filled day by day. Each day's sums come as one row of arrays,
-    // which the driver hands over far faster than a row per key.
+// The month's rows by key, in key order, filled day by day. Each day's sums come as one row of arrays,
+// which the driver hands over far faster than a row per key.
+std::map<std::vector<qint64>, MonthRow> readMonth(data::Connection& connection, const RowKind& kind,
+                                                  const Month& month,
+                                                  const std::function<void(int day)>& progress) {
     std::map<std::vector<qint64>, MonthRow> rows;
-    data::Query& day = objects.day;
+    data::Query day(connection);
     for (int d = 1; d <= month.days(); ++d) {
         day.close();
-        day.clear();
-        day.add(dayHoursStatement(kind, month.day(d)));
+        day.setText(dayHoursStatement(kind, month.day(d)));
         day.open();
-        ++sent;
         // One row of arrays, element i of each for the i-th key.
         std::vector<QStringList> keys;
         for (const KeyColumn& k : kind.key)
@@ -147,21 +152,38 @@ int rebuildMonth(const RebuildObjects& objects, const RowKind& kind, const Month
         day.close();
         if (progress) progress(d);
     }
+    return rows;
+}
 
-    std::vector<MonthRow> batch;
-    const auto writeBatch = [&] {
-        objects.write.setText(insertRowsStatement(kind, month, batch));
-        objects.write.execute();
+} // namespace
+
+int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month& month,
+                 const std::function<void(int day)>& progress, const WriteSeam& seam) {
+    int sent = 0;
+    runWrite(connection, [&] {
+        sent = 0;
+        lockMonthForRebuild(connection, kind.lock, month);
+        if (seam) seam(WriteStep::Locked);
+        connection.execute(deleteMonthStatement(kind, month));
         ++sent;
-        batch.clear();
-    };
-    for (auto& [key, row] : rows) {
-        batch.push_back(std::move(row));
-        if (batch.size() == kRowsPerInsert) writeBatch();
-    }
-    if (!batch.empty()) writeBatch();
-    transaction.commit();
+        std::map<std::vector<qint64>, MonthRow> rows = readMonth(connection, kind, month, progress);
+        sent += month.days();
+
+        std::vector<MonthRow> batch;
+        const auto writeBatch = [&] {
+            connection.execute(insertRowsStatement(kind, month, batch));
+            ++sent;
+            batch.clear();
+        };
+        for (auto& [key, row] : rows) {
+            batch.push_back(std::move(row));
+            if (batch.size() == kRowsPerInsert) writeBatch();
+        }
+        if (!batch.empty()) writeBatch();
+        if (seam) seam(WriteStep::Written);
+        return true;
+    });
     return sent;
 }
 
-} // namespace timesheets
+} // namespace domain

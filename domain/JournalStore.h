@@ -1,0 +1,78 @@
+// The journal store: the writes of production journal entries (accounts_dep.smena) and the roll-up of
+// their hours into the shift rows of the monthly timesheet (accounts_dep.h_tabel), with the statement
+// texts they send.
+//
+// A save, change or delete is one transaction under the locks of domain/LockOrder.h: the shared
+// month-wide lock of each month it touches, the month lock of each worker it touches, then the entry's
+// row. A change and a delete learn where the entry stands by reading it, take the locks of that
+// worker and month, read it again for update, and start again when it moved meanwhile. The duplicate
+// check of a save runs under those locks, so two workstations saving the same entry cannot both pass
+// it. After the write the worker's shift row gets the day's sum of hours; a day an entry has left gets
+// what remains there, is cleared when nothing remains, and the row goes once none of its days holds
+// hours.
+#pragma once
+
+#include "domain/Write.h"
+
+#include <QDate>
+#include <QString>
+
+namespace data {
+class Connection;
+}
+
+namespace domain {
+
+// What an entry is written with.
+struct JournalEntry {
+    int worker = 0;
+    int product = 0;
+    int operation = 0; // the price row (accounts_dep.oper), not the operation kind
+    double price = 0;  // the unit price
+    QString quantity;  // the texts as typed (digits)
+    QString rejects;
+    QString hours;
+    QDate day;
+    int shift = 1;
+    int color = 0;
+};
+
+// One day cell of a worker's shift row: worker, shift 1 to 4, the day (its month and year name the row).
+struct ShiftCell {
+    int worker = 0;
+    int shift = 0;
+    QDate day;
+    bool operator==(const ShiftCell&) const = default;
+};
+
+// The duplicate count: a new entry (id 0), or a change of the entry with the id.
+QString duplicateEntryStatement(const JournalEntry& e, int id = 0);
+QString insertEntryStatement(const JournalEntry& e, const QDate& today);
+QString updateEntryStatement(const JournalEntry& e, const QDate& today, int id);
+// delete from accounts_dep.smena where id={ID}
+QString deleteEntryStatement(int id);
+// Where an entry stands (w_id, smena, data), locking its row when forUpdate.
+QString entryCellStatement(int id, bool forUpdate);
+
+// The shift roll-up's statements.
+// select sum(time) as tim from accounts_dep.smena where ... (the worker's hours of the day and shift)
+QString shiftDayHoursStatement(const ShiftCell& cell);
+// select count(w_id) as cnt from accounts_dep.h_tabel where ... (the worker's shift row of the month)
+QString shiftRowCountStatement(const ShiftCell& cell);
+// update accounts_dep.h_tabel set d{N}={hours} where ...
+QString shiftSetDayStatement(const ShiftCell& cell, int hours);
+// insert into accounts_dep.h_tabel(smena, w_id, month, year, d{N}) values(...)
+QString shiftInsertRowStatement(const ShiftCell& cell, int hours);
+// update accounts_dep.h_tabel set d{N}=null where ...
+QString shiftClearDayStatement(const ShiftCell& cell);
+// Deletes the row once none of its days holds hours.
+QString shiftDeleteEmptyRowStatement(const ShiftCell& cell);
+
+// Saves a new entry (id 0) or changes the entry with the id, and rolls the hours up: the cell the
+// entry reaches and, when it moved, the cell it left. today is written as the entry's "vvod".
+WriteResult saveJournalEntry(data::Connection& connection, const JournalEntry& entry, const QDate& today,
+                             int id = 0, const WriteOptions& options = {});
+// Deletes the entry and rolls up the cell it leaves.
+WriteResult deleteJournalEntry(data::Connection& connection, int id, const WriteOptions& options = {});
+
+} // namespace domain

@@ -1,0 +1,35 @@
+#include "domain/Month.h"
+
+namespace domain {
+
+namespace {
+
+QString firstDayOf(int year, int month) {
+    return QStringLiteral("01.%1.%2").arg(month).arg(year);
+}
+
+} // namespace
+
+const QStringList& monthNames() {
+    static const QStringList names{
+        QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
+        QStringLiteral("Апрель"),  QStringLiteral("Май"),     QStringLiteral("Июнь"),
+        QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
+        QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь")};
+    return names;
+}
+
+QString Month::caption() const {
+    return monthNames().value(month - 1) + QLatin1Char(' ') + QString::number(year);
+}
+
+QString Month::firstDayText() const {
+    return firstDayOf(year, month);
+}
+
+QString Month::nextFirstDayText() const {
+    const QDate n = next();
+    return firstDayOf(n.year(), n.month());
+}
+
+} // namespace domain

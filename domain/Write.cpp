@@ -1,0 +1,52 @@
+#include "domain/Write.h"
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+
+namespace domain {
+
+namespace {
+
+// How often a write whose record keeps moving starts again before it gives up.
+constexpr int kMostStarts = 5;
+
+} // namespace
+
+void runWrite(data::Connection& connection, const std::function<bool()>& write) {
+    const bool own = !connection.inTransaction();
+    bool retried = false;
+    for (int start = 1;; ++start) {
+        try {
+            data::Transaction transaction(connection);
+            if (write()) transaction.commit();
+            return;
+        } catch (const MovedMeanwhile&) {
+            if (!own || start == kMostStarts)
+                throw data::DbError(
+                    QStringLiteral("Запись всё время меняют на других рабочих местах; повторите действие"),
+                    QString(), QStringLiteral("40001"));
+        } catch (const data::DbError& e) {
+            if (!own || retried || !e.concurrencyConflict()) throw;
+            retried = true;
+        }
+    }
+}
+
+void send(data::Connection& connection, data::Command* through, const QString& statement) {
+    if (!through) {
+        connection.execute(statement);
+        return;
+    }
+    through->setText(statement);
+    through->execute();
+}
+
+int readInteger(data::Connection& connection, const QString& statement, const QString& column) {
+    data::Query query(connection);
+    query.setText(statement);
+    query.open();
+    return query.fieldByName(column).asInteger();
+}
+
+} // namespace domain

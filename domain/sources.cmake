@@ -1,0 +1,7 @@
+set(FOLDER_SOURCES
+    Month.cpp
+    LockOrder.cpp
+    Write.cpp
+    TimesheetStore.cpp
+    JournalStore.cpp
+    ExtraWorkStore.cpp)

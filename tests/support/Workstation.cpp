@@ -1,0 +1,56 @@
+#include "tests/support/Workstation.h"
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+
+#include <QAtomicInt>
+#include <QDeadlineTimer>
+
+namespace testing {
+
+namespace {
+QAtomicInt workstations;
+}
+
+Workstation::Workstation(const QString& connectionString)
+    : connectionString_(connectionString) {}
+
+Workstation::~Workstation() {
+    if (thread_) thread_->wait();
+}
+
+void Workstation::start(std::function<void(data::Connection&)> action) {
+    thread_.reset(QThread::create([this, action = std::move(action)] {
+        try {
+            data::Connection connection(
+                QStringLiteral("workstation_%1").arg(workstations.fetchAndAddRelaxed(1)));
+            QString message;
+            if (!connection.open(connectionString_, &message)) throw data::DbError(message);
+            action(connection);
+        } catch (const data::DbError& e) {
+            error = e.message();
+            sqlState = e.sqlState();
+        }
+    }));
+    thread_->start();
+}
+
+bool Workstation::finish(int milliseconds) {
+    return !thread_ || thread_->wait(QDeadlineTimer(milliseconds));
+}
+
+bool waitForLockWaiter(data::Connection& connection, int milliseconds) {
+    data::Query waiting(connection);
+    waiting.setText(QStringLiteral("select count(*) as cnt from pg_stat_activity where datname = "
+                                   "current_database() and wait_event_type = 'Lock'"));
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        waiting.open();
+        if (waiting.fieldByName(QStringLiteral("cnt")).asInteger() > 0) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+} // namespace testing
