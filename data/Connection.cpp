@@ -11,6 +11,7 @@
 #include <QSqlResult>
 
 #include <sql.h>
+#include <sqlext.h>
 
 namespace data {
 
@@ -33,6 +34,21 @@ QString diagnosticState(const QVariant& handle, SQLSMALLINT type) {
 QString statementState(const QSqlQuery& query) {
     return query.result() ? diagnosticState(query.result()->handle(), SQL_HANDLE_STMT) : QString();
 }
+
+// Whether the driver has found the connection dead. It reports some calls on a connection the server
+// has dropped as a general error (a prepared statement's "Error while preparing parameters"), so the
+// SQLSTATE alone does not tell.
+bool connectionDead(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "void*") != 0) return false;
+    SQLHANDLE h = *static_cast<SQLHANDLE const*>(handle.constData());
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!h || !SQL_SUCCEEDED(SQLGetConnectAttr(h, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))) return false;
+    return dead == SQL_CD_TRUE;
+}
+
+// The SQLSTATE of a communication link failure, for a failure the driver words otherwise.
+const QString kLinkFailure = QStringLiteral("08S01");
 
 const QString kLostInTransaction = QStringLiteral("Связь с базой данных потеряна во время записи");
 
@@ -152,14 +168,16 @@ QSqlDatabase Connection::database() const {
 }
 
 DbError Connection::failure(const QSqlQuery& query, const QString& statement) {
-    const QString state = statementState(query);
+    QString state = statementState(query);
+    if (!DbError::isConnectionLost(state) && connectionDead(database())) state = kLinkFailure;
     if (DbError::isConnectionLost(state)) lost_ = true;
     return DbError(serverMessage(query.lastError()), statement, state);
 }
 
 DbError Connection::connectionFailure(const QString& statement) {
     QSqlDatabase db = database();
-    const QString state = db.driver() ? diagnosticState(db.driver()->handle(), SQL_HANDLE_DBC) : QString();
+    QString state = db.driver() ? diagnosticState(db.driver()->handle(), SQL_HANDLE_DBC) : QString();
+    if (!DbError::isConnectionLost(state) && connectionDead(db)) state = kLinkFailure;
     if (DbError::isConnectionLost(state)) lost_ = true;
     return DbError(serverMessage(db.lastError()), statement, state);
 }

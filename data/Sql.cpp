@@ -39,7 +39,10 @@ QString integer(qint64 value) {
 }
 
 QString workerNumber(const QString& codeColumn) {
-    return QStringLiteral("(case when %1 ~ '^[0-9]{1,15}$' then %1::bigint end)").arg(codeColumn);
+    // Neither test can raise, so their "and" is safe inside the WHEN; a bounded "{1,15}" in the pattern
+    // would cost the server several times more for every person compared.
+    return QStringLiteral("(case when length(%1)<=15 and %1 ~ '^[0-9]+$' then %1::bigint end)")
+        .arg(codeColumn);
 }
 
 } // namespace data::sql

@@ -22,7 +22,7 @@ QString integer(qint64 value);
 // holds every contractor, whose codes need not be numbers; the guard is a CASE because the server may
 // evaluate either side of an "and" first, and the number is a bigint because 15 digits overflow the
 // integer domains.
-// "(case when s_code ~ '^[0-9]{1,15}$' then s_code::bigint end)"
+// "(case when length(s_code)<=15 and s_code ~ '^[0-9]+$' then s_code::bigint end)"
 QString workerNumber(const QString& codeColumn);
 
 } // namespace data::sql

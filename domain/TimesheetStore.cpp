@@ -157,6 +157,55 @@ std::map<std::vector<qint64>, MonthRow> readMonth(data::Connection& connection, 
 
 } // namespace
 
+namespace {
+
+QString workersIn(const QString& column, const QList<int>& workers) {
+    if (workers.isEmpty()) return QString();
+    QStringList ids;
+    for (int w : workers)
+        ids << integer(w);
+    return QStringLiteral(" and %1 in (%2)").arg(column, ids.join(QLatin1Char(',')));
+}
+
+QString isoDate(const QDate& day) {
+    return QStringLiteral("date '%1'").arg(day.toString(Qt::ISODate));
+}
+
+} // namespace
+
+QString duplicateRowsStatement(const RowKind& kind, const Month& month, const QList<int>& workers) {
+    return QStringLiteral("select count(*) as cnt from (select 1 from accounts_dep.h_tabel h_tabel where %1 "
+                          "and %2%3 group by %4 having count(*) > 1) keys")
+        .arg(kind.ownRows, monthCondition(month), workersIn(QStringLiteral("h_tabel.w_id"), workers),
+             keyColumns(kind));
+}
+
+QString differingCellsStatement(const RowKind& kind, const Month& month, const QList<int>& workers) {
+    QStringList cellKeys, sumKeys, groups, joins;
+    QString workerSource;
+    for (const KeyColumn& k : kind.key) {
+        cellKeys << QStringLiteral("h_tabel.%1").arg(k.column);
+        sumKeys << QStringLiteral("%1::integer as %2").arg(k.source, k.column);
+        groups << k.source;
+        joins << QStringLiteral("cells.%1=sums.%1").arg(k.column);
+        if (k.column == QLatin1String("w_id")) workerSource = k.source;
+    }
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << QStringLiteral("d%1").arg(d);
+    return QStringLiteral(
+               "select count(*) as cnt from (select %1, d as day, (array[%2])[d] as hours from "
+               "accounts_dep.h_tabel h_tabel, generate_series(1, 31) d where %3 and %4%5) cells "
+               "full join (select %6, extract(day from %7)::integer as day, sum(%8) as hours from %9 where "
+               "%7>=%10 and %7<%11 and %12%13 group by %14, %7) sums on %15 and cells.day=sums.day "
+               "where coalesce(cells.hours, 0)<>coalesce(sums.hours, 0)")
+        .arg(cellKeys.join(QLatin1String(", ")), days.join(QLatin1Char(',')), kind.ownRows,
+             monthCondition(month), workersIn(QStringLiteral("h_tabel.w_id"), workers),
+             sumKeys.join(QLatin1String(", ")), kind.day, kind.hours, kind.source)
+        .arg(isoDate(month.first()), isoDate(month.next()), kind.records, workersIn(workerSource, workers),
+             groups.join(QLatin1String(", ")), joins.join(QLatin1String(" and ")));
+}
+
 int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month& month,
                  const std::function<void(int day)>& progress, const WriteSeam& seam) {
     int sent = 0;

@@ -15,6 +15,7 @@
 #include "domain/Month.h"
 #include "domain/Write.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <functional>
@@ -67,6 +68,14 @@ QString deleteMonthStatement(const RowKind& kind, const Month& month);
 QString dayHoursStatement(const RowKind& kind, const QDate& day);
 // "insert into accounts_dep.h_tabel({key}, month, year, d1, ..., d{last day}) select ..." of the rows
 QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows);
+
+// Checks of the month's rows of the kind against the records their hours come from, each a count in
+// the column cnt; with workers given, only those workers' rows and records count.
+// The keys that have more than one row.
+QString duplicateRowsStatement(const RowKind& kind, const Month& month, const QList<int>& workers = {});
+// The day cells whose hours differ from the sum of their records' hours (an empty cell, a missing row
+// and no hours all count as 0).
+QString differingCellsStatement(const RowKind& kind, const Month& month, const QList<int>& workers = {});
 
 // Takes the month's exclusive lock, deletes the month's rows of the kind, reads each day's hours
 // (calling progress(day) after each) and writes the month's rows; all inside one transaction. A

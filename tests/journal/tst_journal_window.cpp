@@ -89,8 +89,8 @@ private Q_SLOTS:
             "smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use",
             "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
             "accounts_dep.vid_oper ",
-            "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or (case when s_code ~ "
-            "'^[0-9]{1,15}$' then s_code::bigint end)=w_id) and ",
+            "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or (case when "
+            "length(s_code)<=15 and s_code ~ '^[0-9]+$' then s_code::bigint end)=w_id) and ",
             condition,
             order};
         QCOMPARE(p.journal.shiftList(shift).text(), lines.join(QLatin1Char('\n')));

@@ -113,6 +113,20 @@ void TestDb::exec(const QString& sql) const {
     psql(name_, sql, false);
 }
 
+void TestDb::endSessions() const {
+    psql(QStringLiteral("postgres"),
+         QStringLiteral(
+             "select pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = '%1' and pid "
+             "<> pg_backend_pid();\n")
+             .arg(name_));
+}
+
+void TestDb::allowConnections(bool allowed) const {
+    psql(QStringLiteral("postgres"),
+         QStringLiteral("alter database %1 allow_connections %2;\n")
+             .arg(name_, allowed ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
 QStringList TestDb::values(const QString& sql) const {
     QString out = psql(name_, sql);
     if (out.endsWith(QLatin1Char('\n'))) out.chop(1);

@@ -25,6 +25,12 @@ public:
     QStringList values(const QString& sql) const;
     QString value(const QString& sql) const;
 
+    // The server as the program meets it when the network or the server fails: every session of the
+    // database is ended (the program's connection is dropped), and while connections are not allowed
+    // no new one is accepted.
+    void endSessions() const;
+    void allowConnections(bool allowed) const;
+
 private:
     QString name_;
 };

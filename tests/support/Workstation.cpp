@@ -46,6 +46,8 @@ bool waitForLockWaiter(data::Connection& connection, int milliseconds) {
                                    "current_database() and wait_event_type = 'Lock'"));
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
+        // The server keeps what a transaction has read of the sessions until told to read afresh.
+        connection.execute(QStringLiteral("select pg_stat_clear_snapshot()"));
         waiting.open();
         if (waiting.fieldByName(QStringLiteral("cnt")).asInteger() > 0) return true;
         QThread::msleep(10);

@@ -173,9 +173,10 @@ private Q_SLOTS:
         QCOMPARE(statement[8], QStringLiteral("coalesce(d31,0))=0 then 0 else"));
         QCOMPARE(statement[12], QStringLiteral("coalesce(d31,0))) end ::numeric(10,2) as average_price, "
                                                "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
-        QCOMPARE(statement[15], QStringLiteral("h_tabel.w_id=(case when person.s_code ~ '^[0-9]{1,15}$' then "
-                                               "person.s_code::bigint end) and h_tabel.smena=2 and "
-                                               "month=:mnth and s.w_id = h_tabel.w_id and"));
+        QCOMPARE(statement[15],
+                 QStringLiteral("h_tabel.w_id=(case when length(person.s_code)<=15 and "
+                                "person.s_code ~ '^[0-9]+$' then person.s_code::bigint end) and "
+                                "h_tabel.smena=2 and month=:mnth and s.w_id = h_tabel.w_id and"));
         QCOMPARE(module().H_Tabel_3.text().count(QStringLiteral("h_tabel.smena=3")), 1);
         QVERIFY(form->Button1->parentWidget() == form->TabSheet1 && form->PB->isHidden());
     }

@@ -1,0 +1,97 @@
+// What the locks of the stores' writes allow and what the server's aborts cost: saves of different
+// workers never wait on each other, and a deadlock or serialization failure is retried once without a
+// word.
+#include "data/DbError.h"
+#include "domain/Write.h"
+#include "tests/domain/StoreFixture.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/Workstation.h"
+
+#include <QTest>
+
+using domain::WriteResult;
+using domain::WriteStep;
+using testing::march;
+using testing::StoreFixture;
+
+class WriteLocksTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void savesOfDifferentWorkersDoNotWait_data() {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("journal entries") << true;
+        QTest::newRow("extra-work records") << false;
+    }
+    // This workstation holds its save of worker 1 open; the other one's save of worker 2 in the same
+    // month goes through meanwhile.
+    void savesOfDifferentWorkersDoNotWait() {
+        QFETCH(bool, journal);
+        StoreFixture f(journal ? testing::journalArea() : testing::extraWorkArea());
+        testing::Workstation other(f.db.connectionString());
+        WriteResult theirs = WriteResult::Missing;
+        bool passed = false;
+        const WriteResult mine = f.area.save(f.connection, 0, 1, march(7), 5, [&](WriteStep step) {
+            if (step != WriteStep::Written) return;
+            other.start([&](data::Connection& c) { theirs = f.area.save(c, 0, 2, march(7), 6); });
+            passed = other.finish(10000);
+        });
+        QVERIFY(other.finish());
+        QVERIFY(passed);
+        QCOMPARE(mine, WriteResult::Done);
+        QCOMPARE(theirs, WriteResult::Done);
+        QCOMPARE(f.differingCells(), 0);
+    }
+
+    void conflictsAreRetriedOnce_data() {
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<bool>("rebuild");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("conflicts"); // how many attempts the server aborts
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("rowWrites"); // the timesheet row writes tried, the aborted ones included
+        QTest::newRow("journal save, a deadlock") << true << false << "40P01" << 1 << true << 2;
+        QTest::newRow("extra-work save, a serialization failure")
+            << false << false << "40001" << 1 << true << 2;
+        QTest::newRow("rebuild, a deadlock") << true << true << "40P01" << 1 << true << 3;
+        QTest::newRow("journal save, a deadlock every time") << true << false << "40P01" << 9 << false << 2;
+    }
+    // The server aborts the first attempts of the write as it would for a deadlock or a serialization
+    // failure (a trigger raises the condition).
+    void conflictsAreRetriedOnce() {
+        QFETCH(bool, journal);
+        QFETCH(bool, rebuild);
+        QFETCH(QString, state);
+        QFETCH(int, conflicts);
+        QFETCH(bool, done);
+        QFETCH(int, rowWrites);
+        StoreFixture f(journal ? testing::journalArea() : testing::extraWorkArea());
+        f.db.exec(QStringLiteral(
+                      "create sequence public.attempts;"
+                      "create function public.conflict() returns trigger language plpgsql as $$ begin "
+                      "if nextval('public.attempts') <= %1 then raise exception 'conflict' using errcode = "
+                      "'%2'; end if; return new; end $$;"
+                      "create trigger conflict before insert or update on accounts_dep.h_tabel for each "
+                      "row execute function public.conflict();")
+                      .arg(conflicts)
+                      .arg(state));
+        try {
+            if (rebuild)
+                domain::rebuildMonth(f.connection, f.area.rows(), testing::kMarch);
+            else
+                QCOMPARE(f.area.save(f.connection, 0, 1, march(7), 5), WriteResult::Done);
+            QVERIFY(done);
+        } catch (const data::DbError& e) {
+            QVERIFY2(!done, qPrintable(e.message()));
+            QCOMPARE(e.sqlState(), state);
+            QVERIFY(e.concurrencyConflict());
+        }
+        QCOMPARE(f.db.value("select last_value from public.attempts").toInt(), rowWrites);
+        QVERIFY(!f.connection.inTransaction());
+        QCOMPARE(f.duplicateRows(), 0);
+        QCOMPARE(f.differingCells(), 0);
+    }
+};
+
+PIECEWORK_TEST(WriteLocksTest)
+
+#include "tst_write_locks.moc"

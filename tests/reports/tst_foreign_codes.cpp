@@ -1,0 +1,97 @@
+// Persons of the enterprise table whose code is no worker number (every contractor is there, not only
+// the plant's workers): the journal, the shift timesheet with its print, and both worker reports go on
+// working, and such a person matches nobody's entries.
+#include "domain/TimesheetStore.h"
+#include "journal/Unit1.h"
+#include "reports/Unit16.h"
+#include "reports/Unit18.h"
+#include "reports/Unit20.h"
+#include "startup/Forms.h"
+#include "startup/Unit6.h"
+#include "tests/reports/tst_summary_fixture.h"
+#include "tests/support/TestMain.h"
+#include "timesheets/Unit15.h"
+#include "timesheets/Unit19.h"
+#include "ui/Clock.h"
+
+#include <QPrintPreviewDialog>
+#include <QTest>
+
+using testing::kFrom;
+using testing::kTo;
+using testing::SummaryProgram;
+
+namespace {
+
+QStringList column(data::Dataset& list, const char* field) {
+    QStringList values;
+    for (list.first(); !list.eof(); list.next())
+        values << list.fieldByName(QString::fromLatin1(field)).asString();
+    return values;
+}
+
+} // namespace
+
+class ForeignCodesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { ui::Clock::set(QDateTime()); }
+
+    void everyListWorks_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("letters") << "АБ-12";
+        QTest::newRow("empty") << "";
+        QTest::newRow("a sign") << "+1";
+        QTest::newRow("digits beyond an integer") << "2147483648";
+        QTest::newRow("15 digits") << "999999999999999";
+        QTest::newRow("16 digits") << "1234567890123456";
+    }
+    void everyListWorks() {
+        QFETCH(QString, code);
+        SummaryProgram p;
+        p.program.db.exec(QStringLiteral("insert into cmn_contractor.person (id, s_caption, s_code) values "
+                                         "(50, 'Подрядчик П.П.', '%1');")
+                              .arg(code));
+        Forms& forms = *p.program.forms;
+
+        // The journal of 1 December 2020.
+        ui::Clock::set(QDateTime(QDate(2020, 12, 1), QTime(10, 0)));
+        for (int shift = 1; shift <= 4; ++shift)
+            forms.Form1->shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+        forms.Form1->FormActivate();
+        QCOMPARE(column(p.program.module->Smena1, "fio"), QStringList{"Иванов И.И."});
+
+        // The shift timesheet of December, rebuilt, and its print.
+        domain::rebuildMonth(p.program.module->ADO_DB, domain::shiftRows(), domain::Month{2020, 12});
+        QStringList listed, printed;
+        forms.Form19->openFrom(QDate(2020, 12, 10), [&](QDialog*) {
+            listed = column(p.program.module->H_Tabel_1, "fio");
+            testing::ModalScripts modal;
+            modal.push([&](QDialog* dialog) {
+                if (qobject_cast<QPrintPreviewDialog*>(dialog))
+                    printed = column(forms.Form15->H_Tabel, "fio");
+                return int(QDialog::Rejected);
+            });
+            forms.Form19->Button6->click();
+            return int(QDialog::Rejected);
+        });
+        QCOMPARE(listed, QStringList({"Иванов И.И.", "Петров П.П."}));
+        QCOMPARE(printed, QStringList({"Иванов И.И.", "Петров П.П."}));
+
+        // Both worker reports over December.
+        p.choose(kFrom, kTo);
+        for (const auto& [button, layout] :
+             {std::pair<QPushButton*, PeriodLayout*>{p.reports.Button4, forms.Form16},
+              {p.reports.Button1, forms.Form20}}) {
+            const testing::Printed report = p.print(button, *layout);
+            QVERIFY(report.previewed);
+            QCOMPARE(report.lines.filter(QStringLiteral("Иванов И.И.")).size(), 1);
+            QCOMPARE(report.lines.filter(QStringLiteral("Подрядчик")).size(), 0);
+        }
+        QCOMPARE(p.messages.texts(), QStringList());
+    }
+};
+
+PIECEWORK_TEST(ForeignCodesTest)
+
+#include "tst_foreign_codes.moc"

@@ -1,0 +1,135 @@
+// What the operator meets when the database is in trouble: a relation missing at start is named once
+// and the program ends; an error at any action is worded in Russian by its kind with the server's text
+// below; while the server is down, the version gate's timer keeps one message open at a time, from
+// which the operator tries again or leaves.
+#include "journal/Unit1.h"
+#include "startup/Forms.h"
+#include "startup/Startup.h"
+#include "startup/Unit6.h"
+#include "tests/support/Support.h"
+#include "tests/support/TestMain.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+using testing::EndRecorder;
+using testing::MessageRecorder;
+using testing::TestProgram;
+
+class DatabaseTroubleTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void missingRelationsAreNamedOnceAtStart_data() {
+        QTest::addColumn<QStringList>("renamed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the version record")
+            << QStringList{"accounts_dep.ver"}
+            << "В базе данных нет таблицы accounts_dep.ver, с которой работает программа.";
+        QTest::newRow("two relations")
+            << QStringList{"cmn_contractor.person", "accounts_dep.smena"}
+            << "В базе данных нет таблиц accounts_dep.smena, cmn_contractor.person, с которыми работает "
+               "программа.";
+    }
+    void missingRelationsAreNamedOnceAtStart() {
+        QFETCH(QStringList, renamed);
+        QFETCH(QString, message);
+        testing::TestDb db;
+        for (const QString& relation : renamed)
+            db.exec(QStringLiteral("alter table %1 rename to gone;").arg(relation));
+        MessageRecorder messages;
+        EndRecorder ends;
+        startup::Program program = startup::start(db.arguments());
+        QVERIFY(!program.forms);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text,
+                 message + QStringLiteral("\nПрограмма не может работать с этой базой данных. Обратитесь к "
+                                          "администратору базы данных."));
+        QCOMPARE(messages.last().kind, ui::MessageKind::Error);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    // A failing statement of a handler, as the event loop reports it.
+    void errorsAreWordedByTheirKind_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("detail"); // a part of the server's text
+        QTest::newRow("missing relation")
+            << "insert into accounts_dep.nosuch values (1)"
+            << "В базе данных нет таблицы «accounts_dep.nosuch», с которой работает программа. Обратитесь к "
+               "администратору базы данных."
+            << "accounts_dep.nosuch";
+        QTest::newRow("missing column")
+            << "update accounts_dep.ver set nosuch = 1"
+            << "В таблице базы данных нет поля «nosuch», с которым работает программа. Обратитесь к "
+               "администратору базы данных."
+            << "nosuch";
+        QTest::newRow("value refused")
+            << "insert into accounts_dep.h_tabel (w_id) values (2147483648)"
+            << "База данных не приняла значение: оно не того вида или слишком велико "
+               "для своего поля. Действие не выполнено; проверьте данные."
+            << "out of range";
+        QTest::newRow("constraint") << "insert into accounts_dep.vid_oper (id, vid) values (7777, 'x')"
+                                    << "База данных отказала в записи: она нарушила бы правила целостности "
+                                       "данных (например, запись связана с другими данными). Действие не "
+                                       "выполнено."
+                                    << "vid_oper_pkey";
+    }
+    void errorsAreWordedByTheirKind() {
+        QFETCH(QString, statement);
+        QFETCH(QString, text);
+        QFETCH(QString, detail);
+        TestProgram program(false);
+        MessageRecorder messages;
+        QPushButton button(QStringLiteral("x"));
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            program.module->SQL_exec.setText(statement);
+            program.module->SQL_exec.execute();
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, text);
+        QVERIFY2(messages.last().detail.contains(detail), qPrintable(messages.last().detail));
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+    }
+
+    // The server accepts no connection while the gate's timer comes due again and again: one message
+    // is open the whole time. The operator tries again once the server is back, or leaves.
+    void oneGateMessageWhileTheServerIsDown_data() {
+        QTest::addColumn<bool>("tryAgain");
+        QTest::newRow("try again") << true;
+        QTest::newRow("leave") << false;
+    }
+    void oneGateMessageWhileTheServerIsDown() {
+        QFETCH(bool, tryAgain);
+        TestProgram program;
+        program.db.exec("insert into accounts_dep.ver values (0, 0, '.')");
+        TForm1& journal = *program.forms->Form1;
+        journal.Timer1->setInterval(20);
+        MessageRecorder messages;
+        EndRecorder ends;
+        int openWhileWaiting = 0;
+        messages.answers = {tryAgain};
+        messages.onShow = [&](const ui::Message&) {
+            QTest::qWait(300); // the box's own event loop: the timer comes due several times
+            openWhileWaiting = messages.count();
+            if (tryAgain) program.db.allowConnections(true);
+        };
+        program.db.allowConnections(false);
+        program.db.endSessions();
+        QTest::qWait(100); // the timer's first runs
+        journal.Timer1->stop();
+        QCOMPARE(openWhileWaiting, 1);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().kind, ui::MessageKind::Question);
+        QCOMPARE(messages.last().caption, QStringLiteral("Нет связи с базой данных"));
+        QCOMPARE(ends.count, tryAgain ? 0 : 1);
+        QCOMPARE(program.module->ADO_DB.lost(), !tryAgain);
+        program.db.allowConnections(true);
+    }
+};
+
+PIECEWORK_TEST(DatabaseTroubleTest)
+#include "tst_database_trouble.moc"
