@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
-#include "domain/LockOrder.h"
+#include "domain/RecordWrite.h"
 #include "domain/TimesheetStore.h"
 
 #include <optional>
@@ -35,17 +35,6 @@ std::optional<ExtraWorkCell> recordCell(data::Connection& connection, int id, bo
     };
 }
 
-bool sameWorkerMonth(const ExtraWorkCell& a, const ExtraWorkCell& b) {
-    return a.worker == b.worker && a.day.year() == b.day.year() && a.day.month() == b.day.month();
-}
-
-void lockCells(data::Connection& connection, std::initializer_list<const ExtraWorkCell*> cells) {
-    WriteLocks locks;
-    for (const ExtraWorkCell* cell : cells)
-        if (cell) locks.add(TimesheetRows::ExtraWork, cell->worker, cell->day);
-    locks.take(connection);
-}
-
 // Sets the cell to the hours the worker's records of that kind and night flag hold on that day: the
 // row's day is updated when the row exists, the row is inserted when it does not and there are hours.
 // A day left without hours is cleared, and the row goes once none of its days holds hours.
@@ -61,6 +50,8 @@ void rollUp(data::Connection& connection, const ExtraWorkCell& cell) {
         connection.execute(extraWorkDeleteEmptyRowStatement(cell));
     }
 }
+
+const RecordKind<ExtraWorkCell> kRecords{TimesheetRows::ExtraWork, &recordCell, &rollUp};
 
 } // namespace
 
@@ -126,56 +117,29 @@ QString extraWorkInsertRowStatement(const ExtraWorkCell& cell, int hours) {
 
 WriteResult saveExtraWork(data::Connection& connection, const ExtraWorkRecord& record, int id,
                           const WriteOptions& options) {
-    WriteResult result = WriteResult::Done;
-    runWrite(connection, [&] {
-        result = WriteResult::Missing;
-        ExtraWorkRecord written = record;
-        std::optional<ExtraWorkCell> left;
-        if (id != 0) {
-            left = recordCell(connection, id, false);
-            if (!left) return false;
-            written.day = left->day; // a change keeps the record's day
-            reach(options, WriteStep::Read);
-        }
-        const ExtraWorkCell reached{written.worker, written.kind, written.night, written.day};
-        lockCells(connection, {&reached, left ? &*left : nullptr});
-        reach(options, WriteStep::Locked);
-        if (left) {
-            const std::optional<ExtraWorkCell> now = recordCell(connection, id, true);
-            if (!now) return false;
-            if (!sameWorkerMonth(*now, *left) || now->day != left->day) throw MovedMeanwhile{};
-            left = now; // its kind or night flag may have changed: that is the cell it leaves
-        }
-        send(connection, options.statement,
-             id == 0 ? insertExtraWorkStatement(written) : updateExtraWorkStatement(written, id));
-        rollUp(connection, reached);
-        if (left && *left != reached) rollUp(connection, *left);
-        reach(options, WriteStep::Written);
-        result = WriteResult::Done;
-        return true;
-    });
-    return result;
+    // A change keeps the record's day.
+    const auto written = [&](const QDate& day) {
+        ExtraWorkRecord r = record;
+        r.day = day;
+        return r;
+    };
+    const RecordSave<ExtraWorkCell> save{
+        [&](const std::optional<ExtraWorkCell>& standing) {
+            return ExtraWorkCell{record.worker, record.kind, record.night,
+                                 standing ? standing->day : record.day};
+        },
+        {},
+        [&](const ExtraWorkCell& reached) {
+            return id == 0 ? insertExtraWorkStatement(written(reached.day))
+                           : updateExtraWorkStatement(written(reached.day), id);
+        },
+        &rollUp,
+    };
+    return saveRecord(kRecords, connection, id, save, options);
 }
 
 WriteResult deleteExtraWork(data::Connection& connection, int id, const WriteOptions& options) {
-    WriteResult result = WriteResult::Done;
-    runWrite(connection, [&] {
-        result = WriteResult::Missing;
-        const std::optional<ExtraWorkCell> read = recordCell(connection, id, false);
-        if (!read) return false;
-        reach(options, WriteStep::Read);
-        lockCells(connection, {&*read});
-        reach(options, WriteStep::Locked);
-        const std::optional<ExtraWorkCell> now = recordCell(connection, id, true);
-        if (!now) return false;
-        if (!sameWorkerMonth(*now, *read)) throw MovedMeanwhile{};
-        send(connection, options.statement, deleteExtraWorkStatement(id));
-        rollUp(connection, *now);
-        reach(options, WriteStep::Written);
-        result = WriteResult::Done;
-        return true;
-    });
-    return result;
+    return deleteRecord(kRecords, connection, id, deleteExtraWorkStatement(id), options);
 }
 
 } // namespace domain

@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
-#include "domain/LockOrder.h"
+#include "domain/RecordWrite.h"
 #include "domain/TimesheetStore.h"
 
 #include <optional>
@@ -30,19 +30,6 @@ std::optional<ShiftCell> entryCell(data::Connection& connection, int id, bool fo
                      entry.fieldByName(QStringLiteral("data")).asDate()};
 }
 
-// The locks cover the worker's month the entry stood in when it was first read; when it has moved to
-// another worker or month since, they do not cover it.
-bool sameWorkerMonth(const ShiftCell& a, const ShiftCell& b) {
-    return a.worker == b.worker && a.day.year() == b.day.year() && a.day.month() == b.day.month();
-}
-
-void lockCells(data::Connection& connection, std::initializer_list<const ShiftCell*> cells) {
-    WriteLocks locks;
-    for (const ShiftCell* cell : cells)
-        if (cell) locks.add(TimesheetRows::Shift, cell->worker, cell->day);
-    locks.take(connection);
-}
-
 int dayHours(data::Connection& connection, const ShiftCell& cell) {
     return readInteger(connection, shiftDayHoursStatement(cell), QStringLiteral("tim"));
 }
@@ -66,6 +53,8 @@ void rollUpLeftCell(data::Connection& connection, const ShiftCell& cell) {
     connection.execute(shiftClearDayStatement(cell));
     connection.execute(shiftDeleteEmptyRowStatement(cell));
 }
+
+const RecordKind<ShiftCell> kEntries{TimesheetRows::Shift, &entryCell, &rollUpLeftCell};
 
 } // namespace
 
@@ -142,57 +131,23 @@ QString shiftDeleteEmptyRowStatement(const ShiftCell& cell) {
 
 WriteResult saveJournalEntry(data::Connection& connection, const JournalEntry& entry, const QDate& today,
                              int id, const WriteOptions& options) {
-    const ShiftCell reached{entry.worker, entry.shift, entry.day};
-    WriteResult result = WriteResult::Done;
-    runWrite(connection, [&] {
-        result = WriteResult::Missing;
-        std::optional<ShiftCell> left;
-        if (id != 0) {
-            left = entryCell(connection, id, false);
-            if (!left) return false;
-            reach(options, WriteStep::Read);
-        }
-        lockCells(connection, {&reached, left ? &*left : nullptr});
-        reach(options, WriteStep::Locked);
-        if (left) {
-            const std::optional<ShiftCell> now = entryCell(connection, id, true);
-            if (!now) return false;
-            if (!sameWorkerMonth(*now, *left)) throw MovedMeanwhile{};
-            left = now; // its shift or day within the month may have changed: that is the cell it leaves
-        }
-        result = WriteResult::Duplicate;
-        if (readInteger(connection, duplicateEntryStatement(entry, id), QStringLiteral("cnt")) > 0)
-            return false;
-        send(connection, options.statement,
-             id == 0 ? insertEntryStatement(entry, today) : updateEntryStatement(entry, today, id));
-        rollUpReachedCell(connection, reached);
-        if (left && *left != reached) rollUpLeftCell(connection, *left);
-        reach(options, WriteStep::Written);
-        result = WriteResult::Done;
-        return true;
-    });
-    return result;
+    const RecordSave<ShiftCell> save{
+        [&](const std::optional<ShiftCell>&) {
+            return ShiftCell{entry.worker, entry.shift, entry.day};
+        },
+        [&] {
+            return readInteger(connection, duplicateEntryStatement(entry, id), QStringLiteral("cnt")) > 0;
+        },
+        [&](const ShiftCell&) {
+            return id == 0 ? insertEntryStatement(entry, today) : updateEntryStatement(entry, today, id);
+        },
+        &rollUpReachedCell,
+    };
+    return saveRecord(kEntries, connection, id, save, options);
 }
 
 WriteResult deleteJournalEntry(data::Connection& connection, int id, const WriteOptions& options) {
-    WriteResult result = WriteResult::Done;
-    runWrite(connection, [&] {
-        result = WriteResult::Missing;
-        const std::optional<ShiftCell> read = entryCell(connection, id, false);
-        if (!read) return false;
-        reach(options, WriteStep::Read);
-        lockCells(connection, {&*read});
-        reach(options, WriteStep::Locked);
-        const std::optional<ShiftCell> now = entryCell(connection, id, true);
-        if (!now) return false;
-        if (!sameWorkerMonth(*now, *read)) throw MovedMeanwhile{};
-        send(connection, options.statement, deleteEntryStatement(id));
-        rollUpLeftCell(connection, *now);
-        reach(options, WriteStep::Written);
-        result = WriteResult::Done;
-        return true;
-    });
-    return result;
+    return deleteRecord(kEntries, connection, id, deleteEntryStatement(id), options);
 }
 
 } // namespace domain
