@@ -18,7 +18,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QRegularExpressionValidator>
-#include <optional>
 
 using data::sql::integer;
 

@@ -3,6 +3,7 @@
 // decimals.
 #include "data/DatasetModel.h"
 #include "directories/Unit4.h"
+#include "domain/JournalStore.h"
 #include "journal/Unit1.h"
 #include "journal/Unit11.h"
 #include "startup/Forms.h"
@@ -80,11 +81,11 @@ class NumberCellsTest : public QObject {
             return excel.opened.isEmpty() ? QString() : exportedPrice(excel.opened.first());
         }
         if (place == "price sent in a statement") {
-            TForm11::Entry entry{
+            domain::JournalEntry entry{
                 1, 10, 100, TForm11::unitPriceOf(0.3333, false, 3), "3", "0", "8", testing::kToday, 3, 0};
             // The fourth value of the insert is the price.
             static const QRegularExpression price(QStringLiteral(R"(values\(\d+, \d+, \d+, ([^,]+),)"));
-            return price.match(TForm11::insertStatement(entry, testing::kToday)).captured(1);
+            return price.match(domain::insertEntryStatement(entry, testing::kToday)).captured(1);
         }
         return {};
     }

@@ -6,6 +6,7 @@
 #include "reports/Unit16.h"
 #include "reports/Unit18.h"
 #include "reports/Unit20.h"
+#include "reports/engine/Preview.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/reports/tst_summary_fixture.h"
@@ -14,7 +15,7 @@
 #include "timesheets/Unit19.h"
 #include "ui/Clock.h"
 
-#include <QPrintPreviewDialog>
+#include <QRegularExpression>
 #include <QTest>
 
 using testing::kFrom;
@@ -68,15 +69,18 @@ private Q_SLOTS:
             listed = column(p.program.module->H_Tabel_1, "fio");
             testing::ModalScripts modal;
             modal.push([&](QDialog* dialog) {
-                if (qobject_cast<QPrintPreviewDialog*>(dialog))
-                    printed = column(forms.Form15->H_Tabel, "fio");
+                if (auto* preview = qobject_cast<report::PreviewDialog*>(dialog))
+                    for (const QString& line : preview->document().lines())
+                        printed << line.section(QStringLiteral(" | "), 0, 0);
                 return int(QDialog::Rejected);
             });
             forms.Form19->Button6->click();
             return int(QDialog::Rejected);
         });
         QCOMPARE(listed, QStringList({"Иванов И.И.", "Петров П.П."}));
-        QCOMPARE(printed, QStringList({"Иванов И.И.", "Петров П.П."}));
+        // The printed rows of people, without the title, the day numbers and the footer.
+        QCOMPARE(printed.filter(QRegularExpression(QStringLiteral("^(Иванов|Петров|Подрядчик)"))),
+                 QStringList({"Иванов И.И.", "Петров П.П."}));
 
         // Both worker reports over December.
         p.choose(kFrom, kTo);
