@@ -387,6 +387,11 @@ int main(int argc, char* argv[]) {
         for (const domain::RowKind* kind : {&domain::shiftRows(), &domain::extraWorkRows()})
             domain::rebuildMonth(*connection, *kind, month);
 
+    // Deadlocks the server breaks are retried by the stores; the server counts them.
+    const QString deadlocks =
+        QStringLiteral("select deadlocks from pg_stat_database where datname = current_database()");
+    const int deadlocksBefore = readInteger(*connection, deadlocks);
+
     const auto start = [&](const QStringList& childArgs) {
         auto* process = new QProcess(&app);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -414,6 +419,7 @@ int main(int argc, char* argv[]) {
         if (!readTally(QString::fromUtf8(p->readAllStandardOutput()), tally)) ++lostChildren;
     }
 
+    const int deadlocksBroken = readInteger(*connection, deadlocks) - deadlocksBefore;
     int duplicates = 0, differing = 0;
     for (const domain::Month& month : plant.months)
         for (const domain::RowKind* kind : {&domain::shiftRows(), &domain::extraWorkRows()}) {
@@ -454,6 +460,7 @@ int main(int argc, char* argv[]) {
     std::printf(
         "failed operations:               %d (deadlock %d, serialization %d, connection %d, other %d)\n",
         failed, total[Deadlock], total[Serialization], total[Connection], total[Other]);
+    std::printf("deadlocks the server broke:      %d (each retried once without a word)\n", deadlocksBroken);
     std::printf("duplicate timesheet rows:        %d\n", duplicates);
     std::printf("cells differing from the sums:   %d\n", differing);
     std::printf("wall time of the clients:        %.2f s\n", seconds);
