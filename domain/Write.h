@@ -49,6 +49,7 @@ void send(data::Connection& connection, data::Command* through, const QString& s
 // Reads one integer of a one-row statement; no row reads as 0.
 int readInteger(data::Connection& connection, const QString& statement, const QString& column);
 
+// A write has come to the step: its seam, if any, is called.
 inline void reach(const WriteOptions& options, WriteStep step) {
     if (options.seam) options.seam(step);
 }
