@@ -1,7 +1,7 @@
 // Workbook writer: a pay-timesheet-sized export (10,000 rows of 36 columns) written cell by cell,
 // then saved as .xlsx; time of each phase and peak memory.
 #include "bench/PeakMemory.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "data/DatasetModel.h"
 #include "directories/Unit10.h"
 #include "directories/Unit22.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "ui/Clock.h"

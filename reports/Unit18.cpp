@@ -2,7 +2,7 @@
 
 #include "data/DatasetModel.h"
 #include "journal/Unit1.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "reports/Unit16.h"
 #include "reports/Unit17.h"
 #include "reports/Unit20.h"

@@ -4,8 +4,4 @@ set(FOLDER_SOURCES
     Unit18.cpp
     Unit20.cpp
     Unit21.cpp
-    PeriodLayout.cpp
-    Excel.cpp
-    ExcelFile.cpp
-    ExcelValue.cpp
-    ExcelWorkbook.cpp)
+    PeriodLayout.cpp)

@@ -3,7 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Sql.h"
 #include "domain/TimesheetStore.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "timesheets/Unit15.h"

@@ -1,7 +1,7 @@
 #include "timesheets/Unit27.h"
 
 #include "domain/TimesheetStore.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "ui/Clock.h"

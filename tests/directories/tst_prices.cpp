@@ -6,7 +6,7 @@
 #include "directories/Unit3.h"
 #include "directories/Unit4.h"
 #include "directories/Unit8.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/directories/ListSupport.h"

@@ -1,7 +1,7 @@
 // The workbook writer: cells written, refused and reported, workbooks saved and shown; the saved
 // files are read back with openpyxl.
-#include "reports/Excel.h"
-#include "reports/ExcelValue.h"
+#include "reports/workbook/Excel.h"
+#include "reports/workbook/ExcelValue.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"

@@ -2,7 +2,7 @@
 // layouts, and the product summary export, checked on what was printed and what reached the
 // workbook.
 #include "journal/Unit1.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "reports/Unit16.h"
 #include "reports/Unit17.h"
 #include "reports/Unit18.h"

@@ -1,6 +1,6 @@
 #include "tests/reports/tst_summary_fixture.h"
 
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "reports/PeriodLayout.h"
 #include "reports/Unit16.h"
 #include "reports/Unit17.h"

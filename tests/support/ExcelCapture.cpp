@@ -1,6 +1,6 @@
 #include "tests/support/ExcelCapture.h"
 
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 
 #include <QDir>
 #include <QFile>

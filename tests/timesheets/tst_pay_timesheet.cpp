@@ -3,7 +3,7 @@
 // (against the statement-by-statement method, in one transaction) and the workbook export.
 #include "data/Dataset.h"
 #include "journal/Unit1.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "tests/support/ExcelCapture.h"

@@ -3,7 +3,7 @@
 // transaction), the printout and the workbook export.
 #include "data/Dataset.h"
 #include "journal/Unit1.h"
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 #include "reports/engine/Preview.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"

@@ -1,4 +1,4 @@
-#include "reports/ExcelValue.h"
+#include "reports/workbook/ExcelValue.h"
 
 #include <algorithm>
 #include <array>

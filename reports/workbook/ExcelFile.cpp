@@ -1,6 +1,6 @@
-#include "reports/ExcelFile.h"
+#include "reports/workbook/ExcelFile.h"
 
-#include "reports/ExcelWorkbook.h"
+#include "reports/workbook/ExcelWorkbook.h"
 
 #include <QFile>
 #include <xlsxwriter.h>

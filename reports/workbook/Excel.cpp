@@ -1,7 +1,7 @@
-#include "reports/Excel.h"
+#include "reports/workbook/Excel.h"
 
-#include "reports/ExcelFile.h"
-#include "reports/ExcelWorkbook.h"
+#include "reports/workbook/ExcelFile.h"
+#include "reports/workbook/ExcelWorkbook.h"
 #include "reports/engine/SavedFiles.h"
 #include "ui/Messages.h"
 

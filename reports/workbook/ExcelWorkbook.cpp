@@ -1,6 +1,6 @@
-#include "reports/ExcelWorkbook.h"
+#include "reports/workbook/ExcelWorkbook.h"
 
-#include "reports/ExcelValue.h"
+#include "reports/workbook/ExcelValue.h"
 
 #include <algorithm>
 

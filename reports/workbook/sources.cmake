@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES Excel.cpp ExcelFile.cpp ExcelValue.cpp ExcelWorkbook.cpp)
