@@ -131,7 +131,7 @@ int readInteger(data::Connection& connection, const QString& statement) {
     data::Query query(connection);
     query.setText(statement);
     query.open();
-    return query.isEmpty() ? 0 : query.fieldByName(query.fieldNames().value(0)).asInteger();
+    return query.isEmpty() ? 0 : query.currentValue(0).toInt();
 }
 
 void removeLeftovers(data::Connection& c, const QString& workers) {

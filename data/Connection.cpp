@@ -107,8 +107,7 @@ bool Connection::open(const QString& connectionString, QString* error) {
     connectionString_ = connectionString;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) db.close();
-    depth_ = 0;
-    failed_ = false;
+    inTransaction_ = false;
     db.setDatabaseName(connectionString);
     if (!db.open()) {
         if (error) *error = serverMessage(db.lastError());
@@ -141,8 +140,7 @@ bool Connection::setUpSession(QString* error) {
 void Connection::reconnect() {
     QSqlDatabase db = database();
     if (db.isOpen()) db.close();
-    depth_ = 0;
-    failed_ = false;
+    inTransaction_ = false;
     lost_ = true; // until the session is set up again
     QString message;
     db.setDatabaseName(connectionString_);
@@ -184,33 +182,21 @@ DbError Connection::connectionFailure(const QString& statement) {
 
 void Connection::ensureUsable() {
     if (!lost_) return;
-    if (depth_ > 0) throw DbError(kLostInTransaction, QString(), QStringLiteral("08003"));
+    if (inTransaction_) throw DbError(kLostInTransaction, QString(), QStringLiteral("08003"));
     reconnect();
 }
 
 void Connection::begin() {
-    if (depth_ > 0) {
-        ++depth_;
-        return;
-    }
+    if (inTransaction_) throw DbError(QStringLiteral("Транзакция уже открыта"), QStringLiteral("BEGIN"));
     ensureUsable();
-    depth_ = 1;
-    failed_ = false;
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        depth_ = 0;
-        throw connectionFailure(QStringLiteral("BEGIN"));
-    }
+    if (!database().transaction()) throw connectionFailure(QStringLiteral("BEGIN"));
+    inTransaction_ = true;
 }
 
 void Connection::commit() {
-    if (depth_ == 0) return;
-    if (--depth_ > 0) return;
+    if (!inTransaction_) return;
+    inTransaction_ = false;
     QSqlDatabase db = database();
-    if (failed_) {
-        db.rollback();
-        throw DbError(QStringLiteral("Транзакция отменена"), QStringLiteral("COMMIT"));
-    }
     if (!db.commit()) {
         const DbError error = connectionFailure(QStringLiteral("COMMIT"));
         db.rollback();
@@ -219,11 +205,8 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
-    if (depth_ == 0) return;
-    if (--depth_ > 0) {
-        failed_ = true; // an inner failure dooms the outer transaction
-        return;
-    }
+    if (!inTransaction_) return;
+    inTransaction_ = false;
     database().rollback();
 }
 

@@ -54,11 +54,11 @@ public:
     // Raises DbError (kCannotConnect) when the server cannot be reached.
     void reconnect();
 
-    // Transactions: a nested begin joins the outer transaction; only the outermost commits.
+    // One transaction at a time: a begin inside an open transaction is refused.
     void begin();
     void commit();
     void rollback();
-    bool inTransaction() const { return depth_ > 0; }
+    bool inTransaction() const { return inTransaction_; }
 
     // Sends one statement, with values for its "?" marks when there are any, and returns the
     // positioned-before-first result. Every statement of the program goes through here; a failure
@@ -78,8 +78,7 @@ private:
 
     QString name_;
     QString connectionString_;
-    int depth_ = 0;
-    bool failed_ = false;
+    bool inTransaction_ = false;
     bool lost_ = false;
 };
 

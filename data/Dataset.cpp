@@ -13,7 +13,7 @@ namespace data {
 // ---- Field ----
 
 QVariant Field::value() const {
-    return dataset_->fieldValue(column_);
+    return dataset_->currentValue(column_);
 }
 bool Field::isNull() const {
     return value().isNull();
@@ -56,12 +56,6 @@ QDate Field::asDate() const {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     return v.toDate();
 }
-void Field::setValue(const QVariant& value) {
-    dataset_->setFieldValue(column_, value);
-}
-const QString& Field::name() const {
-    return dataset_->names_.at(column_);
-}
 
 // ---- Dataset ----
 
@@ -69,20 +63,9 @@ Dataset::Dataset(Connection& connection, QObject* parent)
     : QObject(parent)
     , connection_(connection) {}
 
-// A read that finds the connection lost opens it again and reads once more; inside a transaction the
-// failure stands, since the transaction went with the connection.
-QSqlQuery Dataset::read() {
-    try {
-        return execute();
-    } catch (const DbError& e) {
-        if (!e.connectionLost() || connection_.inTransaction()) throw;
-    }
-    return execute();
-}
-
 void Dataset::open() {
     if (active()) close();
-    QSqlQuery q = read();
+    QSqlQuery q = statement().read(connection_);
     const QSqlRecord record = q.record();
     names_.clear();
     lowerNames_.clear();
@@ -98,15 +81,13 @@ void Dataset::open() {
             row[i] = q.value(i);
         rows_.push_back(std::move(row));
     }
-    if (q.lastError().isValid()) throw DbError(serverMessage(q.lastError()), selectText());
-    state_ = State::Browse;
+    if (q.lastError().isValid()) throw DbError(serverMessage(q.lastError()), statement().text());
+    active_ = true;
     rebuildVisible();
     current_ = visible_.isEmpty() ? -1 : 0;
-    bof_ = true;
     eof_ = visible_.isEmpty();
     Q_EMIT reset();
     Q_EMIT currentChanged(current_);
-    Q_EMIT stateChanged();
 }
 
 void Dataset::close() {
@@ -114,11 +95,10 @@ void Dataset::close() {
     rows_.clear();
     visible_.clear();
     current_ = -1;
-    eof_ = bof_ = true;
-    state_ = State::Inactive;
+    eof_ = true;
+    active_ = false;
     Q_EMIT reset();
     Q_EMIT currentChanged(current_);
-    Q_EMIT stateChanged();
 }
 
 void Dataset::refresh() {
@@ -141,38 +121,26 @@ void Dataset::moveTo(int row) {
 void Dataset::setRecNo(int recNo) {
     moveTo(recNo - 1);
     eof_ = visible_.isEmpty();
-    bof_ = visible_.isEmpty();
 }
 
 void Dataset::first() {
     moveTo(0);
-    bof_ = true;
     eof_ = visible_.isEmpty();
 }
 
 void Dataset::last() {
     moveTo(visible_.size() - 1);
     eof_ = true;
-    bof_ = visible_.isEmpty();
 }
 
 void Dataset::next() {
-    if (current_ + 1 < visible_.size()) {
-        moveTo(current_ + 1);
-        eof_ = false;
-    } else {
-        eof_ = true;
-    }
-    bof_ = false;
+    const bool more = current_ + 1 < visible_.size();
+    if (more) moveTo(current_ + 1);
+    eof_ = !more;
 }
 
 void Dataset::prior() {
-    if (current_ > 0) {
-        moveTo(current_ - 1);
-        bof_ = false;
-    } else {
-        bof_ = true;
-    }
+    if (current_ > 0) moveTo(current_ - 1);
     eof_ = false;
 }
 
@@ -180,7 +148,7 @@ int Dataset::fieldIndex(const QString& name) const {
     return lowerNames_.indexOf(name.toLower());
 }
 
-Field Dataset::fieldByName(const QString& name) {
+Field Dataset::fieldByName(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0) throw DbError(QStringLiteral("Поле '%1' не найдено").arg(name));
     return Field(this, i);
@@ -199,7 +167,7 @@ bool Dataset::locate(const QString& column, const QVariant& value) {
         const bool equal = (numeric && ok) ? have == wanted : v.toString() == value.toString();
         if (equal) {
             moveTo(r);
-            eof_ = bof_ = false;
+            eof_ = false;
             return true;
         }
     }
@@ -215,42 +183,26 @@ QVariant Dataset::currentValue(int column) const {
     return value(current_, column);
 }
 
-QVariant Dataset::fieldValue(int column) const {
-    if (state_ == State::Insert || state_ == State::Edit) return buffer_.value(column);
-    return currentValue(column);
-}
-
-void Dataset::setFieldValue(int column, const QVariant& value) {
-    if (state_ != State::Insert && state_ != State::Edit)
-        throw DbError(QStringLiteral("Набор данных не в режиме вставки или изменения"));
-    buffer_[column] = value;
-    assigned_[column] = true;
-}
-
 void Dataset::setFilter(const QString& expression) {
     filterText_ = expression;
     filter_ = Filter(expression);
-    if (filtered_ && active()) {
-        rebuildVisible();
-        current_ = visible_.isEmpty() ? -1 : 0;
-        eof_ = visible_.isEmpty();
-        bof_ = true;
-        Q_EMIT reset();
-        Q_EMIT currentChanged(current_);
-    }
+    if (filtered_) showFilteredRows();
 }
 
 void Dataset::setFiltered(bool on) {
     if (filtered_ == on) return;
     filtered_ = on;
-    if (active()) {
-        rebuildVisible();
-        current_ = visible_.isEmpty() ? -1 : 0;
-        eof_ = visible_.isEmpty();
-        bof_ = true;
-        Q_EMIT reset();
-        Q_EMIT currentChanged(current_);
-    }
+    showFilteredRows();
+}
+
+// The rows the filter lets through are shown, from the first.
+void Dataset::showFilteredRows() {
+    if (!active()) return;
+    rebuildVisible();
+    current_ = visible_.isEmpty() ? -1 : 0;
+    eof_ = visible_.isEmpty();
+    Q_EMIT reset();
+    Q_EMIT currentChanged(current_);
 }
 
 void Dataset::rebuildVisible() {
@@ -270,139 +222,23 @@ void Dataset::rebuildVisible() {
     }
 }
 
-QString Dataset::updateTable() const {
-    if (!updateTable_.isEmpty()) return updateTable_;
-    static const QRegularExpression single(
-        QStringLiteral("\\bfrom\\s+([A-Za-z_][\\w.]*)(?:\\s+(?!where\\b|order\\b|group\\b)(?:as\\s+)?[A-Za-z_"
-                       "]\\w*)?\\s*(?:where\\b|order\\b|$|;)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = single.match(selectText().simplified());
-    return m.hasMatch() ? m.captured(1) : QString();
+void Dataset::appendRow(QVector<QVariant> row) {
+    rows_.push_back(std::move(row));
+    rebuildVisible();
+    const int at = visible_.indexOf(rows_.size() - 1);
+    Q_EMIT reset();
+    current_ = -2; // the grids are told the row again, wherever it stands now
+    moveTo(at >= 0 ? at : 0);
+    eof_ = false;
 }
 
-namespace {
-QString quotedName(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-} // namespace
-
-QString Dataset::whereOfRow(const QVector<QVariant>& row, QVector<QVariant>& binds) const {
-    const int id = fieldIndex(QStringLiteral("id"));
-    if (id >= 0 && !row[id].isNull()) {
-        binds << row[id];
-        return QStringLiteral("id = ?");
-    }
-    QStringList conditions;
-    for (int c = 0; c < names_.size(); ++c) {
-        if (row[c].isNull()) {
-            conditions << quotedName(names_[c]) + QLatin1String(" is null");
-        } else {
-            conditions << quotedName(names_[c]) + QLatin1String(" = ?");
-            binds << row[c];
-        }
-    }
-    return conditions.join(QLatin1String(" and "));
+void Dataset::replaceCurrentRow(QVector<QVariant> row) {
+    rows_[visible_[current_]] = std::move(row);
+    Q_EMIT rowChanged(current_);
+    eof_ = false;
 }
 
-void Dataset::insert() {
-    if (!active()) throw DbError(QStringLiteral("Набор данных закрыт"));
-    buffer_ = QVector<QVariant>(names_.size());
-    assigned_ = QVector<bool>(names_.size(), false);
-    state_ = State::Insert;
-    Q_EMIT stateChanged();
-}
-
-void Dataset::edit() {
-    if (!active()) throw DbError(QStringLiteral("Набор данных закрыт"));
-    if (state_ == State::Edit || state_ == State::Insert) return;
-    if (current_ < 0) {
-        // Editing an empty dataset starts a new row, as the data components do.
-        insert();
-        return;
-    }
-    buffer_ = rows_[visible_[current_]];
-    assigned_ = QVector<bool>(names_.size(), false);
-    state_ = State::Edit;
-    Q_EMIT stateChanged();
-}
-
-void Dataset::cancel() {
-    if (state_ != State::Insert && state_ != State::Edit) return;
-    state_ = State::Browse;
-    Q_EMIT stateChanged();
-}
-
-void Dataset::post() {
-    if (state_ != State::Insert && state_ != State::Edit) return;
-    const QString table = updateTable();
-    if (table.isEmpty()) throw DbError(QStringLiteral("Набор данных нельзя изменить: в нём не одна таблица"));
-
-    QStringList columns;
-    QVector<QVariant> binds;
-    for (int c = 0; c < names_.size(); ++c) {
-        if (!assigned_[c]) continue;
-        columns << quotedName(names_[c]);
-        binds << buffer_[c];
-    }
-    QString text;
-    if (state_ == State::Insert) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        text = columns.isEmpty()
-                   ? QStringLiteral("insert into %1 default values returning *").arg(table)
-                   : QStringLiteral("insert into %1 (%2) values (%3) returning *")
-                         .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    } else {
-        if (columns.isEmpty()) {
-            state_ = State::Browse;
-            Q_EMIT stateChanged();
-            return;
-        }
-        QStringList sets;
-        for (const QString& c : columns)
-            sets << c + QLatin1String(" = ?");
-        const QString where = whereOfRow(rows_[visible_[current_]], binds);
-        text = QStringLiteral("update %1 set %2 where %3 returning *")
-                   .arg(table, sets.join(QLatin1String(", ")), where);
-    }
-
-    QSqlQuery q = connection_.exec(text, binds);
-
-    // The row as the database stored it (defaults and keys filled in).
-    QVector<QVariant> stored = buffer_;
-    if (q.next()) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) {
-            const int c = fieldIndex(rec.fieldName(i));
-            if (c >= 0) stored[c] = q.value(i);
-        }
-    }
-    if (state_ == State::Insert) {
-        rows_.push_back(stored);
-        rebuildVisible();
-        const int at = visible_.indexOf(rows_.size() - 1);
-        state_ = State::Browse;
-        Q_EMIT reset();
-        current_ = -2;
-        moveTo(at >= 0 ? at : 0);
-    } else {
-        rows_[visible_[current_]] = stored;
-        state_ = State::Browse;
-        Q_EMIT rowChanged(current_);
-    }
-    eof_ = bof_ = false;
-    Q_EMIT stateChanged();
-}
-
-void Dataset::remove() {
-    if (current_ < 0) return;
-    const QString table = updateTable();
-    if (table.isEmpty()) throw DbError(QStringLiteral("Набор данных нельзя изменить: в нём не одна таблица"));
-    QVector<QVariant> binds;
-    const QString text =
-        QStringLiteral("delete from %1 where %2").arg(table, whereOfRow(rows_[visible_[current_]], binds));
-    connection_.exec(text, binds);
+void Dataset::removeCurrentRow() {
     const int at = current_;
     rows_.removeAt(visible_[current_]);
     rebuildVisible();
@@ -411,22 +247,28 @@ void Dataset::remove() {
     moveTo(std::min(at, int(visible_.size()) - 1));
 }
 
-// ---- Query, Table, Command ----
+// ---- Table, Command ----
 
-QSqlQuery Query::execute() {
-    return statement_.run(connection());
+Table::Table(Connection& connection, const QString& tableName, QObject* parent)
+    : Dataset(connection, parent)
+    , table_(tableName) {
+    compose();
 }
 
-QString Table::selectText() const {
+void Table::setTableName(const QString& name) {
+    table_ = name;
+    compose();
+}
+
+void Table::setOrder(const QString& columns) {
+    order_ = columns;
+    compose();
+}
+
+void Table::compose() {
     QString text = QStringLiteral("select * from ") + table_;
     if (!order_.isEmpty()) text += QStringLiteral(" order by ") + order_;
-    return text;
-}
-
-QSqlQuery Table::execute() {
-    Statement s;
-    s.setText(selectText());
-    return s.run(connection());
+    statement_.setText(text);
 }
 
 int Command::execute() {

@@ -1,5 +1,6 @@
-// Datasets: every row of a statement fetched into memory, a current row, a client-side filter, and
-// row writes for datasets over one table. Query and Table are the two kinds the program uses.
+// Datasets: every row a reading statement returns, fetched into memory, with a current row and a
+// client-side filter. Query and Table are the two kinds the program reads through; RowWriter
+// (data/RowWriter.h) writes single rows of a dataset over one table.
 #pragma once
 
 #include "data/Filter.h"
@@ -7,7 +8,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -16,10 +16,10 @@ namespace data {
 class Connection;
 class Dataset;
 
-// A column of the current row (or of the edit buffer while inserting or editing).
+// A column of the current row.
 class Field {
 public:
-    Field(Dataset* dataset, int column)
+    Field(const Dataset* dataset, int column)
         : dataset_(dataset)
         , column_(column) {}
     QVariant value() const;
@@ -29,27 +29,24 @@ public:
     qint64 asLargeInt() const;
     double asFloat() const; // null reads as 0.0
     QDate asDate() const;
-    void setValue(const QVariant& value); // only while inserting or editing
-    const QString& name() const;
 
 private:
-    Dataset* dataset_;
+    const Dataset* dataset_;
     int column_;
 };
 
 class Dataset : public QObject {
     Q_OBJECT
 public:
-    enum class State { Inactive, Browse, Insert, Edit };
-
     explicit Dataset(Connection& connection, QObject* parent = nullptr);
 
     Connection& connection() const { return connection_; }
+    // The statement the dataset reads.
+    virtual const Statement& statement() const = 0;
 
     void open();
     void close();
-    bool active() const { return state_ != State::Inactive; }
-    State state() const { return state_; }
+    bool active() const { return active_; }
     // Close and open again with the current parameters, back on the same row number.
     void refresh();
 
@@ -62,13 +59,13 @@ public:
     void next();
     void prior();
     bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
     bool isEmpty() const { return visible_.isEmpty(); }
     bool locate(const QString& column, const QVariant& value);
 
-    QStringList fieldNames() const { return names_; }
-    int fieldIndex(const QString& name) const; // -1 when absent; case-insensitive
-    Field fieldByName(const QString& name);    // raises DbError when there is no such field
+    int columnCount() const { return names_.size(); }
+    const QString& columnName(int column) const { return names_.at(column); }
+    int fieldIndex(const QString& name) const;    // -1 when absent; case-insensitive
+    Field fieldByName(const QString& name) const; // raises DbError when there is no such field
     // The value of a visible row (0-based) and column, for grids.
     QVariant value(int row, int column) const;
     QVariant currentValue(int column) const;
@@ -78,51 +75,35 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
 
-    // Row writes on a dataset over one table: the table named by setUpdateTable, or the one table
-    // after "from" in the statement. Rows are found again by "id" when the dataset has that column,
-    // otherwise by all their original values.
-    void setUpdateTable(const QString& table) { updateTable_ = table; }
-    QString updateTable() const;
-    void insert();
-    void edit();
-    void post();
-    void cancel();
-    void remove();
-
 Q_SIGNALS:
-    void reset();                 // rows replaced (open, close, filter)
+    void reset();                 // rows replaced (open, close, filter, a row added or removed)
     void currentChanged(int row); // current row moved (0-based visible row, -1 none)
-    void rowChanged(int row);     // a row's values changed (after post)
-    void stateChanged();
-
-protected:
-    virtual QString selectText() const = 0;
-    virtual QSqlQuery execute() = 0;
+    void rowChanged(int row);     // a row's values changed (written)
 
 private:
-    friend class Field;
-    QSqlQuery read();
-    QVariant fieldValue(int column) const;
-    void setFieldValue(int column, const QVariant& value);
+    friend class RowWriter;
+    // What a row writer has stored: a new row (the dataset moves to it), the current row's new values,
+    // the current row gone.
+    void appendRow(QVector<QVariant> row);
+    void replaceCurrentRow(QVector<QVariant> row);
+    void removeCurrentRow();
+    const QVector<QVariant>& currentRow() const { return rows_[visible_[current_]]; }
+
     void rebuildVisible();
+    void showFilteredRows();
     void moveTo(int row);
-    QString whereOfRow(const QVector<QVariant>& row, QVector<QVariant>& binds) const;
 
     Connection& connection_;
-    State state_ = State::Inactive;
+    bool active_ = false;
     QStringList names_;
     QStringList lowerNames_;
     QVector<QVector<QVariant>> rows_;
     QVector<int> visible_;
     int current_ = -1;
     bool eof_ = true;
-    bool bof_ = true;
     QString filterText_;
     Filter filter_;
     bool filtered_ = false;
-    QString updateTable_;
-    QVector<QVariant> buffer_;
-    QVector<bool> assigned_;
 };
 
 // A query: statement text made of lines with named parameters.
@@ -131,6 +112,7 @@ class Query : public Dataset {
 public:
     explicit Query(Connection& connection, QObject* parent = nullptr)
         : Dataset(connection, parent) {}
+    const Statement& statement() const override { return statement_; }
     Statement& sql() { return statement_; }
     void clear() { statement_.clear(); }
     void add(const QString& line) { statement_.add(line); }
@@ -138,10 +120,6 @@ public:
     QString text() const { return statement_.text(); }
     void setParam(const QString& name, const QVariant& value) { statement_.setParam(name, value); }
     QVariant param(const QString& name) const { return statement_.param(name); }
-
-protected:
-    QString selectText() const override { return statement_.text(); }
-    QSqlQuery execute() override;
 
 private:
     Statement statement_;
@@ -151,20 +129,17 @@ private:
 class Table : public Dataset {
     Q_OBJECT
 public:
-    explicit Table(Connection& connection, const QString& tableName = QString(), QObject* parent = nullptr)
-        : Dataset(connection, parent)
-        , table_(tableName) {}
-    void setTableName(const QString& name) { table_ = name; }
+    explicit Table(Connection& connection, const QString& tableName = QString(), QObject* parent = nullptr);
+    const Statement& statement() const override { return statement_; }
+    void setTableName(const QString& name);
     QString tableName() const { return table_; }
-    void setOrder(const QString& columns) { order_ = columns; }
-
-protected:
-    QString selectText() const override;
-    QSqlQuery execute() override;
+    void setOrder(const QString& columns);
 
 private:
+    void compose();
     QString table_;
     QString order_;
+    Statement statement_;
 };
 
 // A statement without a result.

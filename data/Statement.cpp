@@ -46,33 +46,88 @@ QStringList Statement::paramNames() const {
     return names;
 }
 
+namespace {
+
+// Where the piece of text that starts at i ends (one past its last character), for the pieces whose
+// contents are never parameters: quoted texts and names, escape strings, comments and dollar-quoted
+// bodies; i itself when no such piece starts there.
+int literalEnd(const QString& src, int i) {
+    const int n = src.size();
+    const QChar c = src[i];
+    const auto next = [&](int at) { return at < n ? src[at] : QChar(); };
+    // E'...': a backslash escapes the character after it; a doubled quote is a quote too.
+    if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && next(i + 1) == QLatin1Char('\'') &&
+        (i == 0 || !(src[i - 1].isLetterOrNumber() || src[i - 1] == QLatin1Char('_')))) {
+        int j = i + 2;
+        while (j < n) {
+            if (src[j] == QLatin1Char('\\'))
+                j += 2;
+            else if (src[j] == QLatin1Char('\'') && next(j + 1) == QLatin1Char('\''))
+                j += 2;
+            else if (src[j] == QLatin1Char('\''))
+                return j + 1;
+            else
+                ++j;
+        }
+        return n;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        int j = i + 1;
+        while (j < n) {
+            if (src[j] == c && next(j + 1) == c)
+                j += 2;
+            else if (src[j] == c)
+                return j + 1;
+            else
+                ++j;
+        }
+        return n;
+    }
+    if (c == QLatin1Char('-') && next(i + 1) == QLatin1Char('-')) {
+        const int j = src.indexOf(QLatin1Char('\n'), i);
+        return j < 0 ? n : j;
+    }
+    // Block comments nest.
+    if (c == QLatin1Char('/') && next(i + 1) == QLatin1Char('*')) {
+        int depth = 0;
+        int j = i;
+        while (j < n) {
+            if (src[j] == QLatin1Char('/') && next(j + 1) == QLatin1Char('*')) {
+                ++depth;
+                j += 2;
+            } else if (src[j] == QLatin1Char('*') && next(j + 1) == QLatin1Char('/')) {
+                j += 2;
+                if (--depth == 0) return j;
+            } else {
+                ++j;
+            }
+        }
+        return n;
+    }
+    // $$...$$ or $tag$...$tag$ (not a positional $1).
+    if (c == QLatin1Char('$')) {
+        static const QRegularExpression tag(QStringLiteral("\\G\\$([A-Za-z_][A-Za-z_0-9]*)?\\$"));
+        const QRegularExpressionMatch opening = tag.match(src, i);
+        if (!opening.hasMatch()) return i;
+        const int close = src.indexOf(opening.captured(0), opening.capturedEnd());
+        return close < 0 ? n : close + opening.capturedLength();
+    }
+    return i;
+}
+
+} // namespace
+
 Statement::Translated Statement::translate() const {
-    // Placeholders outside quotes and comments become "?"; "::" casts are left alone.
+    // Placeholders outside literals and comments become "?"; "::" casts are left alone.
     const QString src = text();
     Translated out;
     out.text.reserve(src.size());
     const int n = src.size();
     for (int i = 0; i < n;) {
         const QChar c = src[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (src[j] == c) {
-                    if (j + 1 < n && src[j + 1] == c)
-                        j += 2;
-                    else
-                        break;
-                } else {
-                    ++j;
-                }
-            }
-            out.text += src.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && src[i + 1] == QLatin1Char('-')) {
-            int j = src.indexOf(QLatin1Char('\n'), i);
-            if (j < 0) j = n;
-            out.text += src.mid(i, j - i);
-            i = j;
+        if (const int end = literalEnd(src, i); end > i) {
+            out.text += QStringView(src).mid(i, end - i);
+            i = end;
         } else if (c == QLatin1Char(':') && i + 1 < n && src[i + 1] == QLatin1Char(':')) {
             out.text += QLatin1String("::");
             i += 2;
@@ -117,6 +172,25 @@ QSqlQuery Statement::run(Connection& connection) const {
     for (const QString& name : t.positional)
         binds << bindable(param(name));
     return connection.exec(t.text, binds);
+}
+
+QSqlQuery Statement::read(Connection& connection) const {
+    try {
+        return run(connection);
+    } catch (const DbError& e) {
+        // Inside a transaction the failure stands: the transaction went with the connection.
+        if (!e.connectionLost() || connection.inTransaction()) throw;
+    }
+    return run(connection);
+}
+
+QVariant scalar(Connection& connection, const Statement& statement) {
+    QSqlQuery q = statement.read(connection);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QVariant scalar(Connection& connection, const QString& statement) {
+    return scalar(connection, Statement(statement));
 }
 
 } // namespace data

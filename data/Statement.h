@@ -1,5 +1,5 @@
 // Statement text with named parameters (":data", names compared without regard to case), shared by
-// queries and commands.
+// datasets, commands and single values: the one path every statement of the program is sent by.
 #pragma once
 
 #include <QSqlQuery>
@@ -14,6 +14,9 @@ class Connection;
 
 class Statement {
 public:
+    Statement() = default;
+    explicit Statement(const QString& text) { setText(text); }
+
     // Text made of lines joined with line breaks.
     void clear();
     void add(const QString& line);
@@ -26,18 +29,27 @@ public:
     // The parameter names in order of appearance (lower case, each once).
     QStringList paramNames() const;
 
-    // Prepares and runs the statement on the connection; raises DbError with the server's message.
-    QSqlQuery run(Connection& connection) const;
-
-private:
+    // The text as sent: each parameter outside quotes, comments and dollar-quoted bodies becomes "?",
+    // and the parameter name behind each "?" in order.
     struct Translated {
-        QString text;                    // with ? in place of each :name
-        std::vector<QString> positional; // the name of each ?
+        QString text;
+        std::vector<QString> positional;
     };
     Translated translate() const;
 
+    // Runs the statement; raises DbError with the server's message.
+    QSqlQuery run(Connection& connection) const;
+    // Runs a statement that only reads: when it finds the connection lost outside a transaction, the
+    // connection is opened again and the statement runs once more, silently.
+    QSqlQuery read(Connection& connection) const;
+
+private:
     QStringList lines_;
     std::vector<std::pair<QString, QVariant>> params_;
 };
+
+// The first column of the first row a reading statement returns; null when it returns no row.
+QVariant scalar(Connection& connection, const Statement& statement);
+QVariant scalar(Connection& connection, const QString& statement);
 
 } // namespace data

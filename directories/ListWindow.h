@@ -49,7 +49,6 @@ public:
     // The last pick of this window: whether one was handed back since the picker opened, and what.
     bool handedBack() const { return handedBack_; }
     QString chosenName() const { return choice_.name; }
-    int chosenId() const { return choice_.id; }
 
     // The picker opening every editor makes: the tag, the list opened, "Выбрать" as the default
     // button, "Добавить" and "Удалить" hidden, the search box shown and cleared (which switches the

@@ -1,6 +1,7 @@
 #include "directories/Unit22.h"
 
 #include "data/DatasetModel.h"
+#include "data/RowWriter.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
 #include "ui/EnterKeys.h"
@@ -214,14 +215,7 @@ void TForm22::DBGrid1ColExit(int row, const QString& field, const QVariant& valu
     TDataModule6& module = forms_.DataModule6;
     if (row < norm.recordCount()) {
         if (norm.recNo() != row + 1) norm.setRecNo(row + 1);
-        norm.edit();
-        try {
-            norm.fieldByName(field).setValue(value);
-            norm.post();
-        } catch (...) {
-            norm.cancel();
-            throw;
-        }
+        data::RowWriter(norm).update({{field, value}});
         return;
     }
     // The new row: its first cell inserts the norm, always with this price row's o_id.
@@ -297,7 +291,7 @@ void TForm22::Button2Click() {
         return;
     }
     settle();
-    if (norm.recordCount() > 1) norm.remove();
+    if (norm.recordCount() > 1) data::RowWriter(norm).remove();
     norm.refresh();
 }
 

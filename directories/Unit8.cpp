@@ -1,5 +1,6 @@
 #include "directories/Unit8.h"
 
+#include "data/RowWriter.h"
 #include "directories/Unit9.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
@@ -41,6 +42,6 @@ void TForm8::changeRow() {
 
 void TForm8::removeRow() {
     if (!ui::question(QStringLiteral("Удалить вид операции?"))) return;
-    dataset().remove();
+    data::RowWriter(dataset()).remove();
     reopenAt(0);
 }

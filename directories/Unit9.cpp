@@ -1,5 +1,6 @@
 #include "directories/Unit9.h"
 
+#include "data/RowWriter.h"
 #include "data/Sql.h"
 #include "startup/Forms.h"
 #include "startup/Unit6.h"
@@ -51,17 +52,11 @@ void TForm9::Button1Click() {
             : module.IsDuplicate(
                   duplicateStatement(upper, kinds.fieldByName(QStringLiteral("id")).asInteger()), message))
         return;
+    const data::RowWriter::Values kind{{QStringLiteral("vid"), name}};
     if (Tag == 1)
-        kinds.insert();
+        data::RowWriter(kinds).insert(kind);
     else
-        kinds.edit();
-    try {
-        kinds.fieldByName(QStringLiteral("vid")).setValue(name);
-        kinds.post();
-    } catch (...) {
-        kinds.cancel(); // the list stays browsable after a refused write
-        throw;
-    }
+        data::RowWriter(kinds).update(kind);
     kinds.close();
     kinds.open();
     accept();

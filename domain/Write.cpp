@@ -42,11 +42,8 @@ void send(data::Connection& connection, data::Command* through, const QString& s
     through->execute();
 }
 
-int readInteger(data::Connection& connection, const QString& statement, const QString& column) {
-    data::Query query(connection);
-    query.setText(statement);
-    query.open();
-    return query.fieldByName(column).asInteger();
+int readInteger(data::Connection& connection, const QString& statement, const QString&) {
+    return data::scalar(connection, statement).toInt();
 }
 
 } // namespace domain

@@ -24,18 +24,7 @@ TDataModule6::TDataModule6(QObject* parent)
     , H_Tabel_3(ADO_DB) {}
 
 bool TDataModule6::IsDuplicate(const QString& statement, const QString& message) {
-    Control.close();
-    Control.clear();
-    Control.add(statement);
-    bool duplicate = false;
-    try {
-        Control.open();
-        duplicate = Control.fieldByName(QStringLiteral("cnt")).asInteger() > 0;
-    } catch (...) {
-        Control.close();
-        throw;
-    }
-    Control.close();
+    const bool duplicate = data::scalar(ADO_DB, statement).toInt() > 0;
     if (duplicate) ui::error(message, QStringLiteral("Ошибка"));
     return duplicate;
 }

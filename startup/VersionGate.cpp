@@ -1,5 +1,6 @@
 #include "startup/VersionGate.h"
 
+#include "data/RowWriter.h"
 #include "startup/Unit6.h"
 #include "ui/Clock.h"
 
@@ -37,19 +38,14 @@ GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp) {
     module.DecimalDelim = ver.fieldByName(QStringLiteral("delim")).asString();
     if (ver.isEmpty()) {
         // A database without a version record gets one with this program's stamp.
-        ver.insert();
-        ver.fieldByName(QStringLiteral("d")).setValue(stamp.date);
-        ver.fieldByName(QStringLiteral("t")).setValue(stamp.time);
-        ver.fieldByName(QStringLiteral("delim")).setValue(QStringLiteral("")); // empty, not null
-        ver.post();
+        data::RowWriter(ver).insert({{QStringLiteral("d"), stamp.date},
+                                     {QStringLiteral("t"), stamp.time},
+                                     {QStringLiteral("delim"), QStringLiteral("")}}); // empty, not null
     } else {
         const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
         const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
         if (d < stamp.date || (d == stamp.date && t < stamp.time)) {
-            ver.edit();
-            ver.fieldByName(QStringLiteral("d")).setValue(stamp.date);
-            ver.fieldByName(QStringLiteral("t")).setValue(stamp.time);
-            ver.post();
+            data::RowWriter(ver).update({{QStringLiteral("d"), stamp.date}, {QStringLiteral("t"), stamp.time}});
         }
     }
     const int d = ver.fieldByName(QStringLiteral("d")).asInteger();

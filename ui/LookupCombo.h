@@ -17,8 +17,6 @@ public:
 
     void bind(data::Dataset& list, const QString& keyField, const QString& displayField);
 
-    // The chosen key; invalid before anything was chosen.
-    QVariant keyValue() const { return key_; }
     // The chosen key as an integer, 0 when nothing is chosen.
     qint64 keyInteger() const;
     // Chooses the row with this key; a key the list does not hold shows nothing but is kept.

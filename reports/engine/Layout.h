@@ -92,7 +92,6 @@ public:
     Band& background(const QColor& color);
     Band& frame(Sides sides, LineStyle style = LineStyle::Solid, const QColor& color = Qt::black);
 
-    bool isDeclared() const { return !rows_.empty() || height_ > 0; }
     Item* find(const QString& name);
 
 private:

@@ -23,8 +23,6 @@ struct Cell {
     bool isNumber = false;
     bool textFormat = false; // number format "@": whatever is put into the cell stays text
     bool bold = false;
-
-    bool isBlank() const { return !isNumber && text.isEmpty(); }
 };
 
 class Sheet {

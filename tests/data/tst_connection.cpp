@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/RowWriter.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestMain.h"
 
@@ -83,9 +84,7 @@ private Q_SLOTS:
             case Path::RowWrite:
                 q.setText(QStringLiteral("select * from public.t"));
                 q.open();
-                q.insert();
-                q.fieldByName(statement).setValue(value);
-                q.post();
+                RowWriter(q).insert({{statement, value}});
                 break;
             }
         };

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/DbError.h"
+#include "data/RowWriter.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestMain.h"
 
@@ -109,22 +110,18 @@ private Q_SLOTS:
         Query q(*connection);
         q.setText(QStringLiteral("select * from public.t order by id"));
         q.open();
-        q.insert();
-        q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("O'Neil Ёжиков"));
-        q.fieldByName(QStringLiteral("qty")).setValue(7);
-        q.post();
+        RowWriter(q).insert(
+            {{QStringLiteral("qty"), 7}, {QStringLiteral("name"), QStringLiteral("O'Neil Ёжиков")}});
         QVERIFY(q.fieldByName(QStringLiteral("id")).asInteger() > 3); // the key the database gave it
         QCOMPARE(db->value("select qty from public.t where name = 'O''Neil Ёжиков'"), QStringLiteral("7"));
 
         QVERIFY(q.locate(QStringLiteral("name"), QStringLiteral("b")));
-        q.edit();
-        q.fieldByName(QStringLiteral("qty")).setValue(42);
-        q.post();
+        RowWriter(q).update({{QStringLiteral("qty"), 42}});
         QCOMPARE(q.fieldByName(QStringLiteral("qty")).asInteger(), 42);
         QCOMPARE(db->value("select qty from public.t where name = 'b'"), QStringLiteral("42"));
 
         QVERIFY(q.locate(QStringLiteral("name"), QStringLiteral("a")));
-        q.remove();
+        RowWriter(q).remove();
         QCOMPARE(q.recordCount(), 3);
         QCOMPARE(db->value("select count(*) from public.t where name = 'a'"), QStringLiteral("0"));
     }
@@ -133,11 +130,17 @@ private Q_SLOTS:
         db->exec("insert into accounts_dep.ver values (20240225, 90000, '.')");
         Table ver(*connection, QStringLiteral("accounts_dep.ver"));
         ver.open();
-        ver.edit();
-        ver.fieldByName(QStringLiteral("d")).setValue(20240226);
-        ver.post();
+        RowWriter(ver).update({{QStringLiteral("d"), 20240226}});
         QCOMPARE(db->values("select d || '/' || t || '/' || delim from accounts_dep.ver"),
                  QStringList({"20240226/90000/."}));
+    }
+
+    void singleValues() {
+        QCOMPARE(scalar(*connection, QStringLiteral("select count(*) from public.t")).toInt(), 3);
+        QVERIFY(scalar(*connection, QStringLiteral("select id from public.t where false")).isNull());
+        Statement named(QStringLiteral("select name from public.t where qty = :q"));
+        named.setParam(QStringLiteral("q"), 3);
+        QCOMPARE(scalar(*connection, named).toString(), QStringLiteral("c"));
     }
 
     void serverErrorsCarryTheServerMessage() {
@@ -184,6 +187,11 @@ private Q_SLOTS:
             t.commit();
         }
         QCOMPARE(db->value("select count(*) from public.t where name = 'in'"), QStringLiteral("1"));
+        // One transaction at a time.
+        {
+            Transaction t(*connection);
+            QVERIFY_THROWS_EXCEPTION(DbError, connection->begin());
+        }
         // Autocommit again afterwards.
         connection->execute(QStringLiteral("insert into public.t (name) values ('after')"));
         QCOMPARE(db->value("select count(*) from public.t where name = 'after'"), QStringLiteral("1"));

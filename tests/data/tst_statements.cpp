@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatasetModel.h"
 #include "data/Filter.h"
+#include "data/RowWriter.h"
 #include "data/Sql.h"
 #include "tests/support/TestMain.h"
 
@@ -35,6 +36,60 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(data::sql::price(value), text);
+    }
+
+    // How the program reads its own statement texts: which ":name" is a parameter (it becomes "?"), and
+    // which one table a dataset's rows are written back to.
+    void statementParser_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<QString>("updateTable");
+        QTest::newRow("names without regard to case")
+            << "select * from public.t where a=:A and b=:b and c=:a"
+            << "select * from public.t where a=? and b=? and c=?" << QStringList{"a", "b"} << "public.t";
+        QTest::newRow(":: casts") << "select :d::date, x::text from t"
+                                  << "select ?::date, x::text from t" << QStringList{"d"} << "t";
+        QTest::newRow("quoted texts and names")
+            << "select ':x', \"c:y\", 'it''s :z' from t where a=:a"
+            << "select ':x', \"c:y\", 'it''s :z' from t where a=?" << QStringList{"a"} << "t";
+        QTest::newRow("E'' strings") << "select E'\\':x' || e'a\\\\' || :y"
+                                     << "select E'\\':x' || e'a\\\\' || ?" << QStringList{"y"} << "";
+        QTest::newRow("line comments") << "select 1 -- :x\n, :y"
+                                       << "select 1 -- :x\n, ?" << QStringList{"y"} << "";
+        QTest::newRow("block comments, nested") << "select /* :x /* :y */ :z */ :w"
+                                                << "select /* :x /* :y */ :z */ ?" << QStringList{"w"} << "";
+        QTest::newRow("$$ blocks") << "do $$ begin perform :x; end $$; select :y"
+                                   << "do $$ begin perform :x; end $$; select ?" << QStringList{"y"} << "";
+        QTest::newRow("tagged $ blocks") << "select $f$ :x $ $f$, $1, :y"
+                                         << "select $f$ :x $ $f$, $1, ?" << QStringList{"y"} << "";
+        QTest::newRow("an alias") << "select * from accounts_dep.norm n where n.o_id = :o"
+                                  << "select * from accounts_dep.norm n where n.o_id = ?" << QStringList{"o"}
+                                  << "accounts_dep.norm";
+        QTest::newRow("an alias with as")
+            << "select * from public.t as x order by id"
+            << "select * from public.t as x order by id" << QStringList{} << "public.t";
+        QTest::newRow("a subquery in the columns")
+            << "select (select max(x) from y) as m from public.t"
+            << "select (select max(x) from y) as m from public.t" << QStringList{} << "public.t";
+        QTest::newRow("a join") << "select * from a join b on a.id = b.id where a.x = :x"
+                                << "select * from a join b on a.id = b.id where a.x = ?" << QStringList{"x"}
+                                << "";
+        QTest::newRow("a list of tables") << "select * from a, b where a.id = b.id"
+                                          << "select * from a, b where a.id = b.id" << QStringList{} << "";
+        QTest::newRow("an alias and a join")
+            << "select * from a x left join b y on true"
+            << "select * from a x left join b y on true" << QStringList{} << "";
+    }
+    void statementParser() {
+        QFETCH(QString, statement);
+        QFETCH(QString, sent);
+        QFETCH(QStringList, parameters);
+        QFETCH(QString, updateTable);
+        data::Statement s(statement);
+        QCOMPARE(s.translate().text, sent);
+        QCOMPARE(s.paramNames(), parameters);
+        QCOMPARE(data::tableReadBy(statement), updateTable);
     }
 
     void dateIsDayFirst() { QCOMPARE(data::sql::date(QDate(2021, 3, 5)), QStringLiteral("05.03.2021")); }
