@@ -1,9 +1,9 @@
 // Piecework: piece-rate production accounting.
 #include "ProgramInfo.h"
 #include "data/Connection.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
 #include "startup/Startup.h"
-#include "startup/Unit6.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
 

@@ -1,8 +1,8 @@
 // Journal window: one activation over a busy day (2,000 entries in each of the four shifts): the
 // four lists read again and the grid painted.
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/support/Support.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     testing::TestProgram program;
     program.db.exec(QString::fromUtf8(kPlant));
     ui::Clock::set(QDateTime(kDay, QTime(10, 0)));
-    TForm1& journal = *program.forms->Form1;
+    JournalWindow& journal = *program.forms->journal;
     // As the login leaves it.
     journal.currentShift = 1;
     for (int shift = 1; shift <= 4; ++shift)
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
 
     // The server process serving the program's connection.
-    QSqlQuery backend(program.module->ADO_DB.database());
+    QSqlQuery backend(program.module->connection.database());
     backend.exec(QStringLiteral("select pg_backend_pid()"));
     backend.next();
     const qint64 serverPid = backend.value(0).toLongLong();

@@ -1,13 +1,13 @@
 // The four period reports over a year of a 300-worker plant (the demo plant's products, kinds and
 // prices; a year of journal and extra work): time to run each report's query and time to lay its
-// pages out. Optional argument: a folder to keep each report's PDF in (Form16.pdf, ...), to look at.
+// pages out. Optional argument: a folder to keep each report's PDF in (workersReport.pdf, ...), to look at.
 #include "reports/PeriodLayout.h"
-#include "reports/Unit16.h"
-#include "reports/Unit17.h"
-#include "reports/Unit20.h"
-#include "reports/Unit21.h"
+#include "reports/ProductsDetailLayout.h"
+#include "reports/ProductsReportLayout.h"
+#include "reports/WorkersDetailLayout.h"
+#include "reports/WorkersReportLayout.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/support/Support.h"
 
 #include <QApplication>
@@ -100,10 +100,10 @@ int main(int argc, char* argv[]) {
 
     Forms& forms = *program.forms;
     const std::vector<std::pair<const char*, PeriodLayout*>> reports{
-        {"workers (TForm16)", forms.Form16},
-        {"products (TForm17)", forms.Form17},
-        {"detailed workers (TForm20)", forms.Form20},
-        {"detailed products (TForm21)", forms.Form21},
+        {"workers (WorkersReportLayout)", forms.workersReport},
+        {"products (ProductsReportLayout)", forms.productsReport},
+        {"detailed workers (WorkersDetailLayout)", forms.workersDetail},
+        {"detailed products (ProductsDetailLayout)", forms.productsDetail},
     };
     // The server compiles the large plans of these reports by JIT: the query is timed with the
     // server's setting and again with JIT off in this session.
@@ -121,7 +121,7 @@ int main(int argc, char* argv[]) {
                 "query ms, no JIT", "layout ms", "pages");
     std::printf(
         "|------------------------------|--------|-----------|------------------|-----------|-------|\n");
-    data::Connection& connection = program.module->ADO_DB;
+    data::Connection& connection = program.module->connection;
     for (const auto& [name, layout] : reports) {
         data::Query& query = layout->query();
         std::vector<double> queryMs, noJitMs, layoutMs;

@@ -1,12 +1,12 @@
 set(FOLDER_SOURCES
     ListWindow.cpp
     EditorWindow.cpp
-    Unit2.cpp
-    Unit3.cpp
-    Unit4.cpp
-    Unit5.cpp
-    Unit7.cpp
-    Unit8.cpp
-    Unit9.cpp
-    Unit10.cpp
-    Unit22.cpp)
+    WorkerEditor.cpp
+    ProductList.cpp
+    PriceList.cpp
+    WorkerList.cpp
+    ProductEditor.cpp
+    OperationKindList.cpp
+    OperationKindEditor.cpp
+    PriceEditor.cpp
+    PriceNormsWindow.cpp)

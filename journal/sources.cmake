@@ -1,3 +1,3 @@
 set(FOLDER_SOURCES
-    Unit1.cpp
-    Unit11.cpp)
+    JournalWindow.cpp
+    EntryEditor.cpp)

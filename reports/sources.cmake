@@ -1,7 +1,7 @@
 set(FOLDER_SOURCES
-    Unit16.cpp
-    Unit17.cpp
-    Unit18.cpp
-    Unit20.cpp
-    Unit21.cpp
+    WorkersReportLayout.cpp
+    ProductsReportLayout.cpp
+    SummaryReportsWindow.cpp
+    WorkersDetailLayout.cpp
+    ProductsDetailLayout.cpp
     PeriodLayout.cpp)

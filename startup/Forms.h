@@ -5,34 +5,34 @@
 #include <QString>
 #include <QStringList>
 
-class TDataModule6;
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-class TForm7;
-class TForm8;
-class TForm9;
-class TForm10;
-class TForm11;
-class TForm15;
-class TForm16;
-class TForm17;
-class TForm18;
-class TForm19;
-class TForm20;
-class TForm21;
-class TForm22;
-class TForm23;
-class TForm24;
-class TForm25;
-class TForm26;
-class TForm27;
+class DataModule;
+class JournalWindow;
+class WorkerEditor;
+class ProductList;
+class PriceList;
+class WorkerList;
+class ProductEditor;
+class OperationKindList;
+class OperationKindEditor;
+class PriceEditor;
+class EntryEditor;
+class ShiftTimesheetLayout;
+class WorkersReportLayout;
+class ProductsReportLayout;
+class SummaryReportsWindow;
+class ShiftTimesheetWindow;
+class WorkersDetailLayout;
+class ProductsDetailLayout;
+class PriceNormsWindow;
+class LoginWindow;
+class ExtraWorkEditor;
+class ExtraWorkRegister;
+class NomenclaturePicker;
+class PayTimesheetWindow;
 
 class Forms {
 public:
-    explicit Forms(TDataModule6& module);
+    explicit Forms(DataModule& module);
     ~Forms();
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
@@ -49,30 +49,30 @@ public:
     // database cannot be reached the operator chooses between trying again and leaving the program.
     void checkVersionReported();
 
-    TDataModule6& DataModule6;
-    TForm1* Form1 = nullptr;
-    TForm23* Form23 = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
-    TForm5* Form5 = nullptr;
-    TForm7* Form7 = nullptr;
-    TForm8* Form8 = nullptr;
-    TForm9* Form9 = nullptr;
-    TForm10* Form10 = nullptr;
-    TForm11* Form11 = nullptr;
-    TForm18* Form18 = nullptr;
-    TForm19* Form19 = nullptr;
-    TForm21* Form21 = nullptr;
-    TForm15* Form15 = nullptr;
-    TForm16* Form16 = nullptr;
-    TForm17* Form17 = nullptr;
-    TForm20* Form20 = nullptr;
-    TForm22* Form22 = nullptr;
-    TForm24* Form24 = nullptr;
-    TForm25* Form25 = nullptr;
-    TForm26* Form26 = nullptr;
-    TForm27* Form27 = nullptr;
+    DataModule& module;
+    JournalWindow* journal = nullptr;
+    LoginWindow* login = nullptr;
+    WorkerEditor* workerEditor = nullptr;
+    ProductList* productList = nullptr;
+    PriceList* priceList = nullptr;
+    WorkerList* workerList = nullptr;
+    ProductEditor* productEditor = nullptr;
+    OperationKindList* operationKindList = nullptr;
+    OperationKindEditor* operationKindEditor = nullptr;
+    PriceEditor* priceEditor = nullptr;
+    EntryEditor* entryEditor = nullptr;
+    SummaryReportsWindow* summaryReports = nullptr;
+    ShiftTimesheetWindow* shiftTimesheet = nullptr;
+    ProductsDetailLayout* productsDetail = nullptr;
+    ShiftTimesheetLayout* shiftTimesheetLayout = nullptr;
+    WorkersReportLayout* workersReport = nullptr;
+    ProductsReportLayout* productsReport = nullptr;
+    WorkersDetailLayout* workersDetail = nullptr;
+    PriceNormsWindow* priceNorms = nullptr;
+    ExtraWorkEditor* extraWorkEditor = nullptr;
+    ExtraWorkRegister* extraWorkRegister = nullptr;
+    NomenclaturePicker* nomenclaturePicker = nullptr;
+    PayTimesheetWindow* payTimesheet = nullptr;
 
 private:
     bool gateRunning_ = false; // a gate run, or its message, is under way

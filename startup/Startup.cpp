@@ -2,9 +2,9 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit23.h"
-#include "startup/Unit6.h"
+#include "startup/LoginWindow.h"
 #include "ui/Messages.h"
 
 namespace startup {
@@ -60,17 +60,17 @@ QStringList missingRelations(data::Connection& connection) {
 
 Program start(const QStringList& arguments) {
     Program program;
-    program.module = std::make_unique<TDataModule6>();
-    TDataModule6& module = *program.module;
-    module.ADO_DB.close();
-    if (!module.ADO_DB.open(data::connectionStringFromArguments(arguments))) {
+    program.module = std::make_unique<DataModule>();
+    DataModule& module = *program.module;
+    module.connection.close();
+    if (!module.connection.open(data::connectionStringFromArguments(arguments))) {
         ui::error(QStringLiteral("Подключение к БД отсутсвует!!!"), QStringLiteral("Ошибка!"));
         program.module.reset();
         return program;
     }
     // Without its relations the program could only fail at every action (and, without the version
     // record, at every activation of the login window): it says once what is missing and ends.
-    const QStringList missing = missingRelations(module.ADO_DB);
+    const QStringList missing = missingRelations(module.connection);
     if (!missing.isEmpty()) {
         ui::error(missingMessage(missing), QStringLiteral("Ошибка"));
         program.module.reset();
@@ -78,7 +78,7 @@ Program start(const QStringList& arguments) {
     }
     program.forms = std::make_unique<Forms>(module);
     program.forms->createAll();
-    program.forms->Form23->show();
+    program.forms->login->show();
     return program;
 }
 

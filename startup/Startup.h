@@ -5,7 +5,7 @@
 #include <memory>
 
 class Forms;
-class TDataModule6;
+class DataModule;
 
 namespace data {
 class Connection;
@@ -14,7 +14,7 @@ class Connection;
 namespace startup {
 
 struct Program {
-    std::unique_ptr<TDataModule6> module;
+    std::unique_ptr<DataModule> module;
     std::unique_ptr<Forms> forms;
 };
 

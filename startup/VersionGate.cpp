@@ -1,7 +1,7 @@
 #include "startup/VersionGate.h"
 
 #include "data/RowWriter.h"
-#include "startup/Unit6.h"
+#include "startup/DataModule.h"
 #include "ui/Clock.h"
 
 namespace startup {
@@ -31,8 +31,8 @@ BuildStamp currentBuildStamp() {
     return {buildDateNumber(text.date), buildTimeNumber(text.time)};
 }
 
-GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp) {
-    data::Table ver(module.ADO_DB, QStringLiteral("accounts_dep.ver"));
+GateResult runVersionGate(DataModule& module, const BuildStamp& stamp) {
+    data::Table ver(module.connection, QStringLiteral("accounts_dep.ver"));
     ver.open();
     ver.first();
     module.DecimalDelim = ver.fieldByName(QStringLiteral("delim")).asString();
@@ -45,7 +45,8 @@ GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp) {
         const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
         const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
         if (d < stamp.date || (d == stamp.date && t < stamp.time)) {
-            data::RowWriter(ver).update({{QStringLiteral("d"), stamp.date}, {QStringLiteral("t"), stamp.time}});
+            data::RowWriter(ver).update(
+                {{QStringLiteral("d"), stamp.date}, {QStringLiteral("t"), stamp.time}});
         }
     }
     const int d = ver.fieldByName(QStringLiteral("d")).asInteger();

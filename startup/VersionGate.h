@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class TDataModule6;
+class DataModule;
 
 namespace startup {
 
@@ -23,6 +23,6 @@ enum class GateResult { Passed, Refused };
 
 // Reads the version record, takes its delimiter into DecimalDelim, raises an older stamp (or creates
 // the missing row) to this program's stamp, and reports whether a newer build has connected.
-GateResult runVersionGate(TDataModule6& module, const BuildStamp& stamp);
+GateResult runVersionGate(DataModule& module, const BuildStamp& stamp);
 
 } // namespace startup

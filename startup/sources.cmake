@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES Unit6.cpp Unit23.cpp VersionGate.cpp Forms.cpp Startup.cpp)
+set(FOLDER_SOURCES DataModule.cpp LoginWindow.cpp VersionGate.cpp Forms.cpp Startup.cpp)

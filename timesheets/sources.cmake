@@ -1,8 +1,8 @@
 set(FOLDER_SOURCES
     MonthChoice.cpp
-    Unit15.cpp
-    Unit19.cpp
-    Unit24.cpp
-    Unit25.cpp
-    Unit26.cpp
-    Unit27.cpp)
+    ShiftTimesheetLayout.cpp
+    ShiftTimesheetWindow.cpp
+    ExtraWorkEditor.cpp
+    ExtraWorkRegister.cpp
+    NomenclaturePicker.cpp
+    PayTimesheetWindow.cpp)

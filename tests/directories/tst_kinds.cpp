@@ -1,9 +1,9 @@
 // The operation kinds list and editor against the real server: the case-free duplicate check,
 // picking, and the directory opening after a pick.
-#include "directories/Unit8.h"
-#include "directories/Unit9.h"
+#include "directories/OperationKindEditor.h"
+#include "directories/OperationKindList.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -22,8 +22,8 @@ const QString kDuplicate = QStringLiteral("Такая операция уже з
 class KindsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    TForm8* list = nullptr;
-    TForm9* editor = nullptr;
+    OperationKindList* list = nullptr;
+    OperationKindEditor* editor = nullptr;
 
     data::Query& kinds() { return program->module->Vid_oper; }
     QStringList stored() {
@@ -44,8 +44,8 @@ private Q_SLOTS:
         program = std::make_unique<TestProgram>();
         program->db.exec(
             "insert into accounts_dep.vid_oper (vid) values ('Покраска'), ('Сборка'), ('O''Brien')");
-        list = program->forms->Form8;
-        editor = program->forms->Form9;
+        list = program->forms->operationKindList;
+        editor = program->forms->operationKindEditor;
     }
     void cleanup() { program.reset(); }
 

@@ -1,14 +1,14 @@
 // The operation price list, its editor and the norms window against the real server: the list with
 // its lowest prices and norm counts, search, new and changed price rows, norms, deletes, the empty
 // list and the spreadsheet export.
-#include "directories/Unit10.h"
-#include "directories/Unit22.h"
-#include "directories/Unit3.h"
-#include "directories/Unit4.h"
-#include "directories/Unit8.h"
+#include "directories/OperationKindList.h"
+#include "directories/PriceEditor.h"
+#include "directories/PriceList.h"
+#include "directories/PriceNormsWindow.h"
+#include "directories/ProductList.h"
 #include "reports/workbook/Excel.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
@@ -53,9 +53,9 @@ const int kShown[] = {0, 1, 2, 3, 7};
 class PricesTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    TForm4* list = nullptr;
-    TForm10* editor = nullptr;
-    TForm22* norms = nullptr;
+    PriceList* list = nullptr;
+    PriceEditor* editor = nullptr;
+    PriceNormsWindow* norms = nullptr;
 
     data::Query& oper() { return program->module->Oper; }
     QString value(const QString& sql) { return program->db.value(sql); }
@@ -93,15 +93,15 @@ private Q_SLOTS:
     void init() {
         program = std::make_unique<TestProgram>();
         program->db.exec(kPrices);
-        list = program->forms->Form4;
-        editor = program->forms->Form10;
-        norms = program->forms->Form22;
+        list = program->forms->priceList;
+        editor = program->forms->priceEditor;
+        norms = program->forms->priceNorms;
     }
     void cleanup() { program.reset(); }
 
     void listShowsLowestPriceAndNormCount() {
         testing::openAsDirectory(*list);
-        QCOMPARE(oper().text(), TForm4::listStatement().join(QLatin1Char('\n')));
+        QCOMPARE(oper().text(), PriceList::listStatement().join(QLatin1Char('\n')));
         QStringList titles;
         for (int column : kShown)
             titles << list->DBGrid1->model()->headerData(column, Qt::Horizontal).toString();
@@ -142,8 +142,8 @@ private Q_SLOTS:
             editor->Button1Click();
             return editor->result();
         });
-        scripts.push(choose(program->forms->Form3, "marka", "Полка П-3"));
-        scripts.push(choose(program->forms->Form8, "vid", "Сборка"));
+        scripts.push(choose(program->forms->productList, "marka", "Полка П-3"));
+        scripts.push(choose(program->forms->operationKindList, "vid", "Сборка"));
         testing::openAsDirectory(*list);
         list->Button1Click();
         QCOMPARE(messages.count(), 0);

@@ -1,9 +1,9 @@
 // The products list and editor against the real server: the delete paths, the duplicate check,
 // validation, the rate's decimal delimiter and picking.
-#include "directories/Unit3.h"
-#include "directories/Unit7.h"
+#include "directories/ProductEditor.h"
+#include "directories/ProductList.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -37,8 +37,8 @@ const QString kPlain = QStringLiteral("Удалить изделие? ");
 class ProductsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    TForm3* list = nullptr;
-    TForm7* editor = nullptr;
+    ProductList* list = nullptr;
+    ProductEditor* editor = nullptr;
 
     data::Query& izdel() { return program->module->Izdel; }
     QString count(const QString& from) { return program->db.value("select count(*) from " + from); }
@@ -65,8 +65,8 @@ private Q_SLOTS:
         program = std::make_unique<TestProgram>();
         program->db.exec(kProducts);
         program->module->DecimalDelim = ".";
-        list = program->forms->Form3;
-        editor = program->forms->Form7;
+        list = program->forms->productList;
+        editor = program->forms->productEditor;
     }
     void cleanup() { program.reset(); }
 
@@ -97,7 +97,7 @@ private Q_SLOTS:
     void cutOffIsInTheYear2000() {
         QFETCH(QDate, today);
         QFETCH(QDate, cutOff);
-        QCOMPARE(TForm3::cutOff(today), cutOff);
+        QCOMPARE(ProductList::cutOff(today), cutOff);
     }
 
     void deletePaths_data() {
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY2(messages.last().detail.contains("изделие используется"), qPrintable(messages.last().detail));
         QCOMPARE(count("accounts_dep.smena where i_id = 1"), QStringLiteral("1"));
         QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"), QStringLiteral("4"));
-        QVERIFY(!program->module->ADO_DB.inTransaction());
+        QVERIFY(!program->module->connection.inTransaction());
     }
 
     void incompleteInputIsRefused_data() {

@@ -1,8 +1,8 @@
 // The workers list and editor against the real server: search, picking, adding, changing, deleting.
-#include "directories/Unit2.h"
-#include "directories/Unit5.h"
+#include "directories/WorkerEditor.h"
+#include "directories/WorkerList.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -36,8 +36,8 @@ QString workerId(TestProgram& program, const QString& fio) {
 class WorkersTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    TForm5* list = nullptr;
-    TForm2* editor = nullptr;
+    WorkerList* list = nullptr;
+    WorkerEditor* editor = nullptr;
 
     data::Query& workers() { return program->module->Workers; }
 
@@ -57,8 +57,8 @@ private Q_SLOTS:
     void init() {
         program = std::make_unique<TestProgram>();
         program->db.exec(kWorkers);
-        list = program->forms->Form5;
-        editor = program->forms->Form2;
+        list = program->forms->workerList;
+        editor = program->forms->workerEditor;
     }
     void cleanup() { program.reset(); }
 

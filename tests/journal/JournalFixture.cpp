@@ -1,9 +1,9 @@
 #include "tests/journal/JournalFixture.h"
 
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit23.h"
-#include "startup/Unit6.h"
+#include "startup/LoginWindow.h"
 #include "ui/Clock.h"
 
 namespace testing {
@@ -34,8 +34,8 @@ QString insertEntry(const Entry& e) {
 
 JournalProgram::JournalProgram(const QDate& today)
     : module(*program.module)
-    , journal(*program.forms->Form1)
-    , login(*program.forms->Form23) {
+    , journal(*program.forms->journal)
+    , login(*program.forms->login) {
     ui::Clock::set(QDateTime(today, QTime(10, 0)));
     program.db.exec(QString::fromUtf8(kPlant));
 }

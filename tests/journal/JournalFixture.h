@@ -7,9 +7,9 @@
 #include <QString>
 #include <memory>
 
-class TForm1;
-class TForm23;
-class TDataModule6;
+class JournalWindow;
+class LoginWindow;
+class DataModule;
 
 namespace testing {
 
@@ -47,9 +47,9 @@ public:
 
     TestProgram program;
     MessageRecorder messages;
-    TDataModule6& module;
-    TForm1& journal;
-    TForm23& login;
+    DataModule& module;
+    JournalWindow& journal;
+    LoginWindow& login;
     int ends = 0; // the program's end requests
 };
 

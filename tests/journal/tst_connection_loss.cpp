@@ -1,11 +1,11 @@
 // The journal when the server drops the program's connection: a refresh connects again without a word,
 // a save tells the operator once, in Russian, that nothing was saved, and the next action connects again.
-#include "directories/Unit4.h"
-#include "directories/Unit5.h"
-#include "journal/Unit1.h"
-#include "journal/Unit11.h"
+#include "directories/PriceList.h"
+#include "directories/WorkerList.h"
+#include "journal/EntryEditor.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/ErrorReport.h"
@@ -35,7 +35,7 @@ private Q_SLOTS:
         QVERIFY(ui::runReported([&] { p.journal.Button8Click(); }));
         QCOMPARE(p.messages.count(), 0);
         QCOMPARE(p.module.Smena1.recordCount(), 2);
-        QVERIFY(!p.module.ADO_DB.lost());
+        QVERIFY(!p.module.connection.lost());
     }
 
     // The foreman has picked the worker and the operation and typed the entry; the server drops the
@@ -45,7 +45,7 @@ private Q_SLOTS:
         p.program.db.exec(
             "insert into accounts_dep.norm (o_id, norma, prize, price) values (100, 10, 0, 10);");
         QVERIFY(p.logIn());
-        TForm11& editor = *p.program.forms->Form11;
+        EntryEditor& editor = *p.program.forms->entryEditor;
         bool stayedOpen = false;
         bool reported = true;
         ModalScripts scripts;
@@ -60,13 +60,13 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         scripts.push([&](QDialog*) {
-            TForm5& workers = *p.program.forms->Form5;
+            WorkerList& workers = *p.program.forms->workerList;
             workers.dataset().locate(QStringLiteral("fio"), QStringLiteral("Иванов И.И."));
             workers.Button2Click();
             return workers.result();
         });
         scripts.push([&](QDialog*) {
-            TForm4& prices = *p.program.forms->Form4;
+            PriceList& prices = *p.program.forms->priceList;
             prices.dataset().locate(QStringLiteral("id"), 100);
             prices.Button2Click();
             return prices.result();

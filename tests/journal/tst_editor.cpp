@@ -4,14 +4,14 @@
 // month, recomputing the cell a moved entry left).
 #include "ProgramInfo.h"
 #include "data/Connection.h"
-#include "directories/Unit4.h"
-#include "directories/Unit5.h"
+#include "directories/PriceList.h"
+#include "directories/WorkerList.h"
 #include "domain/JournalStore.h"
 #include "domain/LockOrder.h"
-#include "journal/Unit1.h"
-#include "journal/Unit11.h"
+#include "journal/EntryEditor.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/ErrorReport.h"
@@ -65,14 +65,14 @@ QStringList shiftRows(const JournalProgram& p, int worker) {
 class EditorTest : public QObject {
     Q_OBJECT
     std::optional<JournalProgram> p;
-    TForm11* editor = nullptr;
+    EntryEditor* editor = nullptr;
 
     QString value(const QString& sql) { return p->program.db.value(sql); }
 
     // Scripts for the two pickers: the worker with the name, the price row with the id.
     std::function<int(QDialog*)> pickWorker(const QString& name) {
         return [this, name](QDialog*) {
-            TForm5& list = *p->program.forms->Form5;
+            WorkerList& list = *p->program.forms->workerList;
             if (!list.dataset().locate(QStringLiteral("fio"), name))
                 qWarning("no worker %s", qPrintable(name));
             list.Button2Click();
@@ -81,7 +81,7 @@ class EditorTest : public QObject {
     }
     std::function<int(QDialog*)> pickOperation(int id) {
         return [this, id](QDialog*) {
-            TForm4& list = *p->program.forms->Form4;
+            PriceList& list = *p->program.forms->priceList;
             if (!list.dataset().locate(QStringLiteral("id"), id)) qWarning("no price row %d", id);
             list.Button2Click();
             return list.result();
@@ -128,7 +128,7 @@ class EditorTest : public QObject {
     void start(const QDate& today = kToday) {
         p.emplace(today);
         p->program.db.exec(kPrices);
-        editor = p->program.forms->Form11;
+        editor = p->program.forms->entryEditor;
         QVERIFY(p->logIn());
     }
 
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(kept);
         QVERIFY2(p->messages.last().detail.contains("табель закрыт"), qPrintable(p->messages.last().detail));
         QCOMPARE(value("select count(*) from accounts_dep.smena"), QStringLiteral("0"));
-        QVERIFY(!p->module.ADO_DB.inTransaction());
+        QVERIFY(!p->module.connection.inTransaction());
     }
 
     // An entry deleted at another workstation while it was being changed is not written again.

@@ -2,26 +2,26 @@
 // the window is closed once with a click on its cancel or exit button, opened again, typed into, and
 // Enter saves, hands the choice back or (in directory mode) opens the add editor; Tab to the cancel
 // button and Enter close it without a trace. Real mouse clicks and key presses throughout.
-#include "directories/Unit10.h"
-#include "directories/Unit2.h"
-#include "directories/Unit3.h"
-#include "directories/Unit4.h"
-#include "directories/Unit5.h"
-#include "directories/Unit7.h"
-#include "directories/Unit8.h"
-#include "directories/Unit9.h"
-#include "journal/Unit1.h"
-#include "journal/Unit11.h"
-#include "reports/Unit17.h"
-#include "reports/Unit18.h"
+#include "directories/OperationKindEditor.h"
+#include "directories/OperationKindList.h"
+#include "directories/PriceEditor.h"
+#include "directories/PriceList.h"
+#include "directories/ProductEditor.h"
+#include "directories/ProductList.h"
+#include "directories/WorkerEditor.h"
+#include "directories/WorkerList.h"
+#include "journal/EntryEditor.h"
+#include "journal/JournalWindow.h"
+#include "reports/ProductsReportLayout.h"
+#include "reports/SummaryReportsWindow.h"
 #include "reports/engine/Preview.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/Unit24.h"
-#include "timesheets/Unit25.h"
-#include "timesheets/Unit26.h"
+#include "timesheets/ExtraWorkEditor.h"
+#include "timesheets/ExtraWorkRegister.h"
+#include "timesheets/NomenclaturePicker.h"
 
 #include <QApplication>
 #include <QTest>
@@ -83,13 +83,13 @@ class EnterKeysTest : public QObject {
     }
 
     WindowCase editorCase(const QString& name) {
-        TDataModule6& module = p->module;
+        DataModule& module = p->module;
         if (name == "worker editor") {
-            TForm2* editor = forms().Form2;
+            WorkerEditor* editor = forms().workerEditor;
             return {[this, &module] {
                         module.Workers.open();
                         module.Workers.locate("fio", "Иванов И.И.");
-                        forms().Form5->Button2Click();
+                        forms().workerList->Button2Click();
                         module.Workers.close();
                     },
                     editor,
@@ -102,11 +102,11 @@ class EnterKeysTest : public QObject {
                     "1 Петров П.П."};
         }
         if (name == "product editor") {
-            TForm7* editor = forms().Form7;
+            ProductEditor* editor = forms().productEditor;
             return {[this, &module] {
                         module.Izdel.open();
                         module.Izdel.locate("id", 10);
-                        forms().Form3->Button2Click();
+                        forms().productList->Button2Click();
                         module.Izdel.close();
                     },
                     editor,
@@ -122,11 +122,11 @@ class EnterKeysTest : public QObject {
                     "10 2.500000"};
         }
         if (name == "kind editor") {
-            TForm9* editor = forms().Form9;
+            OperationKindEditor* editor = forms().operationKindEditor;
             return {[this, &module] {
                         module.Vid_oper.open();
                         module.Vid_oper.locate("id", 1);
-                        forms().Form8->Button2Click();
+                        forms().operationKindList->Button2Click();
                         module.Vid_oper.close();
                     },
                     editor,
@@ -137,11 +137,11 @@ class EnterKeysTest : public QObject {
                     "1 Резка"};
         }
         if (name == "price editor") {
-            TForm10* editor = forms().Form10;
+            PriceEditor* editor = forms().priceEditor;
             return {[this, &module] {
                         module.Oper.open();
                         module.Oper.locate("id", 102);
-                        forms().Form4->Button2Click();
+                        forms().priceList->Button2Click();
                         module.Oper.close();
                     },
                     editor,
@@ -156,7 +156,7 @@ class EnterKeysTest : public QObject {
                     "102 1"};
         }
         if (name == "entry editor") {
-            TForm11* editor = forms().Form11;
+            EntryEditor* editor = forms().entryEditor;
             p->add({});
             p->journal.FormActivate();
             return {
@@ -172,8 +172,8 @@ class EnterKeysTest : public QObject {
                 "100 5"};
         }
         if (name == "extra-work editor") {
-            TForm24* editor = forms().Form24;
-            TForm25* extraRegister = forms().Form25;
+            ExtraWorkEditor* editor = forms().extraWorkEditor;
+            ExtraWorkRegister* extraRegister = forms().extraWorkRegister;
             return {
                 [extraRegister] {
                     extraRegister->DTPcker1->setDate(testing::kToday);
@@ -203,10 +203,10 @@ class EnterKeysTest : public QObject {
             const char* typed[2];
             const char* addCaption;
         } lists[] = {
-            {"workers", p->journal.N1, forms().Form5, {"Ив", "Ал"}, "Заведение данных нового работника"},
-            {"products", p->journal.N3, forms().Form3, {"Б", "А"}, "Заведение нового изделия (7)"},
-            {"prices", p->journal.N4, forms().Form4, {"Б-", "А-"}, "Заведение новой цены за операцию"},
-            {"kinds", p->journal.N6, forms().Form8, {"", ""}, "Заведение нового вида операций"},
+            {"workers", p->journal.N1, forms().workerList, {"Ив", "Ал"}, "Заведение данных нового работника"},
+            {"products", p->journal.N3, forms().productList, {"Б", "А"}, "Заведение нового изделия (7)"},
+            {"prices", p->journal.N4, forms().priceList, {"Б-", "А-"}, "Заведение новой цены за операцию"},
+            {"kinds", p->journal.N6, forms().operationKindList, {"", ""}, "Заведение нового вида операций"},
         };
         for (const auto& l : lists) {
             if (name != QLatin1String(l.name)) continue;
@@ -231,9 +231,9 @@ class EnterKeysTest : public QObject {
 
     // A list opened as a picker by an editor: Enter in its search box hands the row to the editor.
     WindowCase pickerCase(const QString& name) {
-        TForm11* entry = forms().Form11;
-        TForm10* price = forms().Form10;
-        TForm24* extra = forms().Form24;
+        EntryEditor* entry = forms().entryEditor;
+        PriceEditor* price = forms().priceEditor;
+        ExtraWorkEditor* extra = forms().extraWorkEditor;
         const struct {
             const char* name;
             std::function<void()> open;
@@ -244,37 +244,37 @@ class EnterKeysTest : public QObject {
         } pickers[] = {
             {"workers for the entry editor",
              [entry] { entry->Button3Click(); },
-             forms().Form5,
+             forms().workerList,
              entry->Edit1,
              {"Як", "Ал"},
              "Яковлев Я.Я."},
             {"prices for the entry editor",
              [entry] { entry->Button4Click(); },
-             forms().Form4,
+             forms().priceList,
              entry->Edit2,
              {"Б-", "А-"},
              "Б-10; Сварка; Готовая продукция"},
             {"products for the price editor",
              [price] { price->Button3Click(); },
-             forms().Form3,
+             forms().productList,
              price->Edit1,
              {"Б", "А"},
              "Б-10"},
             {"kinds for the price editor",
              [price] { price->Button4Click(); },
-             forms().Form8,
+             forms().operationKindList,
              price->Edit2,
              {"По", "Св"},
              "Покраска"},
             {"workers for the extra-work editor",
              [extra] { extra->Button3Click(); },
-             forms().Form5,
+             forms().workerList,
              extra->Edit1,
              {"Ал", "Ив"},
              "Алексеев А.А."},
             {"groups for the extra-work editor",
              [extra] { extra->Button4Click(); },
-             forms().Form26,
+             forms().nomenclaturePicker,
              extra->Edit2,
              {"Кр", "Ко"},
              "Крышки"},
@@ -377,7 +377,7 @@ private Q_SLOTS:
 
     // In the reports window Enter presses the report button the operator has moved to.
     void reportsWindowPressesTheFocusedButton() {
-        TForm18& reports = *forms().Form18;
+        SummaryReportsWindow& reports = *forms().summaryReports;
         QString shownTitle;
         scripts->push([&](QDialog* shown) {
             [&] {
@@ -391,7 +391,7 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         scripts->push([&](QDialog* preview) {
-            if (qobject_cast<report::PreviewDialog*>(preview)) shownTitle = forms().Form17->title();
+            if (qobject_cast<report::PreviewDialog*>(preview)) shownTitle = forms().productsReport->title();
             return int(QDialog::Rejected);
         });
         p->journal.N10->trigger();

@@ -1,8 +1,8 @@
 // The journal window: the four shift lists, activation, date change, refresh, shift switch, the
 // day-off mark and the confirmation colours.
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/TestMain.h"
@@ -151,7 +151,7 @@ class JournalWindowTest : public QObject {
 private Q_SLOTS:
     void layoutAndGrid() {
         JournalProgram p;
-        TForm1& j = p.journal;
+        JournalWindow& j = p.journal;
         QCOMPARE(j.windowTitle(), QStringLiteral("Табель"));
         QCOMPARE(j.font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(j.font().pointSize(), 8);
@@ -213,7 +213,7 @@ private Q_SLOTS:
         JournalProgram p;
         p.add({.shift = 3, .worker = 1, .day = kToday.addDays(-3)});
         QVERIFY(p.logIn());
-        TForm1& j = p.journal;
+        JournalWindow& j = p.journal;
         j.RadioButton3->click();
         j.DateT->setDate(kToday.addDays(-3));
         j.DateTChange();
@@ -279,7 +279,7 @@ private Q_SLOTS:
         p.add({.worker = 1, .day = QDate(2021, 3, 6)});
         p.add({.worker = 3, .day = QDate(2021, 3, 8)});
         QVERIFY(p.logIn());
-        TForm1& j = p.journal;
+        JournalWindow& j = p.journal;
         j.DateT->setDate(QDate(2021, 3, 6));
         QTest::keyClick(j.DateT, Qt::Key_Return);
         QCOMPARE(names(p.module.Smena1), QStringList({"Иванов И.И."}));
@@ -302,7 +302,7 @@ private Q_SLOTS:
         if (QLocale::system().language() != QLocale::C) QSKIP("the machine's locale is not C");
         JournalProgram p;
         QVERIFY(p.logIn());
-        TForm1& j = p.journal;
+        JournalWindow& j = p.journal;
         j.show();
         QVERIFY(QTest::qWaitForWindowExposed(&j));
         j.DateT->setDate(QDate(2021, 3, 5));
@@ -337,7 +337,7 @@ private Q_SLOTS:
         p.add({.worker = 1});
         p.add({.worker = 3, .day = QDate(2021, 3, 1)});
         QVERIFY(p.logIn());
-        TForm1& j = p.journal;
+        JournalWindow& j = p.journal;
         j.DateT->setFocus();
         j.DateT->setDate(QDate(2021, 3, 1));
         p.add({.worker = 2});
@@ -361,7 +361,7 @@ private Q_SLOTS:
         JournalProgram p;
         p.add({.shift = shift, .worker = 1});
         QVERIFY(p.logIn());
-        TForm1& j = p.journal;
+        JournalWindow& j = p.journal;
         QRadioButton* buttons[] = {j.RadioButton1, j.RadioButton2, j.RadioButton3, j.RadioButton4};
         buttons[shift == 1 ? 3 : 0]->click();
         p.add({.shift = shift, .worker = 3});

@@ -1,8 +1,8 @@
 // The login window: access codes, profiles and what each profile leaves usable in the journal.
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit23.h"
-#include "startup/Unit6.h"
+#include "startup/LoginWindow.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 
@@ -14,7 +14,7 @@ using testing::JournalProgram;
 namespace {
 
 // The journal's controls a profile may lose, by name.
-QMap<QString, QWidget*> journalControls(TForm1& j) {
+QMap<QString, QWidget*> journalControls(JournalWindow& j) {
     return {{"N11", j.N11},
             {"N2", j.N2},
             {"N7", j.N7},

@@ -2,16 +2,16 @@
 // program shows, exports or sends keeps "." and no digit grouping, and sums of money in grids show two
 // decimals.
 #include "data/DatasetModel.h"
-#include "directories/Unit4.h"
+#include "directories/PriceList.h"
 #include "domain/JournalStore.h"
-#include "journal/Unit1.h"
-#include "journal/Unit11.h"
+#include "journal/EntryEditor.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/Unit27.h"
+#include "timesheets/PayTimesheetWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,26 +63,26 @@ class NumberCellsTest : public QObject {
             QString cell;
             testing::ModalScripts modal;
             modal.push([&](QDialog*) {
-                cell = firstCell(forms().Form27->DBGrid->model(), QStringLiteral("Итого (р.)"));
+                cell = firstCell(forms().payTimesheet->DBGrid->model(), QStringLiteral("Итого (р.)"));
                 return int(QDialog::Rejected);
             });
-            forms().Form27->openMode(timesheets::Piecework, ui::showModal);
+            forms().payTimesheet->openMode(timesheets::Piecework, ui::showModal);
             return cell;
         }
         if (place == "price list price") {
             p->module.Oper.open();
-            const QString cell = firstCell(forms().Form4->DBGrid1->model(), QStringLiteral("Цена (min)"));
+            const QString cell = firstCell(forms().priceList->DBGrid1->model(), QStringLiteral("Цена (min)"));
             p->module.Oper.close();
             return cell;
         }
         if (place == "exported price") {
             testing::ExcelCapture excel;
-            forms().Form4->Button5Click();
+            forms().priceList->Button5Click();
             return excel.opened.isEmpty() ? QString() : exportedPrice(excel.opened.first());
         }
         if (place == "price sent in a statement") {
             domain::JournalEntry entry{
-                1, 10, 100, TForm11::unitPriceOf(0.3333, false, 3), "3", "0", "8", testing::kToday, 3, 0};
+                1, 10, 100, EntryEditor::unitPriceOf(0.3333, false, 3), "3", "0", "8", testing::kToday, 3, 0};
             // The fourth value of the insert is the price.
             static const QRegularExpression price(QStringLiteral(R"(values\(\d+, \d+, \d+, ([^,]+),)"));
             return price.match(domain::insertEntryStatement(entry, testing::kToday)).captured(1);

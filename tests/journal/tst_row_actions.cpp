@@ -2,14 +2,14 @@
 // main menu with the directory openers and the about item.
 #include "ProgramInfo.h"
 #include "directories/ListWindow.h"
-#include "directories/Unit3.h"
-#include "directories/Unit4.h"
-#include "directories/Unit5.h"
-#include "directories/Unit8.h"
-#include "journal/Unit1.h"
+#include "directories/OperationKindList.h"
+#include "directories/PriceList.h"
+#include "directories/ProductList.h"
+#include "directories/WorkerList.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit23.h"
-#include "startup/Unit6.h"
+#include "startup/LoginWindow.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
@@ -197,7 +197,7 @@ private Q_SLOTS:
         p.add({.shift = 2, .worker = 1, .ok = mark}); // Иванов, between Алексеев and Яковлев
         p.add({.shift = 2, .worker = 3});
         QVERIFY(p.logIn());
-        TForm1& j = p.journal;
+        JournalWindow& j = p.journal;
         j.RadioButton2->click();
         j.show();
         j.DBGrid2->selectRow(1);
@@ -339,10 +339,10 @@ private Q_SLOTS:
             QString fallback; // the statement used while the list's own window sets none
         };
         const QMap<QString, Target> targets{
-            {"N1", {forms.Form5, &p.module.Workers, "select * from accounts_dep.person"}},
-            {"N3", {forms.Form3, &p.module.Izdel, "select * from accounts_dep.izdel"}},
-            {"N4", {forms.Form4, &p.module.Oper, "select * from accounts_dep.oper"}},
-            {"N6", {forms.Form8, &p.module.Vid_oper, "select * from accounts_dep.vid_oper"}}};
+            {"N1", {forms.workerList, &p.module.Workers, "select * from accounts_dep.person"}},
+            {"N3", {forms.productList, &p.module.Izdel, "select * from accounts_dep.izdel"}},
+            {"N4", {forms.priceList, &p.module.Oper, "select * from accounts_dep.oper"}},
+            {"N6", {forms.operationKindList, &p.module.Vid_oper, "select * from accounts_dep.vid_oper"}}};
         const Target t = targets.value(item);
         if (t.list->text().isEmpty()) t.list->setText(t.fallback);
         // As a picker opener would have left it.

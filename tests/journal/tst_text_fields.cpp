@@ -1,17 +1,17 @@
 // Text boxes in an operator's hands: a name box shows how many characters remain near its column's
 // width, stops typing there, refuses a paste that would not fit with a message and keeps its text;
 // a picked operation's long text is shown from its start, so the product's mark stays in view.
-#include "directories/Unit2.h"
-#include "directories/Unit3.h"
-#include "directories/Unit4.h"
-#include "directories/Unit5.h"
-#include "directories/Unit7.h"
-#include "directories/Unit8.h"
-#include "directories/Unit9.h"
-#include "journal/Unit1.h"
-#include "journal/Unit11.h"
+#include "directories/OperationKindEditor.h"
+#include "directories/OperationKindList.h"
+#include "directories/PriceList.h"
+#include "directories/ProductEditor.h"
+#include "directories/ProductList.h"
+#include "directories/WorkerEditor.h"
+#include "directories/WorkerList.h"
+#include "journal/EntryEditor.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/TestMain.h"
@@ -47,9 +47,9 @@ class TextFieldsTest : public QObject {
             }();
             return shown->result();
         });
-        if (editor == "worker editor") forms().Form5->Button1Click();
-        if (editor == "product editor") forms().Form3->Button1Click();
-        if (editor == "kind editor") forms().Form8->Button1Click();
+        if (editor == "worker editor") forms().workerList->Button1Click();
+        if (editor == "product editor") forms().productList->Button1Click();
+        if (editor == "kind editor") forms().operationKindList->Button1Click();
     }
 
     // The note the box shows at its right end, as drawn ("" when none is drawn).
@@ -131,7 +131,7 @@ private Q_SLOTS:
             "where id = 10;"
             "update accounts_dep.vid_oper set vid = 'КРАСКА порошковая полимерная двухслойная' where id = 1;"
             "insert into accounts_dep.norm (o_id, norma, prize, price) values (100, 1, 0, 12.5);");
-        TForm11* editor = forms().Form11;
+        EntryEditor* editor = forms().entryEditor;
         QList<testing::DrawnRun> drawn;
         testing::ModalScripts scripts;
         scripts.push([&](QDialog*) {
@@ -140,9 +140,9 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         scripts.push([&](QDialog*) {
-            forms().Form4->dataset().locate(QStringLiteral("id"), 100);
-            forms().Form4->Button2Click();
-            return forms().Form4->result();
+            forms().priceList->dataset().locate(QStringLiteral("id"), 100);
+            forms().priceList->Button2Click();
+            return forms().priceList->result();
         });
         p->journal.Button1Click();
         QVERIFY(editor->Edit2->text().startsWith(QStringLiteral("СТ-1800/6")));

@@ -2,17 +2,17 @@
 // the plant's workers): the journal, the shift timesheet with its print, and both worker reports go on
 // working, and such a person matches nobody's entries.
 #include "domain/TimesheetStore.h"
-#include "journal/Unit1.h"
-#include "reports/Unit16.h"
-#include "reports/Unit18.h"
-#include "reports/Unit20.h"
+#include "journal/JournalWindow.h"
+#include "reports/SummaryReportsWindow.h"
+#include "reports/WorkersDetailLayout.h"
+#include "reports/WorkersReportLayout.h"
 #include "reports/engine/Preview.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/Unit15.h"
-#include "timesheets/Unit19.h"
+#include "timesheets/ShiftTimesheetLayout.h"
+#include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/Clock.h"
 
 #include <QRegularExpression>
@@ -58,14 +58,14 @@ private Q_SLOTS:
         // The journal of 1 December 2020.
         ui::Clock::set(QDateTime(QDate(2020, 12, 1), QTime(10, 0)));
         for (int shift = 1; shift <= 4; ++shift)
-            forms.Form1->shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
-        forms.Form1->FormActivate();
+            forms.journal->shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+        forms.journal->FormActivate();
         QCOMPARE(column(p.program.module->Smena1, "fio"), QStringList{"Иванов И.И."});
 
         // The shift timesheet of December, rebuilt, and its print.
-        domain::rebuildMonth(p.program.module->ADO_DB, domain::shiftRows(), domain::Month{2020, 12});
+        domain::rebuildMonth(p.program.module->connection, domain::shiftRows(), domain::Month{2020, 12});
         QStringList listed, printed;
-        forms.Form19->openFrom(QDate(2020, 12, 10), [&](QDialog*) {
+        forms.shiftTimesheet->openFrom(QDate(2020, 12, 10), [&](QDialog*) {
             listed = column(p.program.module->H_Tabel_1, "fio");
             testing::ModalScripts modal;
             modal.push([&](QDialog* dialog) {
@@ -74,7 +74,7 @@ private Q_SLOTS:
                         printed << line.section(QStringLiteral(" | "), 0, 0);
                 return int(QDialog::Rejected);
             });
-            forms.Form19->Button6->click();
+            forms.shiftTimesheet->Button6->click();
             return int(QDialog::Rejected);
         });
         QCOMPARE(listed, QStringList({"Иванов И.И.", "Петров П.П."}));
@@ -85,8 +85,8 @@ private Q_SLOTS:
         // Both worker reports over December.
         p.choose(kFrom, kTo);
         for (const auto& [button, layout] :
-             {std::pair<QPushButton*, PeriodLayout*>{p.reports.Button4, forms.Form16},
-              {p.reports.Button1, forms.Form20}}) {
+             {std::pair<QPushButton*, PeriodLayout*>{p.reports.Button4, forms.workersReport},
+              {p.reports.Button1, forms.workersDetail}}) {
             const testing::Printed report = p.print(button, *layout);
             QVERIFY(report.previewed);
             QCOMPARE(report.lines.filter(QStringLiteral("Иванов И.И.")).size(), 1);

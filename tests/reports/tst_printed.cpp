@@ -4,11 +4,11 @@
 // report's title and named after the report and its period, and exports of one period keep both
 // workbooks.
 #include "reports/PeriodLayout.h"
-#include "reports/Unit16.h"
-#include "reports/Unit17.h"
-#include "reports/Unit18.h"
-#include "reports/Unit20.h"
-#include "reports/Unit21.h"
+#include "reports/ProductsDetailLayout.h"
+#include "reports/ProductsReportLayout.h"
+#include "reports/SummaryReportsWindow.h"
+#include "reports/WorkersDetailLayout.h"
+#include "reports/WorkersReportLayout.h"
 #include "reports/engine/Preview.h"
 #include "startup/Forms.h"
 #include "tests/reports/tst_summary_fixture.h"

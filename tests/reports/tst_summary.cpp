@@ -1,13 +1,13 @@
 // The summary reports window: the period and kind of output, the four printed reports in their
 // layouts, and the product summary export, checked on what was printed and what reached the
 // workbook.
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "reports/ProductsDetailLayout.h"
+#include "reports/ProductsReportLayout.h"
+#include "reports/SummaryReportsWindow.h"
+#include "reports/WorkersDetailLayout.h"
+#include "reports/WorkersReportLayout.h"
 #include "reports/workbook/Excel.h"
-#include "reports/Unit16.h"
-#include "reports/Unit17.h"
-#include "reports/Unit18.h"
-#include "reports/Unit20.h"
-#include "reports/Unit21.h"
 #include "startup/Forms.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"
@@ -216,10 +216,10 @@ private Q_SLOTS:
         scripts.push([&](QDialog*) {
             shownFrom = p.reports.DTPicker1->date();
             shownTo = p.reports.DTPicker2->date();
-            printed = p.print(p.reports.Button3, *p.program.forms->Form21);
+            printed = p.print(p.reports.Button3, *p.program.forms->productsDetail);
             return int(QDialog::Rejected);
         });
-        p.program.forms->Form1->N10->trigger(); // "Сводные отчеты"
+        p.program.forms->journal->N10->trigger(); // "Сводные отчеты"
         QCOMPARE(scripts.shown.first(), &p.reports);
         QCOMPARE(shownFrom, from);
         QCOMPARE(shownTo, to);
@@ -230,7 +230,7 @@ private Q_SLOTS:
             QCOMPARE(linesContaining(printed.lines, "А-11 | Сварка"), 0);
         }
         // Back in the journal, its date is today's again.
-        QCOMPARE(p.program.forms->Form1->DateT->date(), today);
+        QCOMPARE(p.program.forms->journal->DateT->date(), today);
     }
 
     // "Заготовки" keeps only the blanks in every report and in the export; "Все" chosen after it
@@ -347,7 +347,7 @@ private Q_SLOTS:
         testing::ModalScripts scripts;
         QVERIFY(!ui::runReported([&] { p.reports.Button1Click(); }));
         QVERIFY(scripts.shown.isEmpty());
-        QVERIFY(!p.program.forms->Form20->query().active());
+        QVERIFY(!p.program.forms->workersDetail->query().active());
         QCOMPARE(p.messages.count(), 1);
         QVERIFY(p.messages.last().text.contains("fatigue"));
         p.program.db.exec("drop table accounts_dep.smena cascade");
@@ -372,7 +372,7 @@ private Q_SLOTS:
 
     void window() {
         SummaryProgram p;
-        TForm18& w = p.reports;
+        SummaryReportsWindow& w = p.reports;
         QCOMPARE(w.windowTitle(), QStringLiteral("Отчеты (8)"));
         QCOMPARE(w.RadioGroup1->title(), QStringLiteral("Вид продукции"));
         QCOMPARE(w.RadioGroup1->itemIndex(), 0);

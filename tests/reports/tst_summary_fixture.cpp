@@ -1,13 +1,13 @@
 #include "tests/reports/tst_summary_fixture.h"
 
-#include "reports/workbook/Excel.h"
 #include "reports/PeriodLayout.h"
-#include "reports/Unit16.h"
-#include "reports/Unit17.h"
-#include "reports/Unit18.h"
-#include "reports/Unit20.h"
-#include "reports/Unit21.h"
+#include "reports/ProductsDetailLayout.h"
+#include "reports/ProductsReportLayout.h"
+#include "reports/SummaryReportsWindow.h"
+#include "reports/WorkersDetailLayout.h"
+#include "reports/WorkersReportLayout.h"
 #include "reports/engine/Preview.h"
+#include "reports/workbook/Excel.h"
 #include "startup/Forms.h"
 #include "ui/Clock.h"
 
@@ -56,7 +56,7 @@ for row in sheet.iter_rows(values_only=True):
 } // namespace
 
 SummaryProgram::SummaryProgram()
-    : reports(*program.forms->Form18) {
+    : reports(*program.forms->summaryReports) {
     program.db.exec(QString::fromUtf8(kPlant));
     ui::Clock::set(QDateTime(kPrinted, QTime(9, 0)));
 }
@@ -103,10 +103,10 @@ QStringList SummaryProgram::exportRows() {
 
 ReportOf reportOf(SummaryProgram& p, const QString& button) {
     Forms& forms = *p.program.forms;
-    if (button == QLatin1String("Button4")) return {p.reports.Button4, forms.Form16};
-    if (button == QLatin1String("Button2")) return {p.reports.Button2, forms.Form17};
-    if (button == QLatin1String("Button1")) return {p.reports.Button1, forms.Form20};
-    return {p.reports.Button3, forms.Form21};
+    if (button == QLatin1String("Button4")) return {p.reports.Button4, forms.workersReport};
+    if (button == QLatin1String("Button2")) return {p.reports.Button2, forms.productsReport};
+    if (button == QLatin1String("Button1")) return {p.reports.Button1, forms.workersDetail};
+    return {p.reports.Button3, forms.productsDetail};
 }
 
 } // namespace testing

@@ -13,7 +13,7 @@
 
 class PeriodLayout;
 class QPushButton;
-class TForm18;
+class SummaryReportsWindow;
 
 namespace testing {
 
@@ -60,7 +60,7 @@ public:
 
     TestProgram program;
     MessageRecorder messages;
-    TForm18& reports;
+    SummaryReportsWindow& reports;
     testing::ExcelCapture excel;
     QStringList& opened = excel.opened; // workbooks handed to the desktop
 };

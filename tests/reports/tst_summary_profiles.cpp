@@ -1,8 +1,8 @@
 // What each login profile leaves usable in the summary reports window.
-#include "reports/Unit18.h"
-#include "reports/Unit21.h"
+#include "reports/ProductsDetailLayout.h"
+#include "reports/SummaryReportsWindow.h"
 #include "startup/Forms.h"
-#include "startup/Unit23.h"
+#include "startup/LoginWindow.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"
 
@@ -30,13 +30,13 @@ private Q_SLOTS:
         QFETCH(QStringList, disabled);
         QFETCH(int, kind);
         SummaryProgram p;
-        TForm18& w = p.reports;
+        SummaryReportsWindow& w = p.reports;
         w.RadioGroup1->setItemIndex(2); // chosen before the login
         {
             testing::ModalScripts scripts;
             scripts.pushClose(); // the journal
             testing::EndRecorder ends;
-            TForm23& login = *p.program.forms->Form23;
+            LoginWindow& login = *p.program.forms->login;
             login.Edit1->setText(code);
             login.Button1Click();
             QCOMPARE(scripts.shown.size(), 1);
@@ -49,7 +49,7 @@ private Q_SLOTS:
 
         // The detailed products report stays for every profile, over the kind of output chosen.
         p.choose(testing::kFrom, testing::kTo, w.RadioGroup1->itemIndex());
-        const QStringList lines = p.print(w.Button3, *p.program.forms->Form21).lines;
+        const QStringList lines = p.print(w.Button3, *p.program.forms->productsDetail).lines;
         const int blanks = int(lines.filter(QStringLiteral("Заготовки")).size());
         const int finished = int(lines.filter(QStringLiteral("Готовая продукция")).size());
         QCOMPARE(blanks, kind == 2 ? 2 : 0);

@@ -10,9 +10,9 @@
 //
 //   statement_session <database> [server]
 // Prints each window and message it meets; exit status 0 when the session ran as scripted.
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
 #include "startup/Startup.h"
-#include "startup/Unit6.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"

@@ -2,10 +2,10 @@
 // and the program ends; an error at any action is worded in Russian by its kind with the server's text
 // below; while the server is down, the version gate's timer keeps one message open at a time, from
 // which the operator tries again or leaves.
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
 #include "startup/Startup.h"
-#include "startup/Unit6.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(bool, tryAgain);
         TestProgram program;
         program.db.exec("insert into accounts_dep.ver values (0, 0, '.')");
-        TForm1& journal = *program.forms->Form1;
+        JournalWindow& journal = *program.forms->journal;
         journal.Timer1->setInterval(20);
         MessageRecorder messages;
         EndRecorder ends;
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().kind, ui::MessageKind::Question);
         QCOMPARE(messages.last().caption, QStringLiteral("Нет связи с базой данных"));
         QCOMPARE(ends.count, tryAgain ? 0 : 1);
-        QCOMPARE(program.module->ADO_DB.lost(), !tryAgain);
+        QCOMPARE(program.module->connection.lost(), !tryAgain);
         program.db.allowConnections(true);
     }
 };

@@ -1,9 +1,9 @@
 // Start-up, the data module's shared operations and the version gate, against the real server.
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
+#include "startup/LoginWindow.h"
 #include "startup/Startup.h"
-#include "startup/Unit23.h"
-#include "startup/Unit6.h"
 #include "startup/VersionGate.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -73,16 +73,16 @@ private Q_SLOTS:
         startup::Program program = startup::start(db.arguments());
         QVERIFY(program.forms);
         Forms& forms = *program.forms;
-        QVERIFY(forms.Form23->isVisible());
-        QVERIFY(!forms.Form1->isVisible());
-        QVERIFY(forms.Form1->Timer1->isActive());
-        QCOMPARE(forms.Form1->Timer1->interval(), 30000);
-        QVERIFY(!forms.Form23->Timer1->isActive());
-        forms.Form23->FormActivate();
-        QCOMPARE(forms.Form23->windowTitle(), QStringLiteral("Авторизация (build: 20240226.75978)"));
+        QVERIFY(forms.login->isVisible());
+        QVERIFY(!forms.journal->isVisible());
+        QVERIFY(forms.journal->Timer1->isActive());
+        QCOMPARE(forms.journal->Timer1->interval(), 30000);
+        QVERIFY(!forms.login->Timer1->isActive());
+        forms.login->FormActivate();
+        QCOMPARE(forms.login->windowTitle(), QStringLiteral("Авторизация (build: 20240226.75978)"));
         QCOMPARE(messages.count(), 0);
         // Every window exists once.
-        QVERIFY(forms.Form27 && forms.Form2 && forms.Form11 && forms.Form15);
+        QVERIFY(forms.payTimesheet && forms.workerEditor && forms.entryEditor && forms.shiftTimesheetLayout);
     }
 
     void gateRaisesAnOlderStamp() {
@@ -95,8 +95,8 @@ private Q_SLOTS:
         QCOMPARE(program.db.values("select d || '/' || t from accounts_dep.ver"),
                  QStringList({"20240226/75978"}));
         QCOMPARE(program.module->DecimalDelim, QStringLiteral(","));
-        QCOMPARE(program.forms->Form1->buildDate, 20240226);
-        QCOMPARE(program.forms->Form1->buildTime, 75978);
+        QCOMPARE(program.forms->journal->buildDate, 20240226);
+        QCOMPARE(program.forms->journal->buildTime, 75978);
         QCOMPARE(messages.count(), 0);
         QCOMPARE(ends.count, 0);
     }
@@ -130,7 +130,7 @@ private Q_SLOTS:
         program.forms->CheckVersion();
         QCOMPARE(program.module->DecimalDelim, QStringLiteral("."));
         program.db.exec("update accounts_dep.ver set delim = ','");
-        program.forms->Form1->Timer1Timer();
+        program.forms->journal->Timer1Timer();
         QCOMPARE(program.module->DecimalDelim, QStringLiteral(","));
     }
 
@@ -145,12 +145,12 @@ private Q_SLOTS:
         bool timerArmed = false;
         int endsWhileOpen = -1;
         messages.onShow = [&](const ui::Message&) {
-            timerArmed = program.forms->Form23->Timer1->isActive() &&
-                         program.forms->Form23->Timer1->interval() == 5000;
+            timerArmed =
+                program.forms->login->Timer1->isActive() && program.forms->login->Timer1->interval() == 5000;
             QTest::qWait(5300); // the message stays open; the login window's timer fires meanwhile
             endsWhileOpen = ends.count;
         };
-        program.forms->Form23->FormActivate();
+        program.forms->login->FormActivate();
         QVERIFY(timerArmed);
         QCOMPARE(endsWhileOpen, 1);
         QCOMPARE(messages.texts(), QStringList({kVersionMessage}));
@@ -162,8 +162,7 @@ private Q_SLOTS:
 
     // A database error raised in a handler reaches the event loop, which shows the server's message
     // and goes on.
-    void handlerErrorsAreReportedAtTheEventLoop()
-    {
+    void handlerErrorsAreReportedAtTheEventLoop() {
         TestProgram program(false);
         MessageRecorder messages;
         QPushButton button(QStringLiteral("x"));
@@ -184,7 +183,7 @@ private Q_SLOTS:
     void isDuplicate() {
         TestProgram program(false);
         MessageRecorder messages;
-        TDataModule6& dm = *program.module;
+        DataModule& dm = *program.module;
         QVERIFY(!dm.IsDuplicate(QStringLiteral("select 0 as cnt"), QStringLiteral("Дубль!")));
         QCOMPARE(messages.count(), 0);
         QVERIFY(!dm.Control.active());
@@ -224,7 +223,7 @@ private Q_SLOTS:
         QFETCH(QString, delim);
         QFETCH(QString, input);
         QFETCH(QString, output);
-        TDataModule6 dm;
+        DataModule dm;
         dm.DecimalDelim = delim;
         QCOMPARE(dm.ReplaceDecimalDelim(input), output);
     }

@@ -1,7 +1,7 @@
 #include "tests/support/Support.h"
 
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "ui/Program.h"
 
 #include <QTest>
@@ -61,9 +61,9 @@ EndRecorder::~EndRecorder() {
 }
 
 TestProgram::TestProgram(bool createWindows) {
-    module = std::make_unique<TDataModule6>();
+    module = std::make_unique<DataModule>();
     QString error;
-    if (!module->ADO_DB.open(db.connectionString(), &error))
+    if (!module->connection.open(db.connectionString(), &error))
         throw std::runtime_error(("cannot connect: " + error).toStdString());
     if (createWindows) {
         forms = std::make_unique<Forms>(*module);

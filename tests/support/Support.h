@@ -13,7 +13,7 @@
 #include <memory>
 
 class Forms;
-class TDataModule6;
+class DataModule;
 
 namespace testing {
 
@@ -70,7 +70,7 @@ public:
     explicit TestProgram(bool createWindows = true);
     ~TestProgram();
     TestDb db;
-    std::unique_ptr<TDataModule6> module;
+    std::unique_ptr<DataModule> module;
     std::unique_ptr<Forms> forms;
 };
 

@@ -1,10 +1,10 @@
 #include "tests/timesheets/ExtraWorkFixture.h"
 
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
-#include "timesheets/Unit24.h"
-#include "timesheets/Unit25.h"
-#include "timesheets/Unit26.h"
+#include "timesheets/ExtraWorkEditor.h"
+#include "timesheets/ExtraWorkRegister.h"
+#include "timesheets/NomenclaturePicker.h"
 #include "ui/Clock.h"
 
 #include <memory>
@@ -40,9 +40,9 @@ QString insertRecord(const ExtraRecord& r) {
 
 ExtraWorkProgram::ExtraWorkProgram()
     : module(*program.module)
-    , extraRegister(*program.forms->Form25)
-    , editor(*program.forms->Form24)
-    , picker(*program.forms->Form26) {
+    , extraRegister(*program.forms->extraWorkRegister)
+    , editor(*program.forms->extraWorkEditor)
+    , picker(*program.forms->nomenclaturePicker) {
     ui::Clock::set(QDateTime(kExtraDay, QTime(10, 0)));
     program.db.exec(QString::fromUtf8(kExtraPlant));
 }
@@ -88,10 +88,11 @@ void ExtraWorkProgram::inRegister(const QDate& day, const std::function<void()>&
     extraRegister.openOn(day);
 }
 
-bool ExtraWorkProgram::inEditor(void (TForm25::*open)(), const std::function<void(TForm24&)>& action) {
+bool ExtraWorkProgram::inEditor(void (ExtraWorkRegister::*open)(),
+                                const std::function<void(ExtraWorkEditor&)>& action) {
     // A handler that opens nothing leaves the script unused: it keeps what it needs with it.
     auto shown = std::make_shared<bool>(false);
-    TForm24* const opened = &editor;
+    ExtraWorkEditor* const opened = &editor;
     scripts.push([shown, opened, action](QDialog* dialog) {
         *shown = dialog == opened;
         action(*opened);
@@ -101,7 +102,7 @@ bool ExtraWorkProgram::inEditor(void (TForm25::*open)(), const std::function<voi
     return *shown;
 }
 
-void ExtraWorkProgram::fill(TForm24& editor, int worker, int group, const QString& hours) {
+void ExtraWorkProgram::fill(ExtraWorkEditor& editor, int worker, int group, const QString& hours) {
     editor.workerId = worker;
     editor.nomenclatureId = group;
     editor.Edit6->setText(hours);

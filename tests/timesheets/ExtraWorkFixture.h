@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <functional>
 
-class TForm24;
-class TForm25;
-class TForm26;
-class TDataModule6;
+class ExtraWorkEditor;
+class ExtraWorkRegister;
+class NomenclaturePicker;
+class DataModule;
 
 namespace testing {
 
@@ -55,17 +55,17 @@ public:
     void inRegister(const QDate& day, const std::function<void()>& action);
     // Runs a register handler that opens the editor ("Добавить" or "Изменить"), with the action run while
     // the editor is shown. Returns whether the editor was shown.
-    bool inEditor(void (TForm25::*open)(), const std::function<void(TForm24&)>& action);
+    bool inEditor(void (ExtraWorkRegister::*open)(), const std::function<void(ExtraWorkEditor&)>& action);
     // In the editor: the worker, group and hours as the pickers and the keyboard would set them.
-    static void fill(TForm24& editor, int worker, int group, const QString& hours);
+    static void fill(ExtraWorkEditor& editor, int worker, int group, const QString& hours);
 
     TestProgram program;
     MessageRecorder messages;
     ModalScripts scripts;
-    TDataModule6& module;
-    TForm25& extraRegister;
-    TForm24& editor;
-    TForm26& picker;
+    DataModule& module;
+    ExtraWorkRegister& extraRegister;
+    ExtraWorkEditor& editor;
+    NomenclaturePicker& picker;
 };
 
 } // namespace testing

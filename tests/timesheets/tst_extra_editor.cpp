@@ -1,15 +1,15 @@
 // The housekeeping and average-piecework editor: pricing, validation, the roll-up of a save into the
 // worker's extra-work row, and the worker and nomenclature pickers.
 #include "data/Connection.h"
-#include "directories/Unit5.h"
+#include "directories/WorkerList.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
-#include "timesheets/Unit24.h"
-#include "timesheets/Unit25.h"
-#include "timesheets/Unit26.h"
+#include "timesheets/ExtraWorkEditor.h"
+#include "timesheets/ExtraWorkRegister.h"
+#include "timesheets/NomenclaturePicker.h"
 #include "ui/ErrorReport.h"
 
 #include <QTest>
@@ -72,7 +72,7 @@ private Q_SLOTS:
             QStringLiteral("update accounts_dep.norm set price = %1 where o_id = 900").arg(rate));
         p.inRegister(kExtraDay, [&] {
             p.extraRegister.CBox1->setChecked(dayOff);
-            QVERIFY(p.inEditor(&TForm25::Button5Click, [&](TForm24& e) {
+            QVERIFY(p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
                 QCOMPARE(e.cb_type_work->currentText(), QStringLiteral("хоз. работы"));
                 QCOMPARE(e.DBEdit1->text(), QString::number(rate));
                 QCOMPARE(e.Edit6->text(), QStringLiteral("0"));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ExtraWorkProgram p;
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&TForm25::Button5Click, [&](TForm24& e) {
+            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
                 ExtraWorkProgram::fill(e, worker, group, hours);
                 e.Button1->click();
                 QVERIFY(e.isVisible());
@@ -136,7 +136,7 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         p.program.db.exec("delete from accounts_dep.norm");
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&TForm25::Button5Click, [&](TForm24& e) {
+            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
                 QCOMPARE(e.DBEdit1->text(), QString());
                 ExtraWorkProgram::fill(e, 1, 5, QStringLiteral("8"));
                 e.Button1->click();
@@ -153,7 +153,7 @@ private Q_SLOTS:
         p.add({.hours = 4});
         p.addRow(1, 7777, 0, QStringLiteral("3 4 null"));
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&TForm25::Button5Click, [&](TForm24& e) {
+            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
                 ExtraWorkProgram::fill(e, 1, 6, QStringLiteral("2"));
                 e.Button1->click();
             });
@@ -190,7 +190,7 @@ private Q_SLOTS:
         addDay(p, hours);
         p.inRegister(kExtraDay, [&] {
             QVERIFY(p.extraRegister.fatigue.locate(QStringLiteral("cnt"), hours.last()));
-            QVERIFY(p.inEditor(&TForm25::Button6Click, [&](TForm24& e) {
+            QVERIFY(p.inEditor(&ExtraWorkRegister::Button6Click, [&](ExtraWorkEditor& e) {
                 QCOMPARE(e.Edit1->text(), QStringLiteral("Иванов И.И."));
                 QCOMPARE(e.Edit2->text(), QStringLiteral("Корпуса"));
                 QCOMPARE(e.Edit6->text(), QString::number(hours.last()));
@@ -217,7 +217,7 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         addDay(p, {4});
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&TForm25::Button6Click, [&](TForm24& e) {
+            p.inEditor(&ExtraWorkRegister::Button6Click, [&](ExtraWorkEditor& e) {
                 p.program.db.exec("delete from accounts_dep.fatigue");
                 e.workerId = 2;
                 e.Button1->click();
@@ -237,7 +237,7 @@ private Q_SLOTS:
                           "create trigger closed before insert on accounts_dep.h_tabel "
                           "for each row execute function public.closed();");
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&TForm25::Button5Click, [&](TForm24& e) {
+            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
                 ExtraWorkProgram::fill(e, 1, 5, QStringLiteral("8"));
                 QVERIFY(!ui::runReported([&] { e.Button1Click(); }));
                 QVERIFY(e.isVisible());
@@ -257,10 +257,10 @@ private Q_SLOTS:
     // whose search and filter stay for the next opening; "Выход" keeps the previous choice.
     void pickers() {
         ExtraWorkProgram p;
-        TForm5& workers = *p.program.forms->Form5;
-        TForm26& picker = p.picker;
+        WorkerList& workers = *p.program.forms->workerList;
+        NomenclaturePicker& picker = p.picker;
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&TForm25::Button5Click, [&](TForm24& e) {
+            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
                 p.scripts.push([&](QDialog* d) {
                     [&] {
                         QCOMPARE(d, static_cast<QDialog*>(&workers));

@@ -1,12 +1,12 @@
 // The housekeeping and average-piecework register: the day's list, the day-off flag, the delete with
 // its timesheet adjustment and the average-piecework calculation.
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
-#include "timesheets/Unit24.h"
-#include "timesheets/Unit25.h"
+#include "timesheets/ExtraWorkEditor.h"
+#include "timesheets/ExtraWorkRegister.h"
 #include "ui/ErrorReport.h"
 #include "ui/Marked.h"
 
@@ -19,7 +19,7 @@ using testing::kExtraDay;
 namespace {
 
 // Every cell the grid shows, row by row, joined with "|".
-QStringList gridRows(TForm25& r) {
+QStringList gridRows(ExtraWorkRegister& r) {
     QStringList out;
     auto* model = r.DBGrid1->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -80,7 +80,7 @@ private Q_SLOTS:
     // was; once the register closes the journal is back on today.
     void mainWindowOpensTheJournalDate() {
         ExtraWorkProgram p;
-        TForm1& journal = *p.program.forms->Form1;
+        JournalWindow& journal = *p.program.forms->journal;
         const QDate sunday(2021, 3, 7);
         p.add({.day = sunday});
         journal.DateT->setDate(sunday);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         p.add({.day = day});
         p.inRegister(kExtraDay, [&] {
-            TForm25& r = p.extraRegister;
+            ExtraWorkRegister& r = p.extraRegister;
             r.CBox1->setChecked(!dayOff);
             QCOMPARE(r.fatigue.recordCount(), 0);
             r.DTPcker1->setDate(day);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         p.addRow(1, 7777, 1, QStringLiteral("null 1 null"));
         int at = 0;
         p.inRegister(kExtraDay, [&] {
-            TForm25& r = p.extraRegister;
+            ExtraWorkRegister& r = p.extraRegister;
             QVERIFY(r.fatigue.locate(QStringLiteral("cnt"), deleted));
             at = r.fatigue.recNo();
             r.Button7->click();
@@ -203,7 +203,7 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         p.add({.day = kExtraDay.addDays(-1)});
         p.inRegister(kExtraDay, [&] {
-            QVERIFY(!p.inEditor(&TForm25::Button6Click, [](TForm24&) {}));
+            QVERIFY(!p.inEditor(&ExtraWorkRegister::Button6Click, [](ExtraWorkEditor&) {}));
             p.extraRegister.DBGrid1->rowDoubleClicked();
             p.extraRegister.Button7Click();
         });
@@ -265,7 +265,7 @@ private Q_SLOTS:
         p.add({.group = group, .kind = 7778, .day = day.addMonths(-1), .price = 7, .holiday = holiday});
         p.add({.group = group, .kind = 7777, .day = day, .price = 150, .holiday = holiday});
         p.inRegister(day, [&] {
-            TForm25& r = p.extraRegister;
+            ExtraWorkRegister& r = p.extraRegister;
             r.fatigue.setRecNo(2);
             r.Button1->click();
             QCOMPARE(r.fatigue.recNo(), 2);
@@ -278,7 +278,7 @@ private Q_SLOTS:
 
     void averagePieceworkStatement() {
         QCOMPARE(
-            TForm25::averagePieceworkStatement(QDate(2021, 12, 10)),
+            ExtraWorkRegister::averagePieceworkStatement(QDate(2021, 12, 10)),
             QStringLiteral(
                 "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
                 "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "

@@ -3,8 +3,8 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
-#include "timesheets/Unit24.h"
-#include "timesheets/Unit25.h"
+#include "timesheets/ExtraWorkEditor.h"
+#include "timesheets/ExtraWorkRegister.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -42,7 +42,7 @@ private Q_SLOTS:
         });
         QVERIFY(written.tryAcquire(1, 20000));
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&TForm25::Button5Click, [&](TForm24& e) {
+            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
                 ExtraWorkProgram::fill(e, 1, 5, QStringLiteral("8"));
                 e.Button1->click();
             });

@@ -5,8 +5,8 @@
 #include "tests/support/DrawnText.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/Unit19.h"
-#include "timesheets/Unit27.h"
+#include "timesheets/PayTimesheetWindow.h"
+#include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/Clock.h"
 
 #include <QTest>
@@ -55,7 +55,7 @@ class TimesheetGridsTest : public QObject {
     void whileShown(int mode, const std::function<void(ui::DbGrid*)>& look) {
         testing::ModalScripts modal;
         Forms& forms = *program->forms;
-        ui::DbGrid* grid = mode == 0 ? forms.Form19->DBGrid1 : forms.Form27->DBGrid;
+        ui::DbGrid* grid = mode == 0 ? forms.shiftTimesheet->DBGrid1 : forms.payTimesheet->DBGrid;
         modal.push([&](QDialog* window) {
             [&] {
                 QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -64,9 +64,9 @@ class TimesheetGridsTest : public QObject {
             return int(QDialog::Rejected);
         });
         if (mode == 0)
-            forms.Form19->openFrom(QDate(2021, 3, 10), ui::showModal);
+            forms.shiftTimesheet->openFrom(QDate(2021, 3, 10), ui::showModal);
         else
-            forms.Form27->openMode(mode, ui::showModal);
+            forms.payTimesheet->openMode(mode, ui::showModal);
     }
 
 private Q_SLOTS:

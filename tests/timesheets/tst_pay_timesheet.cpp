@@ -2,16 +2,16 @@
 // with the day columns, what each view lists, the plant's totals, the rebuild of the extra-work rows
 // (against the statement-by-statement method, in one transaction) and the workbook export.
 #include "data/Dataset.h"
-#include "journal/Unit1.h"
+#include "journal/JournalWindow.h"
 #include "reports/workbook/Excel.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
 #include "tests/timesheets/tst_shift_reference.h"
-#include "timesheets/Unit27.h"
+#include "timesheets/PayTimesheetWindow.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 
@@ -84,9 +84,9 @@ class PayTimesheetTest : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::TestProgram> program;
     std::unique_ptr<testing::MessageRecorder> messages;
-    TForm27* form = nullptr;
+    PayTimesheetWindow* form = nullptr;
 
-    TDataModule6& module() { return *program->module; }
+    DataModule& module() { return *program->module; }
     const testing::TestDb& db() { return program->db; }
 
     void add(const ExtraRecord& r) { db().exec(insertRecord(r)); }
@@ -111,7 +111,7 @@ private Q_SLOTS:
         ui::Clock::set(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
         program = std::make_unique<testing::TestProgram>();
         messages = std::make_unique<testing::MessageRecorder>();
-        form = program->forms->Form27;
+        form = program->forms->payTimesheet;
         db().exec(QString::fromUtf8(testing::kExtraPlant));
     }
     void cleanup() {
@@ -181,7 +181,7 @@ private Q_SLOTS:
     // The four menu items open the window in their modes, shown modally; the journal is back on today
     // once it has closed.
     void menuItemsOpenTheirViews() {
-        TForm1& journal = *program->forms->Form1;
+        JournalWindow& journal = *program->forms->journal;
         QStringList shown;
         testing::ModalScripts modal;
         for (int i = 0; i < 4; ++i)
@@ -340,7 +340,7 @@ private Q_SLOTS:
             "insert into accounts_dep.h_tabel (w_id, month, year, i_type, i_night, d1, d31) values "
             "(1, 3, 2021, 7777, 0, 9, 9), (4, 3, 2021, 7778, 1, 1, null), (1, 2, 2021, 7777, 0, 3, null);");
         db().exec(before);
-        shiftreference::referenceRebuild(module().ADO_DB, shiftreference::extraWorkReference, {2021, 3});
+        shiftreference::referenceRebuild(module().connection, shiftreference::extraWorkReference, {2021, 3});
         const QString all = QString(kMonthRows).replace("where month=3 and year=2021", "");
         const QStringList expected = db().values(all);
         QVERIFY(expected.size() > 8);

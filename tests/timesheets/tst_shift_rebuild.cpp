@@ -1,7 +1,7 @@
 // The month rebuild of timesheet rows against the statement-by-statement method it replaces
 // (tst_shift_reference.h): for a month of varied records both leave exactly the same table.
 #include "domain/TimesheetStore.h"
-#include "startup/Unit6.h"
+#include "startup/DataModule.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/tst_shift_reference.h"
@@ -66,11 +66,11 @@ class ShiftRebuildTest : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::TestProgram> program;
 
-    TDataModule6& module() { return *program->module; }
+    DataModule& module() { return *program->module; }
     const testing::TestDb& db() { return program->db; }
 
     void rebuild(const domain::RowKind& kind, const Month& month, QList<int>* days = nullptr) {
-        domain::rebuildMonth(module().ADO_DB, kind, month, [days](int day) {
+        domain::rebuildMonth(module().connection, kind, month, [days](int day) {
             if (days) *days << day;
         });
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
         const auto& kind = shifts ? domain::shiftRows() : domain::extraWorkRows();
 
         db().exec(QString::fromUtf8(kRowsBefore));
-        referenceRebuild(module().ADO_DB, shifts ? shiftReference : extraWorkReference, month);
+        referenceRebuild(module().connection, shifts ? shiftReference : extraWorkReference, month);
         const QStringList expected = db().values(kAllRows);
 
         db().exec(QString::fromUtf8(kRowsBefore));

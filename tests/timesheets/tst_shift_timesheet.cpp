@@ -2,16 +2,16 @@
 // and cell painting, who is listed on which tab, the rebuild from the journal (by day, in one
 // transaction), the printout and the workbook export.
 #include "data/Dataset.h"
-#include "journal/Unit1.h"
-#include "reports/workbook/Excel.h"
+#include "journal/JournalWindow.h"
 #include "reports/engine/Preview.h"
+#include "reports/workbook/Excel.h"
+#include "startup/DataModule.h"
 #include "startup/Forms.h"
-#include "startup/Unit6.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/Unit15.h"
-#include "timesheets/Unit19.h"
+#include "timesheets/ShiftTimesheetLayout.h"
+#include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 
@@ -112,9 +112,9 @@ class ShiftTimesheetTest : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::TestProgram> program;
     std::unique_ptr<testing::MessageRecorder> messages;
-    TForm19* form = nullptr;
+    ShiftTimesheetWindow* form = nullptr;
 
-    TDataModule6& module() { return *program->module; }
+    DataModule& module() { return *program->module; }
     const testing::TestDb& db() { return program->db; }
 
     // Opens the window on the day's month and runs the action while it is shown.
@@ -134,7 +134,7 @@ private Q_SLOTS:
         ui::Clock::set(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
         program = std::make_unique<testing::TestProgram>();
         messages = std::make_unique<testing::MessageRecorder>();
-        form = program->forms->Form19;
+        form = program->forms->shiftTimesheet;
         db().exec(QString::fromUtf8(kPlant));
     }
     void cleanup() {
@@ -238,7 +238,7 @@ private Q_SLOTS:
     // The main menu's "Табель по сменам" opens the window on the journal date's month, as a child of the
     // journal, and closes the lists once it has closed.
     void mainMenuOpensOnTheJournalDate() {
-        TForm1& journal = *program->forms->Form1;
+        JournalWindow& journal = *program->forms->journal;
         journal.DateT->setDate(QDate(2021, 3, 17));
         db().exec(row(1, 3, 2021, 2, "d5=8") + entry({2021, 3, 5}, 2, 1, "8"));
         testing::ModalScripts modal;
@@ -483,7 +483,7 @@ private Q_SLOTS:
         QCOMPARE(pages, 1);
         QCOMPARE(lines, QStringList({titles.join(" | "), "Иванов И.И. | 10 | 13 | 23", "О'Нил О.О. | 8 | 8",
                                      "10.03.2021 | Стр. 1 из 1"}));
-        QVERIFY(!program->forms->Form15->H_Tabel.active());
+        QVERIFY(!program->forms->shiftTimesheetLayout->H_Tabel.active());
         const QString text = QString::fromUtf8(run("pdftotext", {"-layout", pdf, "-"}));
         for (const QString expected : {"Март 2021 г.", "Иванов И.И.", "О'Нил О.О.", "Итого", "23"})
             QVERIFY2(text.contains(expected), qPrintable(text));
@@ -521,7 +521,7 @@ private Q_SLOTS:
                  QStringList({QDir(excel.folder()).filePath("Табель по сменам — " + month + ".xlsx"),
                               QDir(excel.folder()).filePath("Табель по сменам — " + month + " (2).xlsx")}));
         QCOMPARE(workbookCells(opened[1]), workbookCells(opened[0]));
-        QVERIFY(!program->forms->Form15->H_Tabel.active());
+        QVERIFY(!program->forms->shiftTimesheetLayout->H_Tabel.active());
 
         const QJsonObject book = workbookCells(opened.first());
         QStringList expected{"A1=" + month, "A2=Фамилия И.О.", "AG2=Итого"};
@@ -554,7 +554,7 @@ private Q_SLOTS:
             QCOMPARE(form->Button2->text(), QStringLiteral("Excel"));
         });
         QCOMPARE(messages->texts().last(), QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        QVERIFY(!program->forms->Form15->H_Tabel.active());
+        QVERIFY(!program->forms->shiftTimesheetLayout->H_Tabel.active());
     }
 };
 
