@@ -1,8 +1,6 @@
 // Piecework: piece-rate production accounting.
 #include "ProgramInfo.h"
 #include "data/Connection.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "startup/Startup.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
@@ -51,6 +49,6 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     startup::Program program = startup::start(arguments);
-    if (!program.forms) return 1;
+    if (!program.windows) return 1;
     return QApplication::exec();
 }

@@ -5,7 +5,7 @@
 #include "bench/RebuildRuns.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "domain/TimesheetStore.h"
+#include "domain/MonthRebuild.h"
 #include "tests/support/TestDb.h"
 #include "tests/timesheets/tst_shift_reference.h"
 

@@ -1,8 +1,8 @@
 // Journal window: one activation over a busy day (2,000 entries in each of the four shifts): the
 // four lists read again and the grid painted.
+#include "domain/DataModule.h"
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/support/Support.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
@@ -62,9 +62,9 @@ int main(int argc, char* argv[]) {
     testing::TestProgram program;
     program.db.exec(QString::fromUtf8(kPlant));
     ui::Clock::set(QDateTime(kDay, QTime(10, 0)));
-    JournalWindow& journal = *program.forms->journal;
+    journal::JournalWindow& journal = program.windows->journal;
     // As the login leaves it.
-    journal.currentShift = 1;
+    journal.showShift(1);
     for (int shift = 1; shift <= 4; ++shift)
         journal.shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
     journal.show();
@@ -84,9 +84,9 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        journal.FormActivate();
+        journal.activate();
         const double read = t.nsecsElapsed() / 1e6;
-        journal.DBGrid2->viewport()->repaint();
+        journal.entryGrid->viewport()->repaint();
         const double all = t.nsecsElapsed() / 1e6;
         lists.push_back(read);
         paint.push_back(all - read);

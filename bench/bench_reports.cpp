@@ -1,13 +1,14 @@
 // The four period reports over a year of a 300-worker plant (the demo plant's products, kinds and
 // prices; a year of journal and extra work): time to run each report's query and time to lay its
 // pages out. Optional argument: a folder to keep each report's PDF in (workersReport.pdf, ...), to look at.
+#include "domain/DataModule.h"
 #include "reports/PeriodLayout.h"
 #include "reports/ProductsDetailLayout.h"
 #include "reports/ProductsReportLayout.h"
+#include "reports/SummaryReportsWindow.h"
 #include "reports/WorkersDetailLayout.h"
 #include "reports/WorkersReportLayout.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/support/Support.h"
 
 #include <QApplication>
@@ -98,12 +99,18 @@ int main(int argc, char* argv[]) {
                 setup.elapsed() / 1000.0);
     std::fflush(stdout);
 
-    Forms& forms = *program.forms;
-    const std::vector<std::pair<const char*, PeriodLayout*>> reports{
-        {"workers (WorkersReportLayout)", forms.workersReport},
-        {"products (ProductsReportLayout)", forms.productsReport},
-        {"detailed workers (WorkersDetailLayout)", forms.workersDetail},
-        {"detailed products (ProductsDetailLayout)", forms.productsDetail},
+    using Report = reports::SummaryReportsWindow::Report;
+    reports::SummaryReportsWindow& window = program.windows->reports;
+    const struct {
+        const char* name;
+        const char* file;
+        reports::PeriodLayout* layout;
+    } reports[] = {
+        {"workers (WorkersReportLayout)", "workersReport", &window.layout(Report::Workers)},
+        {"products (ProductsReportLayout)", "productsReport", &window.layout(Report::Products)},
+        {"detailed workers (WorkersDetailLayout)", "workersDetail", &window.layout(Report::WorkersDetail)},
+        {"detailed products (ProductsDetailLayout)", "productsDetail",
+         &window.layout(Report::ProductsDetail)},
     };
     // The server compiles the large plans of these reports by JIT: the query is timed with the
     // server's setting and again with JIT off in this session.
@@ -122,8 +129,8 @@ int main(int argc, char* argv[]) {
     std::printf(
         "|------------------------------|--------|-----------|------------------|-----------|-------|\n");
     data::Connection& connection = program.module->connection;
-    for (const auto& [name, layout] : reports) {
-        data::Query& query = layout->query();
+    for (const auto& [name, fileName, layout] : reports) {
+        data::Query& query = layout->query;
         std::vector<double> queryMs, noJitMs, layoutMs;
         size_t pages = 0;
         layout->setTitle(QStringLiteral("   Отчет за период с 01.01.2023 по 01.01.2024"));
@@ -134,7 +141,7 @@ int main(int argc, char* argv[]) {
             noJitMs.push_back(runQuery(query));
             QElapsedTimer timer;
             timer.start();
-            const report::Document document = layout->QuickRep1.prepare();
+            const report::Document document = layout->report.prepare();
             layoutMs.push_back(timer.nsecsElapsed() / 1e6);
             pages = document.pages.size();
         }
@@ -142,9 +149,9 @@ int main(int argc, char* argv[]) {
                     median(queryMs), median(noJitMs), median(layoutMs), pages);
         std::fflush(stdout);
         if (!pdfFolder.isEmpty()) {
-            const QString file = QDir(pdfFolder).filePath(layout->objectName() + QStringLiteral(".pdf"));
-            if (!layout->QuickRep1.exportPdf(file))
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            const QString file =
+                QDir(pdfFolder).filePath(QString::fromLatin1(fileName) + QStringLiteral(".pdf"));
+            if (!layout->report.exportPdf(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         }
         query.close();
     }

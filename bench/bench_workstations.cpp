@@ -12,8 +12,8 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
-#include "domain/ExtraWorkStore.h"
 #include "domain/JournalStore.h"
+#include "domain/MonthRebuild.h"
 #include "domain/TimesheetStore.h"
 
 #include <QCoreApplication>
@@ -252,9 +252,9 @@ private:
         const QDate today = QDate::currentDate();
         switch (op) {
         case JournalAdd:
-            return domain::saveJournalEntry(c_, entry(), today);
+            return domain::JournalStore(c_).save(entry(), today);
         case ExtraAdd:
-            return domain::saveExtraWork(c_, record());
+            return domain::TimesheetStore(c_).saveExtraWork(record());
         case JournalChange:
         case JournalDelete:
         case ExtraChange:
@@ -268,13 +268,13 @@ private:
         if (id == 0) return domain::WriteResult::Missing;
         switch (op) {
         case JournalChange:
-            return domain::saveJournalEntry(c_, entry(), today, id);
+            return domain::JournalStore(c_).save(entry(), today, id);
         case JournalDelete:
-            return domain::deleteJournalEntry(c_, id);
+            return domain::JournalStore(c_).remove(id);
         case ExtraChange:
-            return domain::saveExtraWork(c_, record(), id);
+            return domain::TimesheetStore(c_).saveExtraWork(record(), id);
         default:
-            return domain::deleteExtraWork(c_, id);
+            return domain::TimesheetStore(c_).deleteExtraWork(id);
         }
     }
 

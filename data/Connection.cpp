@@ -216,12 +216,13 @@ QSqlQuery Connection::exec(const QString& statement, const QVector<QVariant>& bi
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
         if (!q.exec(statement)) throw failure(q, statement);
-        return q;
+    } else {
+        if (!q.prepare(statement)) throw failure(q, statement);
+        for (const QVariant& value : binds)
+            q.addBindValue(value);
+        if (!q.exec()) throw failure(q, statement);
     }
-    if (!q.prepare(statement)) throw failure(q, statement);
-    for (const QVariant& value : binds)
-        q.addBindValue(value);
-    if (!q.exec()) throw failure(q, statement);
+    if (watcher_) watcher_(statement);
     return q;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QSqlError;
 
@@ -67,6 +68,11 @@ public:
     // Runs one statement without a result (raises DbError on failure); returns rows affected.
     int execute(const QString& statement);
 
+    // Tests watch the statements that reached the server, each as it was sent ("?" for its values),
+    // once it ran without error. An empty function stops the watching.
+    using Watcher = std::function<void(const QString& statement)>;
+    void watch(Watcher watcher) { watcher_ = std::move(watcher); }
+
 private:
     bool setUpSession(QString* error);
     // Opens a lost connection again before a statement; inside a transaction the statement fails.
@@ -80,6 +86,7 @@ private:
     QString connectionString_;
     bool inTransaction_ = false;
     bool lost_ = false;
+    Watcher watcher_;
 };
 
 // Commits when commit() is called; rolls back when left without it (an exception passing through).

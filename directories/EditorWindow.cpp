@@ -1,36 +1,43 @@
 #include "directories/EditorWindow.h"
 
 #include "ui/EnterKeys.h"
+#include "ui/Modal.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace directories {
+
 EditorWindow::EditorWindow(const QString& groupCaption, QWidget* parent)
     : QDialog(parent)
-    , GroupBox1(new QGroupBox(groupCaption, this))
-    , Button1(new QPushButton(QStringLiteral("Записать"), this))
-    , Button2(new QPushButton(QStringLiteral("Отмена"), this)) {
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
+    , fields(new QGroupBox(groupCaption, this))
+    , saveButton(new QPushButton(QStringLiteral("Записать"), this))
+    , cancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
+    fields->setObjectName(QStringLiteral("fields"));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
+    layout->addWidget(fields);
     layout->addLayout(buttons);
-    ui::handleEnter(this, {[this] { return Button1; }, [this] { return firstField_; }});
-    connect(Button1, &QPushButton::clicked, this, &EditorWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::handleEnter(this, {[this] { return saveButton; }, [this] { return firstField_; }});
+    connect(saveButton, &QPushButton::clicked, this, &EditorWindow::save);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void EditorWindow::FormActivate() {
-    if (firstField_) firstField_->setFocus();
+bool EditorWindow::edit(Mode mode, const QString& title) {
+    mode_ = mode;
+    setWindowTitle(title);
+    return ui::showModal(this) == QDialog::Accepted;
 }
 
 bool EditorWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::WindowActivate && firstField_) firstField_->setFocus();
     return QDialog::event(event);
 }
+
+} // namespace directories

@@ -1,34 +1,41 @@
-// The directory editors share this frame: a group box holding the fields, "Записать" (the default
-// button, Enter in a field) and "Отмена" (Esc, closes without saving) below it, the mode tag set by
-// the opener, and the focus put into the first field whenever the editor is shown or becomes active.
+// The frame the directory editors share: a group box holding the fields, "Записать" (the default
+// button, Enter in a field) and "Отмена" (Esc, closes without saving) below it, the mode the opener
+// chose, and the focus put into the first field whenever the editor is shown or becomes active.
 #pragma once
 
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 
+namespace directories {
+
 class EditorWindow : public QDialog {
     Q_OBJECT
 public:
+    enum class Mode { Add, Change };
+
     EditorWindow(const QString& groupCaption, QWidget* parent = nullptr);
 
-    // The editor's mode: 1 add, 2 change.
-    int Tag = 1;
+    Mode mode() const { return mode_; }
 
-    QGroupBox* GroupBox1;
-    QPushButton* Button1; // "Записать"
-    QPushButton* Button2; // "Отмена"
+    QGroupBox* fields;
+    QPushButton* saveButton;   // "Записать"
+    QPushButton* cancelButton; // "Отмена"
 
 public Q_SLOTS:
-    void FormActivate();
-    // Save; each editor states its own.
-    virtual void Button1Click() = 0;
+    // Each editor states its own save; a saved editor closes as accepted.
+    virtual void save() = 0;
 
 protected:
+    // Shows the editor in a mode under a title; true when it was saved.
+    bool edit(Mode mode, const QString& title);
     // The field that gets the focus when the editor becomes active.
     void setFirstField(QWidget* field) { firstField_ = field; }
     bool event(QEvent* event) override;
 
 private:
+    Mode mode_ = Mode::Add;
     QWidget* firstField_ = nullptr;
 };
+
+} // namespace directories

@@ -2,52 +2,54 @@
 
 #include "data/Filter.h"
 #include "ui/EnterKeys.h"
+#include "ui/Modal.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-ListWindow::ListWindow(Forms& forms, data::Dataset& dataset, QWidget* parent)
+namespace directories {
+
+ListWindow::ListWindow(data::Connection& connection, QWidget* parent)
     : QDialog(parent)
-    , DBGrid1(new ui::DbGrid(this))
-    , Button1(new QPushButton(QStringLiteral("Добавить"), this))
-    , Button2(new QPushButton(QStringLiteral("Изменить"), this))
-    , Button3(new QPushButton(QStringLiteral("Удалить"), this))
-    , Edit1(new QLineEdit(this))
-    , Button4(new QPushButton(QStringLiteral("Выход"), this))
-    , forms_(forms)
-    , dataset_(dataset) {
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button4->setObjectName(QStringLiteral("Button4"));
+    , grid(new ui::DbGrid(this))
+    , addButton(new QPushButton(QStringLiteral("Добавить"), this))
+    , changeButton(new QPushButton(QStringLiteral("Изменить"), this))
+    , deleteButton(new QPushButton(QStringLiteral("Удалить"), this))
+    , searchBox(new QLineEdit(this))
+    , exitButton(new QPushButton(QStringLiteral("Выход"), this))
+    , list_(connection, this) {
+    grid->setObjectName(QStringLiteral("grid"));
+    addButton->setObjectName(QStringLiteral("addButton"));
+    changeButton->setObjectName(QStringLiteral("changeButton"));
+    deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    searchBox->setObjectName(QStringLiteral("searchBox"));
+    exitButton->setObjectName(QStringLiteral("exitButton"));
     // Enter means "Добавить" in directory mode and "Выбрать" in picker mode; the search box, when
     // shown, has the focus.
     ui::handleEnter(this, {[this] { return enterButton(); },
                            [this]() -> QWidget* {
-                               return Edit1->isVisibleTo(this) ? static_cast<QWidget*>(Edit1) : DBGrid1;
+                               return searchBox->isVisibleTo(this) ? static_cast<QWidget*>(searchBox) : grid;
                            }});
 
     bottom_ = new QHBoxLayout;
-    bottom_->addWidget(Button1);
-    bottom_->addWidget(Button2);
-    bottom_->addWidget(Button3);
+    bottom_->addWidget(addButton);
+    bottom_->addWidget(changeButton);
+    bottom_->addWidget(deleteButton);
     bottom_->addSpacing(8);
-    bottom_->addWidget(Edit1);
+    bottom_->addWidget(searchBox);
     bottom_->addStretch();
-    bottom_->addWidget(Button4);
+    bottom_->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(grid, 1);
     layout->addLayout(bottom_);
 
-    connect(Button1, &QPushButton::clicked, this, &ListWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ListWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &ListWindow::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &ui::DbGrid::rowDoubleClicked, this, &ListWindow::DBGrid1DblClick);
-    connect(Edit1, &QLineEdit::textChanged, this, &ListWindow::Edit1Change);
-    Edit1->installEventFilter(this);
+    connect(addButton, &QPushButton::clicked, this, &ListWindow::addRow);
+    connect(changeButton, &QPushButton::clicked, this, &ListWindow::changeOrChooseRow);
+    connect(deleteButton, &QPushButton::clicked, this, &ListWindow::deleteRow);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &ui::DbGrid::rowDoubleClicked, this, &ListWindow::useRow);
+    connect(searchBox, &QLineEdit::textChanged, this, &ListWindow::filterBySearch);
+    searchBox->installEventFilter(this);
 }
 
 void ListWindow::setSearch(const QString& column, Match match) {
@@ -57,7 +59,7 @@ void ListWindow::setSearch(const QString& column, Match match) {
 
 void ListWindow::placeSearchUnderGrid() {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->insertWidget(1, Edit1);
+    layout->insertWidget(1, searchBox);
 }
 
 void ListWindow::setPickFields(const QString& nameField, const QString& idField, bool handsBackEmpty) {
@@ -66,91 +68,110 @@ void ListWindow::setPickFields(const QString& nameField, const QString& idField,
     handsBackEmpty_ = handsBackEmpty;
 }
 
-void ListWindow::setHandBack(int tag, HandBack handBack) {
-    handBacks_.insert(tag, std::move(handBack));
+void ListWindow::openDirectory() {
+    prepareDirectory();
+    ui::showModal(this);
+    list_.close();
 }
 
-void ListWindow::preparePicker(int tag) {
-    Tag = tag;
-    handedBack_ = false;
-    dataset_.open();
-    Button2->setText(QStringLiteral("Выбрать"));
-    Button2->setDefault(true);
-    Button2->setVisible(true);
-    Button1->setVisible(false);
-    Button3->setVisible(false);
-    Edit1->setVisible(true);
-    Edit1->clear();
+void ListWindow::prepareDirectory() {
+    mode_ = Mode::Directory;
+    beforeDirectory();
+    list_.open();
+    changeButton->setDefault(false);
+    changeButton->setText(QStringLiteral("Изменить"));
+    addButton->setVisible(true);
+    deleteButton->setVisible(true);
+}
+
+std::optional<ListWindow::Choice> ListWindow::pick() {
+    mode_ = Mode::Picker;
+    chosen_.reset();
+    preparePicker();
+    ui::showModal(this);
+    afterPick();
+    return chosen_;
+}
+
+void ListWindow::preparePicker() {
+    list_.open();
+    changeButton->setText(QStringLiteral("Выбрать"));
+    changeButton->setDefault(true);
+    changeButton->setVisible(true);
+    addButton->setVisible(false);
+    deleteButton->setVisible(false);
+    searchBox->setVisible(true);
+    searchBox->clear();
 }
 
 void ListWindow::endPicker() {
-    Button2->setDefault(false);
-    Edit1->setVisible(false);
+    changeButton->setDefault(false);
+    searchBox->setVisible(false);
 }
 
-void ListWindow::FormActivate() {
-    if (Edit1->isVisible()) Edit1->setFocus();
+void ListWindow::addRow() {
+    add();
 }
 
-void ListWindow::Button1Click() {
-    addRow();
-}
-
-void ListWindow::Button2Click() {
-    if (Tag != 0) {
-        pickRow();
+void ListWindow::changeOrChooseRow() {
+    if (mode_ == Mode::Picker) {
+        choose();
         return;
     }
-    if (!dataset_.isEmpty()) changeRow();
+    if (!list_.isEmpty()) change();
 }
 
-void ListWindow::Button3Click() {
-    if (!dataset_.isEmpty()) removeRow();
+void ListWindow::deleteRow() {
+    if (!list_.isEmpty()) remove();
 }
 
-void ListWindow::DBGrid1DblClick() {
-    Button2Click();
+void ListWindow::useRow() {
+    changeOrChooseRow();
 }
 
-void ListWindow::pickRow() {
-    if (!dataset_.isEmpty() || handsBackEmpty_) {
-        const bool row = !dataset_.isEmpty();
-        choice_.name = row ? dataset_.fieldByName(nameField_).asString().trimmed() : QString();
-        choice_.id = row ? dataset_.fieldByName(idField_).asInteger() : 0;
-        handedBack_ = true;
-        if (const auto it = handBacks_.constFind(Tag); it != handBacks_.constEnd() && *it) (*it)(choice_);
+void ListWindow::choose() {
+    if (!list_.isEmpty() || handsBackEmpty_) {
+        const bool row = !list_.isEmpty();
+        chooseAndClose({row ? list_.fieldByName(nameField_).asString().trimmed() : QString(),
+                        row ? list_.fieldByName(idField_).asInteger() : 0});
+        return;
     }
     accept();
 }
 
-void ListWindow::Edit1Change(const QString& text) {
+void ListWindow::chooseAndClose(const Choice& choice) {
+    chosen_ = choice;
+    accept();
+}
+
+void ListWindow::filterBySearch(const QString& text) {
     const bool off = match_ == Match::Prefix ? text.isEmpty() : text.trimmed().isEmpty();
     if (off) {
-        dataset_.setFiltered(false);
+        list_.setFiltered(false);
         return;
     }
-    dataset_.setFilter(match_ == Match::Prefix ? data::Filter::likePrefix(searchColumn_, text)
-                                               : data::Filter::likeAnywhere(searchColumn_, text));
-    dataset_.setFiltered(true);
+    list_.setFilter(match_ == Match::Prefix ? data::Filter::likePrefix(searchColumn_, text)
+                                            : data::Filter::likeAnywhere(searchColumn_, text));
+    list_.setFiltered(true);
 }
 
 void ListWindow::backTo(int recNo) {
-    if (dataset_.recordCount() > 0 && recNo > 0) dataset_.setRecNo(std::min(recNo, dataset_.recordCount()));
+    if (list_.recordCount() > 0 && recNo > 0) list_.setRecNo(std::min(recNo, list_.recordCount()));
 }
 
 void ListWindow::reopenAt(int recNo) {
-    dataset_.close();
-    dataset_.open();
+    list_.close();
+    list_.open();
     backTo(recNo);
 }
 
 bool ListWindow::searchKey(QKeyEvent* key) {
     switch (key->key()) {
     case Qt::Key_Up:
-        dataset_.prior();
+        list_.prior();
         return true;
     case Qt::Key_Down:
-        dataset_.next();
+        list_.next();
         return true;
     // Keys the window acts on (default button, cancel, focus order) and Backspace still pass.
     case Qt::Key_Return:
@@ -167,21 +188,19 @@ bool ListWindow::searchKey(QKeyEvent* key) {
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress)
+    if (watched == searchBox && event->type() == QEvent::KeyPress)
         return searchKey(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }
 
+// The search box, when shown, takes the focus whenever the window becomes active.
 bool ListWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::WindowActivate && searchBox->isVisible()) searchBox->setFocus();
     return QDialog::event(event);
 }
 
 QPushButton* ListWindow::enterButton() const {
-    return Tag == 0 ? Button1 : Button2;
+    return mode_ == Mode::Directory ? addButton : changeButton;
 }
 
-void ListWindow::showEvent(QShowEvent* event) {
-    if (Tag != 0) handedBack_ = false;
-    QDialog::showEvent(event);
-}
+} // namespace directories

@@ -1,71 +1,72 @@
-// The list windows (workers, products, prices, operation kinds) share this frame: a grid over a
-// shared dataset, a bottom row "Добавить" / "Изменить"-"Выбрать" / "Удалить", a search box and
-// "Выход". Directory mode is tag 0; any other tag names the picker's opener.
+// The frame the list windows share (workers, products, prices, operation kinds, nomenclature groups):
+// a grid over the window's own list, a bottom row "Добавить" / "Изменить"-"Выбрать" / "Удалить", a
+// search box and "Выход". A list is opened either as a directory, to look rows up and maintain them,
+// or as a picker, which hands the chosen row back to its opener.
 //
-// What the frame does for every list: the search box filters the fetched rows as the user types;
-// Up and Down in the box move the list while the box keeps its text; a double click on the grid is
+// What the frame does for every list: the search box filters the fetched rows as the user types; Up
+// and Down in the box move the list while the box keeps its text; a double click on the grid is
 // "Изменить"/"Выбрать"; "Изменить" and "Удалить" do nothing on an empty list; in picker mode
-// "Выбрать" hands the current row's name and id to the opener registered for the tag and closes.
-// A list window states its columns, its search column and match, its name and id fields, and its
-// add, change and delete.
+// "Выбрать" takes the current row's name and id and closes. A list window states its statement, its
+// columns, its search column and match, its name and id fields, and its add, change and delete.
 #pragma once
 
 #include "ui/DbGrid.h"
 
+#include "data/Dataset.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
-#include <functional>
+#include <optional>
 
-class Forms;
+namespace data {
+class Connection;
+}
+
+namespace directories {
 
 class ListWindow : public QDialog {
     Q_OBJECT
 public:
-    ListWindow(Forms& forms, data::Dataset& dataset, QWidget* parent = nullptr);
-
-    // The window's mode: 0 directory, otherwise the opener's code.
-    int Tag = 0;
-
-    ui::DbGrid* DBGrid1;
-    QPushButton* Button1; // "Добавить"
-    QPushButton* Button2; // "Изменить" / "Выбрать"
-    QPushButton* Button3; // "Удалить"
-    QLineEdit* Edit1;     // search box
-    QPushButton* Button4; // "Выход"
-
-    data::Dataset& dataset() const { return dataset_; }
+    enum class Mode { Directory, Picker };
 
     // What a pick hands back: the row's name (trimmed) and id.
     struct Choice {
         QString name;
         int id = 0;
+        bool operator==(const Choice&) const = default;
     };
-    using HandBack = std::function<void(const Choice&)>;
-    // An opener registers, once, where a pick made for its tag goes (its name box and id).
-    void setHandBack(int tag, HandBack handBack);
-    // The last pick of this window: whether one was handed back since the picker opened, and what.
-    bool handedBack() const { return handedBack_; }
-    QString chosenName() const { return choice_.name; }
 
-    // The picker opening every editor makes: the tag, the list opened, "Выбрать" as the default
-    // button, "Добавить" and "Удалить" hidden, the search box shown and cleared (which switches the
-    // filter off). The opener then shows the window through ui::showModal.
-    void preparePicker(int tag);
-    // What the product, kind and price pickers undo afterwards: "Выбрать" no longer the default
-    // button and the search box hidden.
-    void endPicker();
+    ListWindow(data::Connection& connection, QWidget* parent = nullptr);
+
+    // The rows the window lists; open while the window is.
+    data::Query& list() { return list_; }
+    const data::Query& list() const { return list_; }
+    Mode mode() const { return mode_; }
+
+    // The journal's menu opening: "Изменить" (not the default), "Добавить" and "Удалить" shown, the
+    // list read for the opening (prepareDirectory) and closed once the window has closed.
+    void openDirectory();
+    void prepareDirectory();
+    // The opening every editor's picker makes: "Выбрать" the default button, "Добавить" and "Удалить"
+    // hidden, the search box shown and cleared (which switches the filter off). The choice made, none
+    // when the window was closed without one.
+    std::optional<Choice> pick();
+
+    ui::DbGrid* grid;
+    QPushButton* addButton;
+    QPushButton* changeButton; // "Изменить", in picker mode "Выбрать"
+    QPushButton* deleteButton;
+    QLineEdit* searchBox;
+    QPushButton* exitButton;
 
 public Q_SLOTS:
-    void FormActivate();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Edit1Change(const QString& text);
-    // A double click on the grid acts as "Изменить"/"Выбрать".
-    virtual void DBGrid1DblClick();
+    void addRow();
+    void changeOrChooseRow();
+    void deleteRow();
+    // A double click on the grid.
+    virtual void useRow();
 
 protected:
     // How the search box text becomes a filter.
@@ -81,16 +82,25 @@ protected:
     // (otherwise it hands back nothing).
     void setPickFields(const QString& nameField, const QString& idField, bool handsBackEmpty);
 
+    // The steps around a showing: before a directory opening; before a picker's showing (by default
+    // the picker opening above) and after it (by default the list is closed).
+    virtual void beforeDirectory() {}
+    virtual void preparePicker();
+    virtual void afterPick() { list_.close(); }
     // The button Enter presses in the window's mode: "Добавить" in directory mode, "Выбрать" in
     // picker mode.
     virtual QPushButton* enterButton() const;
 
     // The window's own actions; change and remove run only when the list has a current row.
-    virtual void addRow() {}
-    virtual void changeRow() {}
-    virtual void removeRow() {}
-    // The picker's hand-back; the default writes the name and id fields to the opener.
-    virtual void pickRow();
+    virtual void add() {}
+    virtual void change() {}
+    virtual void remove() {}
+    // The picker's choice of the current row; the default takes the name and id fields and closes.
+    virtual void choose();
+    // Takes the choice and closes the window.
+    void chooseAndClose(const Choice& choice);
+    // The picker's hiding of its search box and of "Выбрать" as the default, once a pick is over.
+    void endPicker();
 
     // When the list has rows, go back to a remembered row number (the last row when it is shorter).
     void backTo(int recNo);
@@ -99,21 +109,20 @@ protected:
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-    Forms& forms_;
+    void filterBySearch(const QString& text);
 
 private:
-    bool searchKey(QKeyEvent* key);
+    bool searchKey(class QKeyEvent* key);
 
+    data::Query list_;
+    Mode mode_ = Mode::Directory;
     QHBoxLayout* bottom_;
-    data::Dataset& dataset_;
     QString searchColumn_;
     Match match_ = Match::Prefix;
     QString nameField_;
     QString idField_;
     bool handsBackEmpty_ = false;
-    QHash<int, HandBack> handBacks_;
-    bool handedBack_ = false;
-    Choice choice_;
+    std::optional<Choice> chosen_;
 };
+
+} // namespace directories

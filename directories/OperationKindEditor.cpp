@@ -1,63 +1,61 @@
 #include "directories/OperationKindEditor.h"
 
+#include "data/Dataset.h"
 #include "data/RowWriter.h"
-#include "data/Sql.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "domain/DataModule.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
 
 #include <QFormLayout>
 
-using data::sql::escaped;
-using data::sql::integer;
+namespace directories {
 
-OperationKindEditor::OperationKindEditor(Forms& forms, QWidget* parent)
+OperationKindEditor::OperationKindEditor(domain::DataModule& module, data::Query& kinds, QWidget* parent)
     : EditorWindow(QStringLiteral("Вид операции"), parent)
-    , Edit1(new QLineEdit(GroupBox1))
-    , forms_(forms) {
-    setObjectName(QStringLiteral("Form9"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-
-    Edit1->setFixedWidth(337);
-    ui::limitLength(Edit1, 50); // the width of vid
-    ui::selectWholeOnFocus(Edit1);
-    auto* fields = new QFormLayout(GroupBox1);
-    fields->addRow(QStringLiteral("Операция"), Edit1);
-    setFirstField(Edit1);
+    , nameBox(new QLineEdit(fields))
+    , module_(module)
+    , kinds_(kinds) {
+    setObjectName(QStringLiteral("operationKindEditor"));
+    nameBox->setObjectName(QStringLiteral("nameBox"));
+    nameBox->setFixedWidth(337);
+    ui::limitLength(nameBox, 50); // the width of vid
+    ui::selectWholeOnFocus(nameBox);
+    auto* form = new QFormLayout(fields);
+    form->addRow(QStringLiteral("Операция"), nameBox);
+    setFirstField(nameBox);
     setFixedSize(sizeHint());
 }
 
-QString OperationKindEditor::duplicateStatement(const QString& upperName) {
-    return QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='") +
-           escaped(upperName) + QStringLiteral("'");
+bool OperationKindEditor::add() {
+    nameBox->clear();
+    return edit(Mode::Add, QStringLiteral("Заведение нового вида операций"));
 }
 
-QString OperationKindEditor::duplicateStatement(const QString& upperName, int kindId) {
-    return duplicateStatement(upperName) + QStringLiteral(" and id<>") + integer(kindId);
+bool OperationKindEditor::change() {
+    nameBox->setText(kinds_.fieldByName(QStringLiteral("vid")).asString().trimmed());
+    return edit(Mode::Change, QStringLiteral("Изменение данных вида операции"));
 }
 
-void OperationKindEditor::Button1Click() {
-    DataModule& module = forms_.module;
-    data::Query& kinds = module.Vid_oper;
-    const QString name = Edit1->text().trimmed();
+void OperationKindEditor::save() {
+    const QString name = nameBox->text().trimmed();
     if (name.isEmpty()) {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    const QString upper = name.toUpper();
-    const QString message = QStringLiteral("Такая операция уже заведена!");
-    if (Tag == 1
-            ? module.IsDuplicate(duplicateStatement(upper), message)
-            : module.IsDuplicate(
-                  duplicateStatement(upper, kinds.fieldByName(QStringLiteral("id")).asInteger()), message))
+    const bool adding = mode() == Mode::Add;
+    if (module_.directories.kindTaken(name,
+                                      adding ? 0 : kinds_.fieldByName(QStringLiteral("id")).asInteger())) {
+        ui::error(QStringLiteral("Такая операция уже заведена!"));
         return;
+    }
     const data::RowWriter::Values kind{{QStringLiteral("vid"), name}};
-    if (Tag == 1)
-        data::RowWriter(kinds).insert(kind);
+    if (adding)
+        data::RowWriter(kinds_).insert(kind);
     else
-        data::RowWriter(kinds).update(kind);
-    kinds.close();
-    kinds.open();
+        data::RowWriter(kinds_).update(kind);
+    kinds_.close();
+    kinds_.open();
     accept();
 }
+
+} // namespace directories

@@ -5,22 +5,33 @@
 
 #include <QLineEdit>
 
-class Forms;
+namespace data {
+class Query;
+}
+namespace domain {
+class DataModule;
+}
 
-// Its mode: 1 add, 2 change (the kind is the current row of Vid_oper).
+namespace directories {
+
+// Writes the kinds through the kinds list, whose current row a change is made to.
 class OperationKindEditor : public EditorWindow {
     Q_OBJECT
 public:
-    explicit OperationKindEditor(Forms& forms, QWidget* parent = nullptr);
+    OperationKindEditor(domain::DataModule& module, data::Query& kinds, QWidget* parent = nullptr);
 
-    QLineEdit* Edit1; // "Операция"
+    // A new kind / the list's current kind; true when saved.
+    bool add();
+    bool change();
 
-    static QString duplicateStatement(const QString& upperName);
-    static QString duplicateStatement(const QString& upperName, int kindId);
+    QLineEdit* nameBox; // "Операция"
 
 public Q_SLOTS:
-    void Button1Click() override;
+    void save() override;
 
 private:
-    Forms& forms_;
+    domain::DataModule& module_;
+    data::Query& kinds_;
 };
+
+} // namespace directories

@@ -1,17 +1,29 @@
-// The operation kinds list, also a picker for the price editor (tag 1).
+// The operation kinds list: a directory of the kinds of operations, and the kind picker of the price
+// editor.
 #pragma once
 
 #include "directories/ListWindow.h"
+#include "directories/OperationKindEditor.h"
 
-class Forms;
+namespace directories {
 
 class OperationKindList : public ListWindow {
     Q_OBJECT
 public:
-    explicit OperationKindList(Forms& forms, QWidget* parent = nullptr);
+    explicit OperationKindList(domain::DataModule& module, QWidget* parent = nullptr);
+
+    OperationKindEditor& editor() { return editor_; }
 
 protected:
-    void addRow() override;
-    void changeRow() override;
-    void removeRow() override;
+    // A directory shows every kind: the search box is the picker's only.
+    void beforeDirectory() override { list().setFiltered(false); }
+    void afterPick() override;
+    void add() override;
+    void change() override;
+    void remove() override;
+
+private:
+    OperationKindEditor editor_;
 };
+
+} // namespace directories

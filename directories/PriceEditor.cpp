@@ -1,151 +1,113 @@
 #include "directories/PriceEditor.h"
 
-#include "data/Connection.h"
-#include "data/Sql.h"
 #include "directories/OperationKindList.h"
 #include "directories/ProductList.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "domain/DataModule.h"
 #include "ui/Messages.h"
-#include "ui/Modal.h"
 #include "ui/TextFields.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
-using data::sql::integer;
+namespace directories {
 
-namespace {
-
-constexpr int kPickerTag = 1;
-
-// The window's product and kind pickers: the list opened as a picker, shown, and closed again.
-void pick(ListWindow& list) {
-    list.preparePicker(kPickerTag);
-    ui::showModal(&list);
-    list.endPicker();
-    list.dataset().close();
-}
-
-} // namespace
-
-PriceEditor::PriceEditor(Forms& forms, QWidget* parent)
+PriceEditor::PriceEditor(domain::DataModule& module, ProductList& products, OperationKindList& kinds,
+                         QWidget* parent)
     : EditorWindow(QStringLiteral("Цена операции"), parent)
-    , Edit1(new QLineEdit(GroupBox1))
-    , Button3(new QPushButton(QStringLiteral("..."), GroupBox1))
-    , Edit2(new QLineEdit(GroupBox1))
-    , Button4(new QPushButton(QStringLiteral("..."), GroupBox1))
-    , ComboBox1(new QComboBox(GroupBox1))
-    , norm_ins(forms.module.connection)
-    , forms_(forms) {
-    setObjectName(QStringLiteral("Form10"));
+    , productBox(new QLineEdit(fields))
+    , productButton(new QPushButton(QStringLiteral("..."), fields))
+    , kindBox(new QLineEdit(fields))
+    , kindButton(new QPushButton(QStringLiteral("..."), fields))
+    , outputBox(new QComboBox(fields))
+    , module_(module)
+    , products_(products)
+    , kinds_(kinds) {
+    setObjectName(QStringLiteral("priceEditor"));
     setWindowTitle(QStringLiteral("Цена операции"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Button4->setObjectName(QStringLiteral("Button4"));
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    productBox->setObjectName(QStringLiteral("productBox"));
+    productButton->setObjectName(QStringLiteral("productButton"));
+    kindBox->setObjectName(QStringLiteral("kindBox"));
+    kindButton->setObjectName(QStringLiteral("kindButton"));
+    outputBox->setObjectName(QStringLiteral("outputBox"));
 
-    norm_ins.sql().add(QStringLiteral("insert into accounts_dep.norm(o_id, price) "));
-    norm_ins.sql().add(QStringLiteral("values (:o_id, :price)"));
-
-    for (QLineEdit* shown : {Edit1, Edit2}) {
+    for (QLineEdit* shown : {productBox, kindBox}) {
         shown->setReadOnly(true);
         shown->setFocusPolicy(Qt::NoFocus);
         shown->setMinimumWidth(300);
         ui::showFromStart(shown);
     }
-    ComboBox1->addItems({QStringLiteral("Готовая продукция"), QStringLiteral("Заготовки")});
-    for (QPushButton* dots : {Button3, Button4})
+    outputBox->addItems({QStringLiteral("Готовая продукция"), QStringLiteral("Заготовки")});
+    for (QPushButton* dots : {productButton, kindButton})
         dots->setFixedWidth(28);
 
-    auto* fields = new QGridLayout(GroupBox1);
-    fields->addWidget(new QLabel(QStringLiteral("Марка изделия"), GroupBox1), 0, 0);
-    fields->addWidget(Edit1, 0, 1);
-    fields->addWidget(Button3, 0, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Операция"), GroupBox1), 1, 0);
-    fields->addWidget(Edit2, 1, 1);
-    fields->addWidget(Button4, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Вид"), GroupBox1), 2, 0);
-    fields->addWidget(ComboBox1, 2, 1);
-    setTabOrder(Button3, Button4);
-    setTabOrder(Button4, ComboBox1);
-    setTabOrder(ComboBox1, Button1);
-    setTabOrder(Button1, Button2);
-    setFirstField(Button3);
+    auto* grid = new QGridLayout(fields);
+    grid->addWidget(new QLabel(QStringLiteral("Марка изделия"), fields), 0, 0);
+    grid->addWidget(productBox, 0, 1);
+    grid->addWidget(productButton, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Операция"), fields), 1, 0);
+    grid->addWidget(kindBox, 1, 1);
+    grid->addWidget(kindButton, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Вид"), fields), 2, 0);
+    grid->addWidget(outputBox, 2, 1);
+    setTabOrder(productButton, kindButton);
+    setTabOrder(kindButton, outputBox);
+    setTabOrder(outputBox, saveButton);
+    setTabOrder(saveButton, cancelButton);
+    setFirstField(productButton);
     setFixedSize(sizeHint());
 
-    forms.productList->setHandBack(kPickerTag, [this](const ListWindow::Choice& product) {
-        Edit1->setText(product.name);
-        productId = product.id;
-    });
-    forms.operationKindList->setHandBack(kPickerTag, [this](const ListWindow::Choice& kind) {
-        Edit2->setText(kind.name);
-        kindId = kind.id;
-    });
-    connect(Button3, &QPushButton::clicked, this, &PriceEditor::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &PriceEditor::Button4Click);
+    connect(productButton, &QPushButton::clicked, this, &PriceEditor::pickProduct);
+    connect(kindButton, &QPushButton::clicked, this, &PriceEditor::pickKind);
 }
 
-QString PriceEditor::duplicateStatement(int kind, int naimen, int product) {
-    return QStringLiteral(
-               "select count(ID) as cnt from accounts_dep.OPER where vid=%1 and naimen=%2 and i_id=%3")
-        .arg(integer(kind), integer(naimen), integer(product));
+bool PriceEditor::add() {
+    productBox->clear();
+    kindBox->clear();
+    outputBox->setCurrentIndex(0);
+    return edit(Mode::Add, QStringLiteral("Заведение новой цены за операцию"));
 }
 
-QString PriceEditor::duplicateStatement(int kind, int naimen, int product, int priceRow) {
-    return QStringLiteral("select count(*) as cnt from accounts_dep.OPER where vid=%1 and naimen=%2 and "
-                          "i_id=%3 and id<>%4")
-        .arg(integer(kind), integer(naimen), integer(product), integer(priceRow));
+bool PriceEditor::change(const PriceRow& row) {
+    productBox->setText(row.mark);
+    kindBox->setText(row.kindName);
+    // Any value other than 0 reads as blanks, so the editor never writes a value the box cannot show.
+    outputBox->setCurrentIndex(row.naimen == 0 ? 0 : 1);
+    productId_ = row.product;
+    kindId_ = row.kind;
+    priceRowId_ = row.id;
+    return edit(Mode::Change, QStringLiteral("Изменение данных о цене за операцию"));
 }
 
-QString PriceEditor::insertStatement(int kind, int naimen, int product) {
-    return QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, %2, %3, 0)")
-        .arg(integer(kind), integer(naimen), integer(product));
+void PriceEditor::pickProduct() {
+    if (const auto product = products_.pick()) {
+        productBox->setText(product->name);
+        productId_ = product->id;
+    }
 }
 
-QString PriceEditor::updateStatement(int kind, int naimen, int product, int priceRow) {
-    return QStringLiteral("update accounts_dep.oper set vid=%1, naimen=%2,  i_id=%3 where id=%4")
-        .arg(integer(kind), integer(naimen), integer(product), integer(priceRow));
+void PriceEditor::pickKind() {
+    if (const auto kind = kinds_.pick()) {
+        kindBox->setText(kind->name);
+        kindId_ = kind->id;
+    }
 }
 
-void PriceEditor::Button3Click() {
-    pick(*forms_.productList);
-}
-
-void PriceEditor::Button4Click() {
-    pick(*forms_.operationKindList);
-}
-
-void PriceEditor::Button1Click() {
-    DataModule& module = forms_.module;
-    if (Edit1->text().trimmed().isEmpty() || Edit2->text().trimmed().isEmpty()) {
+void PriceEditor::save() {
+    if (productBox->text().trimmed().isEmpty() || kindBox->text().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    const int naimen = ComboBox1->currentIndex() == 0 ? 0 : 1;
-    const QString message = QStringLiteral("Операция с такими параметрами уже заведена!");
-    if (Tag == 1) {
-        if (module.IsDuplicate(duplicateStatement(kindId, naimen, productId), message)) return;
-        // The row and its first norm go together: the list shows a price row once it has a norm.
-        data::Transaction transaction(module.connection);
-        module.Oper_ins.setText(insertStatement(kindId, naimen, productId));
-        module.Oper_ins.execute();
-        data::Query created(module.connection);
-        created.setText(
-            QStringLiteral("select currval(pg_get_serial_sequence('accounts_dep.oper', 'id')) as id"));
-        created.open();
-        norm_ins.setParam(QStringLiteral("o_id"), created.fieldByName(QStringLiteral("id")).asInteger());
-        norm_ins.setParam(QStringLiteral("price"), 0.0);
-        norm_ins.execute();
-        transaction.commit();
-    } else {
-        const int priceRow = module.Oper.fieldByName(QStringLiteral("id")).asInteger();
-        if (module.IsDuplicate(duplicateStatement(kindId, naimen, productId, priceRow), message)) return;
-        module.Oper_ed.setText(updateStatement(kindId, naimen, productId, priceRow));
-        module.Oper_ed.execute();
+    const int naimen = outputBox->currentIndex() == 0 ? 0 : 1;
+    const bool adding = mode() == Mode::Add;
+    if (module_.directories.priceRowTaken(kindId_, naimen, productId_, adding ? 0 : priceRowId_)) {
+        ui::error(QStringLiteral("Операция с такими параметрами уже заведена!"));
+        return;
     }
-    module.Oper.close();
-    module.Oper.open();
+    if (adding)
+        module_.directories.addPriceRow(kindId_, naimen, productId_);
+    else
+        module_.directories.changePriceRow(priceRowId_, kindId_, naimen, productId_);
     accept();
 }
+
+} // namespace directories

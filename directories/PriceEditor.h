@@ -3,44 +3,60 @@
 // can be set.
 #pragma once
 
-#include "data/Dataset.h"
 #include "directories/EditorWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-class Forms;
+namespace domain {
+class DataModule;
+}
 
-// Its mode: 1 add, 2 change (the price row is the current row of Oper).
+namespace directories {
+
+class OperationKindList;
+class ProductList;
+
+// A price row as the list shows it and the editor changes it.
+struct PriceRow {
+    int id = 0;
+    int product = 0;
+    QString mark;
+    int kind = 0;
+    QString kindName;
+    int naimen = 0;   // 0 finished products, otherwise blanks
+    double price = 0; // the lowest price of its norms
+};
+
 class PriceEditor : public EditorWindow {
     Q_OBJECT
 public:
-    explicit PriceEditor(Forms& forms, QWidget* parent = nullptr);
+    PriceEditor(domain::DataModule& module, ProductList& products, OperationKindList& kinds,
+                QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;     // "Марка изделия", filled by the product picker
-    QPushButton* Button3; // product picker
-    QLineEdit* Edit2;     // "Операция", filled by the kind picker
-    QPushButton* Button4; // operation kind picker
-    QComboBox* ComboBox1; // "Вид": index 0 finished products, 1 blanks
+    // A new price row / a given one; true when saved.
+    bool add();
+    bool change(const PriceRow& row);
 
-    // The product and the operation kind, from the pickers or the row being changed.
-    int productId = 0;
-    int kindId = 0;
-
-    // A price row's first norm: o_id and price.
-    data::Command norm_ins;
-
-    // The statements, {V} kind, {N} finished/blanks, {I} product, {ID} the price row.
-    static QString duplicateStatement(int kind, int naimen, int product);
-    static QString duplicateStatement(int kind, int naimen, int product, int priceRow);
-    static QString insertStatement(int kind, int naimen, int product);
-    static QString updateStatement(int kind, int naimen, int product, int priceRow);
+    QLineEdit* productBox;      // "Марка изделия", filled by the product picker
+    QPushButton* productButton; // the product picker
+    QLineEdit* kindBox;         // "Операция", filled by the kind picker
+    QPushButton* kindButton;    // the operation kind picker
+    QComboBox* outputBox;       // "Вид": index 0 finished products, 1 blanks
 
 public Q_SLOTS:
-    void Button1Click() override;
-    void Button3Click();
-    void Button4Click();
+    void save() override;
+    void pickProduct();
+    void pickKind();
 
 private:
-    Forms& forms_;
+    domain::DataModule& module_;
+    ProductList& products_;
+    OperationKindList& kinds_;
+    // The product and the operation kind, from the pickers or the row being changed.
+    int productId_ = 0;
+    int kindId_ = 0;
+    int priceRowId_ = 0;
 };
+
+} // namespace directories

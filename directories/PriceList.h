@@ -1,42 +1,58 @@
-// The operation price list, also the operation picker of the entry editor (tag 1). Each price row
-// ties a product, an operation kind and finished products or blanks; its price is the lowest price
-// of its norms, which the norms window keeps.
+// The operation price list, also the operation picker of the entry editor. Each price row ties a
+// product, an operation kind and finished products or blanks; its price is the lowest price of its
+// norms, which the norms window keeps.
 #pragma once
 
 #include "directories/ListWindow.h"
+#include "directories/PriceEditor.h"
+#include "directories/PriceNormsWindow.h"
 
 #include <QCheckBox>
-#include <QStringList>
 
-class Forms;
+namespace directories {
+
+class OperationKindList;
+class ProductList;
 
 class PriceList : public ListWindow {
     Q_OBJECT
 public:
-    explicit PriceList(Forms& forms, QWidget* parent = nullptr);
+    PriceList(domain::DataModule& module, ProductList& products, OperationKindList& kinds,
+              QWidget* parent = nullptr);
 
-    QPushButton* Button5; // "Excel"
-    QCheckBox* CheckBox1; // "Цены": a double click opens the norms
+    // The entry editor's pick, standing first on the price row given (0: the first row). The list
+    // stays open afterwards, unfiltered, on the row that was chosen or last current.
+    std::optional<PriceRow> pickPriceRow(int standOn);
 
-    // Every price row, norms or not, with the price kept on the row (the export's rows).
-    data::Query XLS_Rep;
+    PriceEditor& editor() { return editor_; }
+    PriceNormsWindow& normsWindow() { return norms_; }
 
-    // The statement of the shared list Oper, line by line: price rows with their lowest norm price
-    // and the number of their norms.
-    static QStringList listStatement();
-    // "Готовая продукция" for naimen 0, "Заготовки" for any other value.
-    static QString outputName(int naimen);
+    QCheckBox* normsBox;       // "Цены": a double click opens the norms
+    QPushButton* exportButton; // "Excel"
 
 public Q_SLOTS:
-    void DBGrid1DblClick() override;
+    void useRow() override;
     // The spreadsheet export of every price row.
-    void Button5Click();
+    void exportPrices();
     // Opens the norms of the current price row.
     void openNorms();
 
 protected:
-    void addRow() override;
-    void changeRow() override;
-    void removeRow() override;
-    void pickRow() override;
+    void add() override;
+    void change() override;
+    void remove() override;
+    void choose() override;
+    void preparePicker() override;
+    void afterPick() override;
+
+private:
+    PriceRow currentRow() const;
+
+    domain::DataModule& module_;
+    PriceEditor editor_;
+    PriceNormsWindow norms_;
+    int standOn_ = 0;
+    PriceRow chosen_;
 };
+
+} // namespace directories

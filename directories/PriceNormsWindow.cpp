@@ -2,8 +2,7 @@
 
 #include "data/DatasetModel.h"
 #include "data/RowWriter.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "domain/DataModule.h"
 #include "ui/EnterKeys.h"
 #include "ui/Modal.h"
 
@@ -15,7 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-namespace norms {
+namespace directories {
 
 namespace {
 
@@ -54,9 +53,9 @@ public:
 // The norm rows of the table and, below them, the new row while one is being entered.
 class NormsModel : public data::DatasetModel {
 public:
-    NormsModel(PriceNormsWindow& form, QVector<data::GridColumn> columns)
-        : DatasetModel(form.norm, std::move(columns))
-        , form_(form) {}
+    NormsModel(PriceNormsWindow& window, QVector<data::GridColumn> columns)
+        : DatasetModel(window.norms(), std::move(columns))
+        , window_(window) {}
 
     int newRow() const { return dataset().recordCount(); }
     // The new row is shown while entered, and always when the price row has no norms.
@@ -112,7 +111,7 @@ public:
         if (!index.isValid() || role != Qt::EditRole) return false;
         const QString& field = columns().at(index.column()).field;
         if (data(index, Qt::EditRole).toString() == value.toString().trimmed()) return true; // unchanged
-        form_.DBGrid1ColExit(index.row(), field, cellValue(field, value.toString()));
+        window_.storeCell(index.row(), field, cellValue(field, value.toString()));
         return true;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -122,60 +121,57 @@ public:
     }
 
 private:
-    PriceNormsWindow& form_;
+    PriceNormsWindow& window_;
     bool shown_ = false;
     QHash<QString, QVariant> values_;
 };
 
-} // namespace norms
-
-PriceNormsWindow::PriceNormsWindow(Forms& forms, QWidget* parent)
+PriceNormsWindow::PriceNormsWindow(domain::DataModule& module, QWidget* parent)
     : QDialog(parent)
-    , norm(forms.module.connection, QStringLiteral("accounts_dep.norm"))
-    , DBGrid1(new ui::DbGrid(this))
-    , Button1(new QPushButton(QStringLiteral("Сохранить"), this))
-    , Button2(new QPushButton(QStringLiteral("Удалить"), this))
-    , forms_(forms) {
-    setObjectName(QStringLiteral("Form22"));
+    , grid(new ui::DbGrid(this))
+    , saveButton(new QPushButton(QStringLiteral("Сохранить"), this))
+    , deleteButton(new QPushButton(QStringLiteral("Удалить"), this))
+    , module_(module)
+    , norms_(module.connection, QLatin1String(domain::kNormTable)) {
+    setObjectName(QStringLiteral("priceNorms"));
     setWindowTitle(QStringLiteral("Норматив"));
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
-    norm.setOrder(QStringLiteral("norma"));
+    grid->setObjectName(QStringLiteral("grid"));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    norms_.setOrder(QStringLiteral("norma"));
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    model_ = new norms::NormsModel(
-        *this,
-        {
-            {QStringLiteral("norma"), QStringLiteral("Норматив"), 133, right},
-            {QStringLiteral("price"), QStringLiteral("Цена"), 105, right, true, QStringLiteral("#0.00#")},
-            {QStringLiteral("prize"), QStringLiteral("Премия, %"), 82, right},
-        });
-    DBGrid1->bind(model_);
-    DBGrid1->setItemDelegate(new norms::NormEditors(DBGrid1));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    DBGrid1->setTabKeyNavigation(true); // Tab moves from cell to cell while norms are typed
-    DBGrid1->verticalHeader()->setFixedWidth(16);
-    DBGrid1->verticalHeader()->setHighlightSections(true);
-    DBGrid1->setFixedSize(133 + 105 + 82 + 16 + 24, 240);
-    DBGrid1->installEventFilter(this);
+    model_ = new NormsModel(*this, {
+                                       {QStringLiteral("norma"), QStringLiteral("Норматив"), 133, right},
+                                       {QStringLiteral("price"), QStringLiteral("Цена"), 105, right, true,
+                                        QStringLiteral("#0.00#")},
+                                       {QStringLiteral("prize"), QStringLiteral("Премия, %"), 82, right},
+                                   });
+    grid->bind(model_);
+    grid->setItemDelegate(new NormEditors(grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grid->setTabKeyNavigation(true); // Tab moves from cell to cell while norms are typed
+    grid->verticalHeader()->setFixedWidth(16);
+    grid->verticalHeader()->setHighlightSections(true);
+    grid->setFixedSize(133 + 105 + 82 + 16 + 24, 240);
+    grid->installEventFilter(this);
 
-    ui::handleEnter(this, {[this] { return Button1; }, [this] { return DBGrid1; }});
+    ui::handleEnter(this, {[this] { return saveButton; }, [this] { return grid; }});
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
+    buttons->addWidget(saveButton);
     buttons->addStretch();
-    buttons->addWidget(Button2);
+    buttons->addWidget(deleteButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGrid1);
+    layout->addWidget(grid);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    connect(Button1, &QPushButton::clicked, this, &PriceNormsWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &PriceNormsWindow::Button2Click);
+    connect(saveButton, &QPushButton::clicked, this, &PriceNormsWindow::save);
+    connect(deleteButton, &QPushButton::clicked, this, &PriceNormsWindow::deleteNorm);
     // Leaving the new row makes it a row of the table, or drops it when nothing was typed.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (previous.isValid() && model_->hasNewRow() && previous.row() == model_->newRow() &&
                     current.row() != previous.row())
@@ -183,14 +179,14 @@ PriceNormsWindow::PriceNormsWindow(Forms& forms, QWidget* parent)
             });
 }
 
-void PriceNormsWindow::openFor(int priceRow) {
+int PriceNormsWindow::openFor(int priceRow) {
     priceRow_ = priceRow;
     model_->forgetNewRow();
-    norm.close();
-    norm.setFilter(QStringLiteral("o_id=") + QString::number(priceRow));
-    norm.setFiltered(true);
-    norm.open();
-    ui::showModal(this);
+    norms_.close();
+    norms_.setFilter(QStringLiteral("o_id=") + QString::number(priceRow));
+    norms_.setFiltered(true);
+    norms_.open();
+    return ui::showModal(this);
 }
 
 bool PriceNormsWindow::hasNewRow() const {
@@ -198,61 +194,48 @@ bool PriceNormsWindow::hasNewRow() const {
 }
 
 void PriceNormsWindow::keepColumn(int column) {
-    const int row = model_->hasNewRow() && DBGrid1->currentIndex().row() == model_->newRow()
+    const int row = model_->hasNewRow() && grid->currentIndex().row() == model_->newRow()
                         ? model_->newRow()
-                        : norm.recNo() - 1;
-    if (row >= 0 && column >= 0) DBGrid1->setCurrentIndex(model_->index(row, column));
+                        : norms_.recNo() - 1;
+    if (row >= 0 && column >= 0) grid->setCurrentIndex(model_->index(row, column));
 }
 
 void PriceNormsWindow::appendRow() {
-    const int column = std::max(DBGrid1->currentIndex().column(), 0);
+    const int column = std::max(grid->currentIndex().column(), 0);
     settle();
     model_->showNewRow();
-    DBGrid1->setCurrentIndex(model_->index(model_->newRow(), column));
+    grid->setCurrentIndex(model_->index(model_->newRow(), column));
 }
 
-void PriceNormsWindow::DBGrid1ColExit(int row, const QString& field, const QVariant& value) {
-    DataModule& module = forms_.module;
-    if (row < norm.recordCount()) {
-        if (norm.recNo() != row + 1) norm.setRecNo(row + 1);
-        data::RowWriter(norm).update({{field, value}});
+void PriceNormsWindow::storeCell(int row, const QString& field, const QVariant& value) {
+    if (row < norms_.recordCount()) {
+        if (norms_.recNo() != row + 1) norms_.setRecNo(row + 1);
+        data::RowWriter(norms_).update({{field, value}});
         return;
     }
     // The new row: its first cell inserts the norm, always with this price row's o_id.
-    if (model_->newRowId == 0) {
-        data::Query insert(module.connection);
-        insert.setText(
-            QStringLiteral("insert into accounts_dep.norm(o_id, %1) values (:o_id, :value) returning id")
-                .arg(field));
-        insert.setParam(QStringLiteral("o_id"), priceRow_);
-        insert.setParam(QStringLiteral("value"), value);
-        insert.open();
-        model_->newRowId = insert.fieldByName(QStringLiteral("id")).asInteger();
-    } else {
-        data::Command update(module.connection);
-        update.setText(QStringLiteral("update accounts_dep.norm set %1=:value where id=:id").arg(field));
-        update.setParam(QStringLiteral("value"), value);
-        update.setParam(QStringLiteral("id"), model_->newRowId);
-        update.execute();
-    }
+    if (model_->newRowId == 0)
+        model_->newRowId = module_.directories.addNorm(priceRow_, field, value);
+    else
+        module_.directories.setNorm(model_->newRowId, field, value);
     model_->setNewValue(field, value);
 }
 
 void PriceNormsWindow::leaveNewRow() {
-    if (!model_->hasNewRow() || DBGrid1->currentIndex().row() == model_->newRow()) return;
+    if (!model_->hasNewRow() || grid->currentIndex().row() == model_->newRow()) return;
     if (model_->newRowId == 0) {
         model_->dropNewRow();
         return;
     }
-    const int column = DBGrid1->currentIndex().column();
-    reread(norm.fieldByName(QStringLiteral("id")).asInteger());
+    const int column = grid->currentIndex().column();
+    reread(norms_.fieldByName(QStringLiteral("id")).asInteger());
     keepColumn(column);
 }
 
 void PriceNormsWindow::settle() {
-    const QModelIndex current = DBGrid1->currentIndex();
-    if (QWidget* editor = DBGrid1->indexWidget(current)) {
-        QAbstractItemDelegate* delegate = DBGrid1->itemDelegateForIndex(current);
+    const QModelIndex current = grid->currentIndex();
+    if (QWidget* editor = grid->indexWidget(current)) {
+        QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(current);
         Q_EMIT delegate->commitData(editor);
         Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -264,42 +247,38 @@ void PriceNormsWindow::settle() {
 
 void PriceNormsWindow::reread(int id) {
     model_->forgetNewRow();
-    norm.close();
-    norm.open();
-    if (id != 0) norm.locate(QStringLiteral("id"), id);
+    norms_.close();
+    norms_.open();
+    if (id != 0) norms_.locate(QStringLiteral("id"), id);
 }
 
-void PriceNormsWindow::Button1Click() {
+// What was typed is stored; the price list reads its prices and norm counts again.
+void PriceNormsWindow::save() {
     settle();
-    data::Query& oper = forms_.module.Oper;
-    const int at = oper.recNo();
-    oper.close();
-    oper.open();
-    if (oper.recordCount() > 0 && at > 0) oper.setRecNo(std::min(at, oper.recordCount()));
     accept();
 }
 
 void PriceNormsWindow::reject() {
-    Button1Click();
+    save();
 }
 
 // A new row that holds nothing yet is dropped; a price row keeps its last norm.
-void PriceNormsWindow::Button2Click() {
-    const bool onNewRow = model_->hasNewRow() && DBGrid1->currentIndex().row() == model_->newRow();
+void PriceNormsWindow::deleteNorm() {
+    const bool onNewRow = model_->hasNewRow() && grid->currentIndex().row() == model_->newRow();
     if (onNewRow && model_->newRowId == 0) {
         model_->dropNewRow();
         return;
     }
     settle();
-    if (norm.recordCount() > 1) data::RowWriter(norm).remove();
-    norm.refresh();
+    if (norms_.recordCount() > 1) data::RowWriter(norms_).remove();
+    norms_.refresh();
 }
 
 bool PriceNormsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Down on the last row starts a new one, unless that row is a new one still empty.
-        const bool last = DBGrid1->currentIndex().row() == model_->rowCount() - 1;
+        const bool last = grid->currentIndex().row() == model_->rowCount() - 1;
         const bool emptyNew = model_->hasNewRow() && model_->newRowId == 0;
         if ((key == Qt::Key_Insert || (key == Qt::Key_Down && last)) && !emptyNew) {
             appendRow();
@@ -308,3 +287,5 @@ bool PriceNormsWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace directories

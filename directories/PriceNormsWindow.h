@@ -3,36 +3,40 @@
 // A changed cell is stored as soon as it is left. Below the stored rows the grid can show a new row
 // (Down on the last row, Insert, or a price row without norms): its first stored cell inserts the norm
 // with the price row's o_id, its later cells update it, and leaving it re-reads the table. "Сохранить"
-// (also Enter and Esc) stores what is being typed and re-reads the price list, so that it shows the new
-// lowest price and norm count; "Удалить" never deletes the last norm of a price row.
+// (also Enter and Esc) stores what is being typed and closes the window, and the price list is read
+// again, so that it shows the new lowest price and norm count; "Удалить" never deletes the last norm of
+// a price row.
 #pragma once
 
-#include "data/Dataset.h"
 #include "ui/DbGrid.h"
+
+#include "data/Dataset.h"
 
 #include <QDialog>
 #include <QPushButton>
 
-class Forms;
-
-namespace norms {
-class NormsModel;
+namespace domain {
+class DataModule;
 }
+
+namespace directories {
+
+class NormsModel;
 
 class PriceNormsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PriceNormsWindow(Forms& forms, QWidget* parent = nullptr);
+    explicit PriceNormsWindow(domain::DataModule& module, QWidget* parent = nullptr);
 
     // accounts_dep.norm ordered by norma, filtered to one price row.
-    data::Table norm;
+    data::Table& norms() { return norms_; }
 
-    ui::DbGrid* DBGrid1;
-    QPushButton* Button1; // "Сохранить"
-    QPushButton* Button2; // "Удалить"
+    ui::DbGrid* grid;
+    QPushButton* saveButton;   // "Сохранить"
+    QPushButton* deleteButton; // "Удалить"
 
-    // Shows the norms of a price row modally.
-    void openFor(int priceRow);
+    // Shows the norms of a price row modally; accepted once saved (which closing does as well).
+    int openFor(int priceRow);
     int priceRow() const { return priceRow_; }
 
     // Shows the new row below the stored ones and moves the grid there.
@@ -40,11 +44,11 @@ public:
     bool hasNewRow() const;
 
     // The grid leaves a changed cell (grid row, field): stores the value.
-    void DBGrid1ColExit(int row, const QString& field, const QVariant& value);
+    void storeCell(int row, const QString& field, const QVariant& value);
 
 public Q_SLOTS:
-    void Button1Click();
-    void Button2Click();
+    void save();
+    void deleteNorm();
     // Closing the window by its box or Esc saves as "Сохранить" does.
     void reject() override;
 
@@ -59,7 +63,10 @@ private:
     void leaveNewRow();
     void keepColumn(int column);
 
-    Forms& forms_;
-    norms::NormsModel* model_;
+    domain::DataModule& module_;
+    data::Table norms_;
+    NormsModel* model_;
     int priceRow_ = 0;
 };
+
+} // namespace directories

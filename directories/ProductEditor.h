@@ -1,43 +1,57 @@
-// The product editor: the marka, the rate (the product's factor) and the nomenclature group.
+// The product editor: the mark, the rate (the product's factor) and the nomenclature group.
 #pragma once
 
-#include "data/Dataset.h"
 #include "directories/EditorWindow.h"
 #include "ui/LookupCombo.h"
+
+#include "data/Dataset.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-class Forms;
+namespace domain {
+class DataModule;
+}
 
-// Its mode: 1 add, 2 change (the product is the current row of Izdel).
+namespace directories {
+
+// A product as the editor changes it.
+struct Product {
+    int id = 0;
+    QString mark;
+    QString rate; // as stored
+    qint64 group = 0;
+};
+
 class ProductEditor : public EditorWindow {
     Q_OBJECT
 public:
-    explicit ProductEditor(Forms& forms, QWidget* parent = nullptr);
+    explicit ProductEditor(domain::DataModule& module, QWidget* parent = nullptr);
 
-    QLabel* Label2;
-    QLineEdit* Edit1; // "Марка"
-    QLabel* Label1;
-    QLineEdit* Edit2; // "Расценка"
-    ui::LookupCombo* cb_item;
+    // A new product (the group box keeps the group of the editor's previous use) / a given one; true
+    // when saved.
+    bool add();
+    bool change(const Product& product);
 
-    // The nomenclature groups: classifier items of level 2.
-    data::Table item;
-
-    // A rate the database reads as a number: digits with at most one "." or ",".
-    static bool isRate(const QString& text);
-    static QString duplicateStatement(const QString& upperMarka);
-    static QString duplicateStatement(const QString& upperMarka, int productId);
-    static QString insertStatement(const QString& marka, const QString& rate, qint64 group);
-    static QString updateStatement(const QString& marka, const QString& rate, qint64 group, int productId);
+    QLabel* markLabel;
+    QLineEdit* markBox; // "Марка"
+    QLabel* rateLabel;
+    QLineEdit* rateBox; // "Расценка"
+    ui::LookupCombo* groupBox;
 
 public Q_SLOTS:
-    void Button1Click() override;
+    void save() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Forms& forms_;
+    // The nomenclature groups are read for each opening.
+    bool editWithGroups(Mode mode, const QString& title);
+
+    domain::DataModule& module_;
+    data::Table groups_; // classifier items of level 2
+    int productId_ = 0;
 };
+
+} // namespace directories

@@ -1,30 +1,27 @@
-// The products list, also a picker for the price editor (tag 1).
+// The products list: a directory of the products, and the product picker of the price editor.
 #pragma once
 
 #include "directories/ListWindow.h"
+#include "directories/ProductEditor.h"
 
-#include <QDate>
-
-class Forms;
+namespace directories {
 
 class ProductList : public ListWindow {
     Q_OBJECT
 public:
-    explicit ProductList(Forms& forms, QWidget* parent = nullptr);
+    explicit ProductList(domain::DataModule& module, QWidget* parent = nullptr);
 
-    // The product's journal entries on or after a date, and its operation prices.
-    data::Query Izdel_Smena;
-    data::Query ii_oper;
-
-    // The day from which a product's journal entries count as recent: day 1 of the month before
-    // the current one, in the year 2000.
-    static QDate cutOff(const QDate& today);
-    static QString priceDeleteStatement(int productId);
-    static QString entryDeleteStatement(int productId);
-    static QString productDeleteStatement(int productId);
+    ProductEditor& editor() { return editor_; }
 
 protected:
-    void addRow() override;
-    void changeRow() override;
-    void removeRow() override;
+    void add() override;
+    void change() override;
+    void remove() override;
+    void afterPick() override;
+
+private:
+    domain::DataModule& module_;
+    ProductEditor editor_;
 };
+
+} // namespace directories

@@ -1,44 +1,47 @@
-// The worker editor: the worker's name and the department shown as his position.
+// The worker editor: the worker's name, and the department, stored as his position.
 #pragma once
 
-#include "data/Dataset.h"
 #include "directories/EditorWindow.h"
 #include "ui/LookupCombo.h"
 
+#include "data/Dataset.h"
+
 #include <QLineEdit>
 
-class Forms;
+namespace domain {
+class DataModule;
+}
+
+namespace directories {
 
 class WorkerEditor : public EditorWindow {
     Q_OBJECT
 public:
-    explicit WorkerEditor(Forms& forms, QWidget* parent = nullptr);
+    explicit WorkerEditor(domain::DataModule& module, QWidget* parent = nullptr);
 
-    // The worker being changed (mode 2).
-    int workerId = 0;
+    // A new worker / the worker with the id and name; true when saved.
+    bool add();
+    bool change(int id, const QString& name);
+    // The worker being changed.
+    int workerId() const { return workerId_; }
 
-    QLineEdit* Edit1; // "ФИО"
-    ui::LookupCombo* LCB_department;
-    ui::LookupCombo* LCB_staffpos;
-    ui::LookupCombo* LCB_roles;
-
-    // The lookups' tables, read whole.
-    data::Table Department;
-    data::Table Staffpos;
-    data::Table Roles;
-    // The editor's statements.
-    data::Command cmd_person;
-
-    // Closes and reopens the three lookup tables (each opening of the editor).
-    void reopenLookups();
-
-    static QString insertStatement(const QString& name, const QString& department);
-    static QString updateStatement(const QString& name, const QString& department, int id);
-    static QString deleteStatement(int id);
+    QLineEdit* nameBox; // "ФИО"
+    ui::LookupCombo* departmentBox;
+    ui::LookupCombo* staffPositionBox; // offered, not stored
+    ui::LookupCombo* roleBox;          // offered, not stored
 
 public Q_SLOTS:
-    void Button1Click() override;
+    void save() override;
 
 private:
-    Forms& forms_;
+    // The three lookup tables are read again at each opening.
+    void reopenLookups();
+
+    domain::DataModule& module_;
+    data::Table departments_;
+    data::Table staffPositions_;
+    data::Table roles_;
+    int workerId_ = 0;
 };
+
+} // namespace directories

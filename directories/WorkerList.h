@@ -1,17 +1,27 @@
-// The workers list, also a picker for the entry editor (tag 1) and the extra-work editor (tag 24).
+// The workers list: a directory of the plant's workers, and the worker picker of the entry editor and
+// the extra-work editor.
 #pragma once
 
 #include "directories/ListWindow.h"
+#include "directories/WorkerEditor.h"
 
-class Forms;
+namespace directories {
 
 class WorkerList : public ListWindow {
     Q_OBJECT
 public:
-    explicit WorkerList(Forms& forms, QWidget* parent = nullptr);
+    explicit WorkerList(domain::DataModule& module, QWidget* parent = nullptr);
+
+    WorkerEditor& editor() { return editor_; }
 
 protected:
-    void addRow() override;
-    void changeRow() override;
-    void removeRow() override;
+    void add() override;
+    void change() override;
+    void remove() override;
+
+private:
+    domain::DataModule& module_;
+    WorkerEditor editor_;
 };
+
+} // namespace directories

@@ -2,11 +2,11 @@ set(FOLDER_SOURCES
     ListWindow.cpp
     EditorWindow.cpp
     WorkerEditor.cpp
-    ProductList.cpp
-    PriceList.cpp
     WorkerList.cpp
     ProductEditor.cpp
-    OperationKindList.cpp
+    ProductList.cpp
     OperationKindEditor.cpp
+    OperationKindList.cpp
     PriceEditor.cpp
-    PriceNormsWindow.cpp)
+    PriceNormsWindow.cpp
+    PriceList.cpp)

@@ -3,8 +3,8 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
+#include "domain/MonthRebuild.h"
 #include "domain/RecordWrite.h"
-#include "domain/TimesheetStore.h"
 
 #include <optional>
 
@@ -22,7 +22,7 @@ QString shiftRow(const ShiftCell& cell) {
 // Where the entry stands now; none when it no longer exists.
 std::optional<ShiftCell> entryCell(data::Connection& connection, int id, bool forUpdate) {
     data::Query entry(connection);
-    entry.setText(entryCellStatement(id, forUpdate));
+    entry.setText(JournalStore::entryCellStatement(id, forUpdate));
     entry.open();
     if (entry.isEmpty()) return std::nullopt;
     return ShiftCell{entry.fieldByName(QStringLiteral("w_id")).asInteger(),
@@ -30,35 +30,21 @@ std::optional<ShiftCell> entryCell(data::Connection& connection, int id, bool fo
                      entry.fieldByName(QStringLiteral("data")).asDate()};
 }
 
-int dayHours(data::Connection& connection, const ShiftCell& cell) {
-    return readInteger(connection, shiftDayHoursStatement(cell), QStringLiteral("tim"));
-}
-
-// The cell an entry was saved into gets the day's hours: the row's day is set when the row exists,
-// otherwise the row is inserted with that day.
-void rollUpReachedCell(data::Connection& connection, const ShiftCell& cell) {
-    const bool rowExists = readInteger(connection, shiftRowCountStatement(cell), QStringLiteral("cnt")) != 0;
-    const int hours = dayHours(connection, cell);
-    connection.execute(rowExists ? shiftSetDayStatement(cell, hours) : shiftInsertRowStatement(cell, hours));
-}
-
-// A cell an entry has left (deleted, or moved to another worker, shift or date) gets the hours that
-// remain there; with none it is cleared, and the row goes once no day holds hours.
-void rollUpLeftCell(data::Connection& connection, const ShiftCell& cell) {
-    const int hours = dayHours(connection, cell);
-    if (hours != 0) {
-        connection.execute(shiftSetDayStatement(cell, hours));
-        return;
-    }
-    connection.execute(shiftClearDayStatement(cell));
-    connection.execute(shiftDeleteEmptyRowStatement(cell));
-}
-
-const RecordKind<ShiftCell> kEntries{TimesheetRows::Shift, &entryCell, &rollUpLeftCell};
+// The cell an entry was saved into gets the day's hours, 0 included; a cell an entry has left gets the
+// hours that remain there, or is cleared, and its row goes once no day holds hours.
+const RecordKind<ShiftCell> kEntries{
+    TimesheetRows::Shift,
+    &entryCell,
+    {&JournalStore::shiftDayHoursStatement, &JournalStore::shiftRowCountStatement,
+     &JournalStore::shiftSetDayStatement, &JournalStore::shiftInsertRowStatement,
+     &JournalStore::shiftClearDayStatement, &JournalStore::shiftDeleteEmptyRowStatement},
+    RollUpRule::WriteHours,
+    RollUpRule::ClearWhenEmpty,
+};
 
 } // namespace
 
-QString duplicateEntryStatement(const JournalEntry& e, int id) {
+QString JournalStore::duplicateEntryStatement(const JournalEntry& e, int id) {
     const QString self = id == 0 ? QString() : QStringLiteral(" and id<>") + integer(id);
     return QStringLiteral(
                "select count(id) as cnt from accounts_dep.SMENA where w_id=%1 and o_id=%2 and i_id=%3 and "
@@ -67,7 +53,7 @@ QString duplicateEntryStatement(const JournalEntry& e, int id) {
              integer(e.shift), self, integer(e.color));
 }
 
-QString insertEntryStatement(const JournalEntry& e, const QDate& today) {
+QString JournalStore::insertEntryStatement(const JournalEntry& e, const QDate& today) {
     return QStringLiteral(
                "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
                "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
@@ -78,7 +64,7 @@ QString insertEntryStatement(const JournalEntry& e, const QDate& today) {
         .arg(e.hours, data::sql::date(today));
 }
 
-QString updateEntryStatement(const JournalEntry& e, const QDate& today, int id) {
+QString JournalStore::updateEntryStatement(const JournalEntry& e, const QDate& today, int id) {
     return QStringLiteral(
                "update accounts_dep.SMENA set w_id=%1, i_id=%2, o_id=%3, cena=%4, kol_vo=%5, brak=%6, "
                "data=to_date('%7', 'DD.MM.YYYY'), smena=%8, color=%9, time=%10, vvod='%11', prize=0, "
@@ -88,66 +74,116 @@ QString updateEntryStatement(const JournalEntry& e, const QDate& today, int id) 
         .arg(e.hours, data::sql::date(today), integer(id));
 }
 
-QString deleteEntryStatement(int id) {
+QString JournalStore::deleteEntryStatement(int id) {
     return QStringLiteral("delete from accounts_dep.smena where id=%1").arg(integer(id));
 }
 
-QString entryCellStatement(int id, bool forUpdate) {
+QString JournalStore::entryCellStatement(int id, bool forUpdate) {
     return QStringLiteral("select w_id, smena, data from accounts_dep.smena where id=") + integer(id) +
            (forUpdate ? QStringLiteral(" for update") : QString());
 }
 
-QString shiftDayHoursStatement(const ShiftCell& cell) {
+QString JournalStore::shiftDayHoursStatement(const ShiftCell& cell) {
     return QStringLiteral("select sum(time) as tim from accounts_dep.smena where w_id=%1 and smena=%2 and "
                           "data=to_date('%3', 'DD.MM.YYYY') group by w_id, smena, data")
         .arg(integer(cell.worker), integer(cell.shift), data::sql::date(cell.day));
 }
 
-QString shiftRowCountStatement(const ShiftCell& cell) {
+QString JournalStore::shiftRowCountStatement(const ShiftCell& cell) {
     return QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where ") + shiftRow(cell);
 }
 
-QString shiftSetDayStatement(const ShiftCell& cell, int hours) {
+QString JournalStore::shiftSetDayStatement(const ShiftCell& cell, int hours) {
     return QStringLiteral("update accounts_dep.h_tabel set d%1=%2 where %3")
         .arg(integer(cell.day.day()), integer(hours), shiftRow(cell));
 }
 
-QString shiftInsertRowStatement(const ShiftCell& cell, int hours) {
+QString JournalStore::shiftInsertRowStatement(const ShiftCell& cell, int hours) {
     return QStringLiteral(
                "insert into accounts_dep.h_tabel(smena, w_id, month, year, d%1) values(%2, %3, %4, %5, %6)")
         .arg(integer(cell.day.day()), integer(cell.shift), integer(cell.worker), integer(cell.day.month()),
              integer(cell.day.year()), integer(hours));
 }
 
-QString shiftClearDayStatement(const ShiftCell& cell) {
+QString JournalStore::shiftClearDayStatement(const ShiftCell& cell) {
     return QStringLiteral("update accounts_dep.h_tabel set d%1=null where %2")
         .arg(integer(cell.day.day()), shiftRow(cell));
 }
 
-QString shiftDeleteEmptyRowStatement(const ShiftCell& cell) {
+QString JournalStore::shiftDeleteEmptyRowStatement(const ShiftCell& cell) {
     return QStringLiteral("delete from accounts_dep.h_tabel where %1 and %2")
         .arg(shiftRow(cell), noDayHoldsHours());
 }
 
-WriteResult saveJournalEntry(data::Connection& connection, const JournalEntry& entry, const QDate& today,
-                             int id, const WriteOptions& options) {
+QStringList JournalStore::shiftListStatement(int shift) {
+    const QString n = QString::number(shift);
+    // Shift 1 is ordered by name, mark, kind, output and colour; the later shifts by name alone.
+    const bool first = shift == 1;
+    return {
+        QStringLiteral("select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
+        QStringLiteral(
+            "smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 "
+            "THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen,  smena.brak, "
+            "smena.kol_vo::numeric,"),
+        QStringLiteral(
+            "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, smena.ok, "
+            "vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, "
+            "smena.id_cons_use"),
+        QStringLiteral(
+            "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
+            "accounts_dep.vid_oper "),
+        QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or ") +
+            data::sql::workerNumber(QStringLiteral("s_code")) + QStringLiteral("=w_id) and "),
+        QStringLiteral("oper.vid=vid_oper.id and smena.smena=%1 and smena.data=:data and ok%2:ok order by ")
+            .arg(n, first ? QStringLiteral("!=") : QStringLiteral("<>")),
+        first ? QStringLiteral("fio, izdel.marka, vid_oper.vid, oper.naimen, color") : QStringLiteral("fio"),
+    };
+}
+
+QString JournalStore::confirmationStatement() {
+    return QStringLiteral("update accounts_dep.smena set ok=:ok where id=:id");
+}
+
+QString JournalStore::basePriceStatement(int priceRow) {
+    return QStringLiteral("select min(price) as cena from accounts_dep.norm where o_id=") + integer(priceRow);
+}
+
+QString JournalStore::productMarkStatement(int product) {
+    return QStringLiteral("select marka from accounts_dep.izdel where id=") + integer(product);
+}
+
+double JournalStore::basePrice(int priceRow) const {
+    return data::scalar(connection_, basePriceStatement(priceRow)).toDouble();
+}
+
+QString JournalStore::productMark(int product) const {
+    return data::scalar(connection_, productMarkStatement(product)).toString().trimmed();
+}
+
+void JournalStore::setConfirmed(int id, bool confirmed) const {
+    data::Command mark(connection_);
+    mark.setText(confirmationStatement());
+    mark.setParam(QStringLiteral("ok"), confirmed ? QStringLiteral("ok") : QStringLiteral("no"));
+    mark.setParam(QStringLiteral("id"), id);
+    mark.execute();
+}
+
+WriteResult JournalStore::save(const JournalEntry& entry, const QDate& today, int id,
+                               const WriteOptions& options) const {
     const RecordSave<ShiftCell> save{
         [&](const std::optional<ShiftCell>&) {
             return ShiftCell{entry.worker, entry.shift, entry.day};
         },
-        [&] {
-            return readInteger(connection, duplicateEntryStatement(entry, id), QStringLiteral("cnt")) > 0;
-        },
+        [&] { return readInteger(connection_, duplicateEntryStatement(entry, id)) > 0; },
         [&](const ShiftCell&) {
             return id == 0 ? insertEntryStatement(entry, today) : updateEntryStatement(entry, today, id);
         },
-        &rollUpReachedCell,
     };
-    return saveRecord(kEntries, connection, id, save, options);
+    return saveRecord(kEntries, connection_, id, save, options);
 }
 
-WriteResult deleteJournalEntry(data::Connection& connection, int id, const WriteOptions& options) {
-    return deleteRecord(kEntries, connection, id, deleteEntryStatement(id), options);
+WriteResult JournalStore::remove(int id, const WriteOptions& options) const {
+    return deleteRecord(kEntries, connection_, id, deleteEntryStatement(id), options);
 }
 
 } // namespace domain

@@ -1,6 +1,6 @@
-// The journal store: the writes of production journal entries (accounts_dep.smena) and the roll-up of
-// their hours into the shift rows of the monthly timesheet (accounts_dep.h_tabel), with the statement
-// texts they send.
+// The journal store: the production journal's entries (accounts_dep.smena) as the journal lists them,
+// the reads an entry editor makes, and the writes of entries with the roll-up of their hours into the
+// shift rows of the monthly timesheet (accounts_dep.h_tabel); with the statement texts they send.
 //
 // A save, change or delete is one transaction under the locks of domain/LockOrder.h: the shared
 // month-wide lock of each month it touches, the month lock of each worker it touches, then the entry's
@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace data {
 class Connection;
@@ -45,34 +46,58 @@ struct ShiftCell {
     bool operator==(const ShiftCell&) const = default;
 };
 
-// The duplicate count: a new entry (id 0), or a change of the entry with the id.
-QString duplicateEntryStatement(const JournalEntry& e, int id = 0);
-QString insertEntryStatement(const JournalEntry& e, const QDate& today);
-QString updateEntryStatement(const JournalEntry& e, const QDate& today, int id);
-// delete from accounts_dep.smena where id={ID}
-QString deleteEntryStatement(int id);
-// Where an entry stands (w_id, smena, data), locking its row when forUpdate.
-QString entryCellStatement(int id, bool forUpdate);
+class JournalStore {
+public:
+    explicit JournalStore(data::Connection& connection)
+        : connection_(connection) {}
 
-// The shift roll-up's statements.
-// select sum(time) as tim from accounts_dep.smena where ... (the worker's hours of the day and shift)
-QString shiftDayHoursStatement(const ShiftCell& cell);
-// select count(w_id) as cnt from accounts_dep.h_tabel where ... (the worker's shift row of the month)
-QString shiftRowCountStatement(const ShiftCell& cell);
-// update accounts_dep.h_tabel set d{N}={hours} where ...
-QString shiftSetDayStatement(const ShiftCell& cell, int hours);
-// insert into accounts_dep.h_tabel(smena, w_id, month, year, d{N}) values(...)
-QString shiftInsertRowStatement(const ShiftCell& cell, int hours);
-// update accounts_dep.h_tabel set d{N}=null where ...
-QString shiftClearDayStatement(const ShiftCell& cell);
-// Deletes the row once none of its days holds hours.
-QString shiftDeleteEmptyRowStatement(const ShiftCell& cell);
+    // The list of a shift's entries of a day (shift 1 to 4), line by line; parameters data (the day)
+    // and ok (a mark no entry has: every entry is listed).
+    static QStringList shiftListStatement(int shift);
+    // Sets an entry's confirmation mark; parameters ok and id.
+    static QString confirmationStatement();
 
-// Saves a new entry (id 0) or changes the entry with the id, and rolls the hours up: the cell the
-// entry reaches and, when it moved, the cell it left. today is written as the entry's "vvod".
-WriteResult saveJournalEntry(data::Connection& connection, const JournalEntry& entry, const QDate& today,
-                             int id = 0, const WriteOptions& options = {});
-// Deletes the entry and rolls up the cell it leaves.
-WriteResult deleteJournalEntry(data::Connection& connection, int id, const WriteOptions& options = {});
+    // The duplicate count: a new entry (id 0), or a change of the entry with the id.
+    static QString duplicateEntryStatement(const JournalEntry& e, int id = 0);
+    static QString insertEntryStatement(const JournalEntry& e, const QDate& today);
+    static QString updateEntryStatement(const JournalEntry& e, const QDate& today, int id);
+    // delete from accounts_dep.smena where id={ID}
+    static QString deleteEntryStatement(int id);
+    // Where an entry stands (w_id, smena, data), locking its row when forUpdate.
+    static QString entryCellStatement(int id, bool forUpdate);
+    // A price row's base price, the lowest of its norms (column cena).
+    static QString basePriceStatement(int priceRow);
+    // A product's mark (column marka).
+    static QString productMarkStatement(int product);
+
+    // The shift roll-up's statements.
+    // select sum(time) as tim from accounts_dep.smena where ... (the worker's hours of the day and shift)
+    static QString shiftDayHoursStatement(const ShiftCell& cell);
+    // select count(w_id) as cnt from accounts_dep.h_tabel where ... (the worker's shift row of the month)
+    static QString shiftRowCountStatement(const ShiftCell& cell);
+    // update accounts_dep.h_tabel set d{N}={hours} where ...
+    static QString shiftSetDayStatement(const ShiftCell& cell, int hours);
+    // insert into accounts_dep.h_tabel(smena, w_id, month, year, d{N}) values(...)
+    static QString shiftInsertRowStatement(const ShiftCell& cell, int hours);
+    // update accounts_dep.h_tabel set d{N}=null where ...
+    static QString shiftClearDayStatement(const ShiftCell& cell);
+    // Deletes the row once none of its days holds hours.
+    static QString shiftDeleteEmptyRowStatement(const ShiftCell& cell);
+
+    double basePrice(int priceRow) const;
+    QString productMark(int product) const;
+
+    // Saves a new entry (id 0) or changes the entry with the id, and rolls the hours up: the cell the
+    // entry reaches and, when it moved, the cell it left. today is written as the entry's "vvod".
+    WriteResult save(const JournalEntry& entry, const QDate& today, int id = 0,
+                     const WriteOptions& options = {}) const;
+    // Deletes the entry and rolls up the cell it leaves.
+    WriteResult remove(int id, const WriteOptions& options = {}) const;
+    // Confirms the entry ("ok") or takes the confirmation back ("no").
+    void setConfirmed(int id, bool confirmed) const;
+
+private:
+    data::Connection& connection_;
+};
 
 } // namespace domain

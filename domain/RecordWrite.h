@@ -4,6 +4,7 @@
 #pragma once
 
 #include "domain/LockOrder.h"
+#include "domain/RollUp.h"
 #include "domain/Write.h"
 
 #include <QString>
@@ -21,8 +22,9 @@ template <class Cell> struct RecordKind {
     TimesheetRows rows;
     // Where the record with the id stands now, locking its row when forUpdate; none when it is gone.
     std::optional<Cell> (*where)(data::Connection& connection, int id, bool forUpdate);
-    // Sets a cell to the hours its records hold now (after a record left it).
-    void (*rollUp)(data::Connection& connection, const Cell& cell);
+    CellStatements<Cell> cells;
+    RollUpRule reached; // how the cell a record is saved into follows
+    RollUpRule left;    // how a cell a record has left (deleted, moved) follows
 };
 
 // Takes the locks of the cells' months and workers' months (the cells may be none).
@@ -55,8 +57,6 @@ template <class Cell> struct RecordSave {
     std::function<bool()> refused;
     // The insert or update of the record, given the cell it reaches.
     std::function<QString(const Cell& reached)> statement;
-    // Sets the cell reached to the hours its records hold now.
-    void (*rollUpReached)(data::Connection& connection, const Cell& cell);
 };
 
 // Saves a new record (id 0) or changes the record with the id and rolls up the cell it reaches and,
@@ -86,9 +86,9 @@ WriteResult saveRecord(const RecordKind<Cell>& kind, data::Connection& connectio
         }
         result = WriteResult::Duplicate;
         if (save.refused && save.refused()) return false;
-        send(connection, options.statement, save.statement(reached));
-        save.rollUpReached(connection, reached);
-        if (left && *left != reached) kind.rollUp(connection, *left);
+        connection.execute(save.statement(reached));
+        rollUp(connection, kind.cells, reached, kind.reached);
+        if (left && *left != reached) rollUp(connection, kind.cells, *left, kind.left);
         reach(options, WriteStep::Written);
         result = WriteResult::Done;
         return true;
@@ -111,8 +111,8 @@ WriteResult deleteRecord(const RecordKind<Cell>& kind, data::Connection& connect
         reach(options, WriteStep::Locked);
         const std::optional<Cell> now = whereNow(kind, connection, id, *first);
         if (!now) return false;
-        send(connection, options.statement, statement);
-        kind.rollUp(connection, *now);
+        connection.execute(statement);
+        rollUp(connection, kind.cells, *now, kind.left);
         reach(options, WriteStep::Written);
         result = WriteResult::Done;
         return true;

@@ -3,10 +3,10 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
-#include "domain/Write.h"
+#include "domain/MonthRebuild.h"
+#include "domain/RecordWrite.h"
 
-#include <QStringList>
-#include <map>
+#include <optional>
 
 using data::sql::integer;
 
@@ -14,225 +14,364 @@ namespace domain {
 
 namespace {
 
-// Rows per insert statement, so that a large plant's month is written in statements of modest size.
-constexpr std::size_t kRowsPerInsert = 500;
-
-QString monthCondition(const Month& month) {
-    return QStringLiteral("month=%1 and year=%2").arg(integer(month.month), integer(month.year));
+// The 31-term day sum over four lines, broken after the days 10, 20 and 30; before is written ahead
+// of the first line and after behind the last.
+QStringList daySum(const QString& before, const QString& after) {
+    QStringList lines;
+    QString line = before;
+    for (int d = 1; d <= 31; ++d) {
+        line += QStringLiteral("coalesce(d%1,0)").arg(d);
+        if (d < 31) line += QLatin1Char('+');
+        if (d % 10 == 0) {
+            lines << line;
+            line.clear();
+        }
+    }
+    lines << line + after;
+    return lines;
 }
 
-QString keyColumns(const RowKind& kind) {
-    QStringList columns;
-    for (const KeyColumn& k : kind.key)
-        columns << k.column;
-    return columns.join(QLatin1String(", "));
+// "sum(h.d1) d1," … "sum(h.d31) d31", one line a day.
+QStringList daySums() {
+    QStringList lines;
+    for (int d = 1; d <= 31; ++d)
+        lines << QStringLiteral("\tsum(h.d%1)\td%1\t").arg(d) + (d < 31 ? QStringLiteral(",") : QString());
+    return lines;
 }
 
-// The elements of an integer array as the database writes it: "{8,12,4}"; none for an empty text.
-QStringList integers(const QString& array) {
-    return array.mid(1, array.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+QStringList extraWorkStatement(const QString& kind) {
+    QStringList lines{
+        QStringLiteral(
+            "select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then 'дн.' else 'ноч.' end as "
+            "s_night, h.i_night,"),
+        QStringLiteral(
+            "(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 "
+            "and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) i_time,")
+            .arg(kind),
+        QStringLiteral(
+            "(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 "
+            "and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) f_price,")
+            .arg(kind),
+        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
+                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
+        QStringLiteral(
+            "from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and "
+            "f.id_o=%1 and f.i_night=h.i_night) average_price,")
+            .arg(kind)};
+    lines << daySums();
+    lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
+          << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%1 ")
+                 .arg(kind)
+          << QStringLiteral("group by p.id, p.s_caption, h.i_type, h.i_night")
+          << QStringLiteral("order by fio");
+    return lines;
 }
 
-QString hoursText(const std::optional<qint64>& hours) {
-    return hours ? integer(*hours) : QStringLiteral("null");
+// The worker's extra-work row of the kind, night flag and month.
+QString extraWorkRow(const ExtraWorkCell& cell) {
+    return QStringLiteral("w_id=%1 and i_type=%2 and month=%3 and year=%4 and i_night=%5")
+        .arg(integer(cell.worker), integer(cell.kind), integer(cell.day.month()), integer(cell.day.year()),
+             integer(cell.night));
 }
+
+// Where the record stands now; none when it no longer exists.
+std::optional<ExtraWorkCell> recordCell(data::Connection& connection, int id, bool forUpdate) {
+    data::Query record(connection);
+    record.setText(TimesheetStore::extraWorkCellStatement(id, forUpdate));
+    record.open();
+    if (record.isEmpty()) return std::nullopt;
+    return ExtraWorkCell{
+        record.fieldByName(QStringLiteral("id_p")).asInteger(),
+        record.fieldByName(QStringLiteral("id_o")).asInteger(),
+        record.fieldByName(QStringLiteral("i_night")).asInteger(),
+        record.fieldByName(QStringLiteral("d_date")).asDate(),
+    };
+}
+
+// Every cell a record has reached or left gets the hours the worker's records of that kind and night
+// flag hold on that day: the day is set (the row inserted when it does not exist), or cleared when no
+// hours remain, and the row goes once none of its days holds hours.
+const RecordKind<ExtraWorkCell> kRecords{
+    TimesheetRows::ExtraWork,
+    &recordCell,
+    {&TimesheetStore::extraWorkDayHoursStatement, &TimesheetStore::extraWorkRowCountStatement,
+     &TimesheetStore::extraWorkSetDayStatement, &TimesheetStore::extraWorkInsertRowStatement,
+     &TimesheetStore::extraWorkClearDayStatement, &TimesheetStore::extraWorkDeleteEmptyRowStatement},
+    RollUpRule::FollowHours,
+    RollUpRule::FollowHours,
+};
 
 } // namespace
 
-const RowKind& shiftRows() {
-    static const RowKind kind{
-        QStringLiteral("h_tabel.smena>0"),
-        QStringLiteral("accounts_dep.smena s"),
-        QStringLiteral("s.data"),
-        QStringLiteral("s.time"),
-        // Entries of no shift or no worker have no row of their own.
-        QStringLiteral("s.smena>0 and s.w_id is not null"),
-        {{QStringLiteral("smena"), QStringLiteral("s.smena")},
-         {QStringLiteral("w_id"), QStringLiteral("s.w_id")}},
-        TimesheetRows::Shift,
-    };
-    return kind;
+QStringList TimesheetStore::shiftTimesheetStatement(int shift) {
+    QStringList lines{QStringLiteral("select person.s_caption fio, ")};
+    lines << daySum(QStringLiteral("("), QStringLiteral(") as summ, "));
+    lines << daySum(QStringLiteral("case when ("), QStringLiteral(")=0 then 0 else"));
+    lines << daySum(QStringLiteral("(sum(s.cena*(kol_vo-brak))/("),
+                    QStringLiteral(")) end ::numeric(10,2) as average_price, "
+                                   "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
+    lines << QStringLiteral("h_tabel.*")
+          << QStringLiteral("from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where ")
+          << QStringLiteral(
+                 "h_tabel.w_id=%1 and h_tabel.smena=%2 and month=:mnth and s.w_id = h_tabel.w_id and")
+                 .arg(data::sql::workerNumber(QStringLiteral("person.s_code")))
+                 .arg(shift)
+          << QStringLiteral("h_tabel.year=:yea and s.data >=:date1 and s.data <:date2")
+          << QStringLiteral("group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,"
+                            "h_tabel.id ")
+          << QStringLiteral("order by fio");
+    return lines;
 }
 
-const RowKind& extraWorkRows() {
-    static const RowKind kind{
-        QStringLiteral("h_tabel.smena=0"),
-        QStringLiteral("accounts_dep.fatigue f"),
-        QStringLiteral("f.d_date"),
-        QStringLiteral("f.cnt"),
-        QStringLiteral("f.id_p is not null and f.id_o is not null and f.i_night is not null"),
-        {{QStringLiteral("i_type"), QStringLiteral("f.id_o")},
-         {QStringLiteral("w_id"), QStringLiteral("f.id_p")},
-         {QStringLiteral("i_night"), QStringLiteral("f.i_night")}},
-        TimesheetRows::ExtraWork,
-    };
-    return kind;
-}
-
-QString noDayHoldsHours() {
-    QStringList empty;
+QStringList TimesheetStore::monthSummaryStatement() {
+    QStringList sums;
     for (int d = 1; d <= 31; ++d)
-        empty << QStringLiteral("coalesce(d%1, 0)=0").arg(d);
-    return empty.join(QLatin1String(" and "));
+        sums << QStringLiteral("sum(d%1) as sd%1").arg(d);
+    return {
+        QStringLiteral("select person.s_caption fio,"),
+        sums.join(QLatin1Char(',')) +
+            QStringLiteral(" from accounts_dep.h_tabel, cmn_contractor.person person where"),
+        QStringLiteral("h_tabel.w_id=") + data::sql::workerNumber(QStringLiteral("person.s_code")) +
+            QStringLiteral(" and month=:mnth and"),
+        QStringLiteral("year=:yea group by fio order by fio"),
+    };
 }
 
-QString deleteMonthStatement(const RowKind& kind, const Month& month) {
+QString TimesheetStore::tableYearsStatement() {
+    return QStringLiteral(
+        "select distinct ht.year from accounts_dep.h_tabel ht where ht.year is not null order by year");
+}
+
+QString TimesheetStore::payYearsStatement() {
+    return QStringLiteral("select distinct ht.year from accounts_dep.h_tabel ht order by year");
+}
+
+QList<int> TimesheetStore::tableYears() const {
+    data::Query query(connection_);
+    query.setText(tableYearsStatement());
+    query.open();
+    QList<int> years;
+    for (query.first(); !query.eof(); query.next())
+        years << query.fieldByName(QStringLiteral("year")).asInteger();
+    return years;
+}
+
+QStringList TimesheetStore::payTimesheetStatement(PayView view) {
+    QStringList lines;
+    switch (view) {
+    case PayView::Housekeeping:
+        return extraWorkStatement(QStringLiteral("7777"));
+    case PayView::AveragePiecework:
+        return extraWorkStatement(QStringLiteral("7778"));
+    case PayView::General:
+        lines << QStringLiteral("select p.s_caption fio, p.id,")
+              << QStringLiteral(
+                     "coalesce((select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and "
+                     "s.data>=:d_date2 and s.w_id=p.id),0)+")
+              << QStringLiteral(
+                     "coalesce((select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date7 and "
+                     "f.d_date>=:d_date8 and f.id_p=p.id),0) i_time,")
+              << QStringLiteral(
+                     "coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s "
+                     "where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id),0)+ ")
+              << QStringLiteral(
+                     "coalesce((select sum(f.cnt*f.price)::numeric(10,2)from accounts_dep.fatigue f where "
+                     "f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id),0) f_price,");
+        lines << daySums();
+        lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
+              << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id")
+              << QStringLiteral("group by p.id, p.s_caption") << QStringLiteral("order by fio");
+        return lines;
+    case PayView::Piecework:
+        lines << QStringLiteral("select p.s_caption fio, p.id,h.i_type,")
+              << QStringLiteral("(select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and "
+                                "s.data>=:d_date2 and s.w_id=p.id) i_time,")
+              << QStringLiteral(
+                     "(select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where "
+                     "s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id) f_price,")
+              << QStringLiteral(
+                     "(select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else "
+                     "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end from "
+                     "accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=p.id) "
+                     "average_price,");
+        lines << daySums();
+        lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
+              << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=0")
+              << QStringLiteral("group by p.id, p.s_caption, h.i_type") << QStringLiteral("order by fio");
+        return lines;
+    }
+    return {};
+}
+
+int TimesheetStore::payTimesheetBounds(PayView view) {
+    return view == PayView::General ? 8 : 6;
+}
+
+// The whole of the month: each part is counted when it exists, so that a month with journal earnings
+// and no extra-work pay still shows its total.
+QStringList TimesheetStore::monthMoneyStatement() {
+    return {
+        QStringLiteral(
+            "select(case when parts.smena is null and parts.fatigue is null then null else "
+            "coalesce(parts.smena,0)+coalesce(parts.fatigue,0) end)::numeric(20,2) price from (select"),
+        QStringLiteral(
+            "(select sum((s.kol_vo-s.brak)*s.cena) from accounts_dep.smena s where s.data<:d_date1 "
+            "and s.data>=:d_date2 and s.cena>0 and s.kol_vo>0) smena,"),
+        QStringLiteral("(select sum(f.cnt*f.price) from accounts_dep.fatigue f where f.d_date<:d_date3 and "
+                       "f.d_date>=:d_date4 and f.cnt>0 and f.price>0) fatigue) parts")};
+}
+
+QString TimesheetStore::journalMoneyStatement() {
+    return QStringLiteral("select sum((s.kol_vo-s.brak)*s.cena)::numeric(100,2) as price from "
+                          "accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.cena>0 and "
+                          "s.kol_vo>0");
+}
+
+QString TimesheetStore::extraWorkMoneyStatement(int kind) {
+    return QStringLiteral("select sum(f.cnt*f.price)::numeric(100,2) as price from "
+                          "accounts_dep.fatigue f where f.d_date<:d_date1 and "
+                          "f.d_date>=:d_date2 and f.cnt>0 and f.price>0 and f.id_o=%1")
+        .arg(kind);
+}
+
+QStringList TimesheetStore::extraWorkKindsStatement() {
+    return {QStringLiteral("select vo.id, vo.vid, n.price, (n.price*:cnt) as summ from accounts_dep.vid_oper "
+                           "vo,accounts_dep.norm n, accounts_dep.oper o "),
+            QStringLiteral("where n.o_id =o.id and o.vid=vo.id and (vo.id = 7777 or vo.id = 7778)")};
+}
+
+QStringList TimesheetStore::extraWorkListStatement() {
+    // The join with the price rows only asks that a price row of the extra-work kinds exists; distinct
+    // removes the repetitions it makes.
+    return {
+        QStringLiteral(
+            "select distinct vo.vid, p.fio, i.s_caption, (f.cnt*f.price) as summ,  f.*, case when "
+            "f.i_holiday=0 then '' else '+' end as s_holiday, case when f.i_night=0 then '' else '+' "
+            "end as s_night"),
+        QStringLiteral("from accounts_dep.fatigue f, cmn_classifier.item i, accounts_dep.person "
+                       "p,accounts_dep.vid_oper vo, accounts_dep.oper o "),
+        QStringLiteral(
+            "where f.id_nom =i.id and p.id=f.id_p and vo.id = f.id_o and o.i_id >=7777 and o.vid >=7777 "
+            "and f.d_date = :d_date"),
+        QStringLiteral("order by p.fio, f.id"),
+    };
+}
+
+QString TimesheetStore::averagePieceworkStatement(const QDate& day) {
+    const QDate next = QDate(day.year(), day.month(), 1).addMonths(1);
+    // The group's subquery yields one row per record (its worker and group), so it needs no order.
+    return QStringLiteral(
+               "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
+               "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
+               "coalesce(sum((s.kol_vo-s.brak)*(s.cena+s.cena*f.i_holiday))/sum(time),0)::numeric(10,2) end "
+               "as price  "
+               "from cmn_classifier.item i, accounts_dep.smena s, accounts_dep.izdel gas, "
+               "accounts_dep.person p where "
+               "i.id_level =2 and s.i_id = gas.id and gas.id_class_item =i.id  and s.data<'01.%1.%2' and "
+               "s.data>='01.%3.%4' and p.id=s.w_id and p.id=f.id_p and i.id=f.id_nom group by i.s_caption, "
+               "i.id, "
+               "p.id),0) where i_mnth = %3 and i_year = %4 and id_o =7778")
+        .arg(integer(next.month()), integer(next.year()), integer(day.month()), integer(day.year()));
+}
+
+void TimesheetStore::priceAveragePiecework(const QDate& day) const {
+    connection_.execute(averagePieceworkStatement(day));
+}
+
+QString TimesheetStore::insertExtraWorkStatement(const ExtraWorkRecord& r) {
+    return QStringLiteral(
+               "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, "
+               "price, i_holiday, i_night)VALUES(") +
+           QStringLiteral("%1, %2 ,%3, '%4', %5, %6, %7, %8, %9, %10, %11)")
+               .arg(integer(r.nomenclature), integer(r.kind), integer(r.worker), data::sql::date(r.day),
+                    integer(r.day.month()), integer(r.day.year()), integer(r.shift), integer(r.hours),
+                    data::sql::price(r.price), integer(r.holiday), integer(r.night));
+}
+
+QString TimesheetStore::updateExtraWorkStatement(const ExtraWorkRecord& r, int id) {
+    return QStringLiteral(
+               "UPDATE accounts_dep.fatigue SET id_nom=%1, id_o=%2, id_p=%3, cnt=%4, price=%5, i_holiday=%6, "
+               "i_night=%7 where id=%8")
+        .arg(integer(r.nomenclature), integer(r.kind), integer(r.worker), integer(r.hours),
+             data::sql::price(r.price), integer(r.holiday), integer(r.night), integer(id));
+}
+
+QString TimesheetStore::deleteExtraWorkStatement(int id) {
+    return QStringLiteral("delete from accounts_dep.fatigue where id=") + integer(id);
+}
+
+QString TimesheetStore::extraWorkCellStatement(int id, bool forUpdate) {
+    return QStringLiteral("select id_p, id_o, i_night, d_date from accounts_dep.fatigue where id=") +
+           integer(id) + (forUpdate ? QStringLiteral(" for update") : QString());
+}
+
+QString TimesheetStore::extraWorkDayHoursStatement(const ExtraWorkCell& cell) {
+    return QStringLiteral(
+               "select sum(f.cnt) as tim from accounts_dep.fatigue f where f.id_p =%1  and f.id_o=%2 "
+               "and i_night=%3 and f.d_date =to_date('%4', 'DD.MM.YYYY') group by f.id_p, f.d_date")
+        .arg(integer(cell.worker), integer(cell.kind), integer(cell.night), data::sql::date(cell.day));
+}
+
+QString TimesheetStore::extraWorkRowCountStatement(const ExtraWorkCell& cell) {
+    return QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where ") + extraWorkRow(cell);
+}
+
+QString TimesheetStore::extraWorkSetDayStatement(const ExtraWorkCell& cell, int hours) {
+    return QStringLiteral("update accounts_dep.h_tabel set d%1=%2 where %3")
+        .arg(integer(cell.day.day()), integer(hours), extraWorkRow(cell));
+}
+
+QString TimesheetStore::extraWorkClearDayStatement(const ExtraWorkCell& cell) {
+    return QStringLiteral("update accounts_dep.h_tabel set d%1=null where %2")
+        .arg(integer(cell.day.day()), extraWorkRow(cell));
+}
+
+QString TimesheetStore::extraWorkDeleteEmptyRowStatement(const ExtraWorkCell& cell) {
     return QStringLiteral("delete from accounts_dep.h_tabel where %1 and %2")
-        .arg(kind.ownRows, monthCondition(month));
+        .arg(extraWorkRow(cell), noDayHoldsHours());
 }
 
-QString dayHoursStatement(const RowKind& kind, const QDate& day) {
-    QStringList keys;
-    QStringList groups;
-    QStringList arrays;
-    for (const KeyColumn& k : kind.key) {
-        keys << k.source + QLatin1String("::integer as ") + k.column;
-        groups << k.source;
-        arrays << QStringLiteral("array_agg(%1) as %1").arg(k.column);
-    }
-    arrays << QStringLiteral("array_agg(tim) as tim");
-    return QStringLiteral(
-               "select %1 from (select %2, sum(%3) as tim from %4 where %5='%6' and %7 group by %8 "
-               "having sum(%3) is not null) day")
-        .arg(arrays.join(QLatin1String(", ")), keys.join(QLatin1String(", ")), kind.hours, kind.source,
-             kind.day, data::sql::date(day), kind.records, groups.join(QLatin1String(", ")));
+QString TimesheetStore::extraWorkInsertRowStatement(const ExtraWorkCell& cell, int hours) {
+    return QStringLiteral("insert into accounts_dep.h_tabel(i_type, w_id, month, year, d%1, i_night) "
+                          "values(%2, %3, %4, %5, %6, %7)")
+        .arg(integer(cell.day.day()), integer(cell.kind), integer(cell.worker), integer(cell.day.month()),
+             integer(cell.day.year()), integer(hours), integer(cell.night));
 }
 
-QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows) {
-    // Each row's hours travel as one array: far cheaper for the server than 31 constants a row.
-    QStringList days;
-    QStringList hours;
-    for (int d = 1; d <= month.days(); ++d) {
-        days << QStringLiteral("d%1").arg(d);
-        hours << QStringLiteral("h[%1]").arg(d);
-    }
-    QStringList values;
-    for (const MonthRow& row : rows) {
-        QStringList fields;
-        for (qint64 k : row.key)
-            fields << integer(k);
-        QStringList dayHours;
-        for (int d = 0; d < month.days(); ++d)
-            dayHours << hoursText(row.days[d]);
-        fields << QStringLiteral("'{%1}'::integer[]").arg(dayHours.join(QLatin1Char(',')));
-        values << QLatin1Char('(') + fields.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    return QStringLiteral("insert into accounts_dep.h_tabel(%1, month, year, %2)\n"
-                          "select %1, %3, %4, %5 from (values\n%6) as month_rows(%1, h)")
-        .arg(keyColumns(kind), days.join(QLatin1String(", ")), integer(month.month), integer(month.year),
-             hours.join(QLatin1String(", ")), values.join(QLatin1String(",\n")));
+WriteResult TimesheetStore::saveExtraWork(const ExtraWorkRecord& record, int id,
+                                          const WriteOptions& options) const {
+    // A change keeps the record's day.
+    const auto written = [&](const QDate& day) {
+        ExtraWorkRecord r = record;
+        r.day = day;
+        return r;
+    };
+    const RecordSave<ExtraWorkCell> save{
+        [&](const std::optional<ExtraWorkCell>& standing) {
+            return ExtraWorkCell{record.worker, record.kind, record.night,
+                                 standing ? standing->day : record.day};
+        },
+        {},
+        [&](const ExtraWorkCell& reached) {
+            return id == 0 ? insertExtraWorkStatement(written(reached.day))
+                           : updateExtraWorkStatement(written(reached.day), id);
+        },
+    };
+    return saveRecord(kRecords, connection_, id, save, options);
 }
 
-namespace {
-
-// The month's rows by key, in key order, filled day by day. Each day's sums come as one row of arrays,
-// which the driver hands over far faster than a row per key.
-std::map<std::vector<qint64>, MonthRow> readMonth(data::Connection& connection, const RowKind& kind,
-                                                  const Month& month,
-                                                  const std::function<void(int day)>& progress) {
-    std::map<std::vector<qint64>, MonthRow> rows;
-    data::Query day(connection);
-    for (int d = 1; d <= month.days(); ++d) {
-        day.close();
-        day.setText(dayHoursStatement(kind, month.day(d)));
-        day.open();
-        // One row of arrays, element i of each for the i-th key.
-        std::vector<QStringList> keys;
-        for (const KeyColumn& k : kind.key)
-            keys.push_back(integers(day.fieldByName(k.column).asString()));
-        const QStringList hours = integers(day.fieldByName(QStringLiteral("tim")).asString());
-        for (qsizetype i = 0; i < hours.size(); ++i) {
-            std::vector<qint64> key;
-            for (const QStringList& values : keys)
-                key.push_back(values.value(i).toLongLong());
-            MonthRow& row = rows[key];
-            row.key = std::move(key);
-            row.days[d - 1] = hours[i].toLongLong();
-        }
-        day.close();
-        if (progress) progress(d);
-    }
-    return rows;
+WriteResult TimesheetStore::deleteExtraWork(int id, const WriteOptions& options) const {
+    return deleteRecord(kRecords, connection_, id, deleteExtraWorkStatement(id), options);
 }
 
-} // namespace
-
-namespace {
-
-QString workersIn(const QString& column, const QList<int>& workers) {
-    if (workers.isEmpty()) return QString();
-    QStringList ids;
-    for (int w : workers)
-        ids << integer(w);
-    return QStringLiteral(" and %1 in (%2)").arg(column, ids.join(QLatin1Char(',')));
+void TimesheetStore::rebuildShiftRows(const Month& month,
+                                      const std::function<void(int day)>& progress) const {
+    rebuildMonth(connection_, shiftRows(), month, progress);
 }
 
-QString isoDate(const QDate& day) {
-    return QStringLiteral("date '%1'").arg(day.toString(Qt::ISODate));
-}
-
-} // namespace
-
-QString duplicateRowsStatement(const RowKind& kind, const Month& month, const QList<int>& workers) {
-    return QStringLiteral("select count(*) as cnt from (select 1 from accounts_dep.h_tabel h_tabel where %1 "
-                          "and %2%3 group by %4 having count(*) > 1) keys")
-        .arg(kind.ownRows, monthCondition(month), workersIn(QStringLiteral("h_tabel.w_id"), workers),
-             keyColumns(kind));
-}
-
-QString differingCellsStatement(const RowKind& kind, const Month& month, const QList<int>& workers) {
-    QStringList cellKeys, sumKeys, groups, joins;
-    QString workerSource;
-    for (const KeyColumn& k : kind.key) {
-        cellKeys << QStringLiteral("h_tabel.%1").arg(k.column);
-        sumKeys << QStringLiteral("%1::integer as %2").arg(k.source, k.column);
-        groups << k.source;
-        joins << QStringLiteral("cells.%1=sums.%1").arg(k.column);
-        if (k.column == QLatin1String("w_id")) workerSource = k.source;
-    }
-    QStringList days;
-    for (int d = 1; d <= 31; ++d)
-        days << QStringLiteral("d%1").arg(d);
-    return QStringLiteral(
-               "select count(*) as cnt from (select %1, d as day, (array[%2])[d] as hours from "
-               "accounts_dep.h_tabel h_tabel, generate_series(1, 31) d where %3 and %4%5) cells "
-               "full join (select %6, extract(day from %7)::integer as day, sum(%8) as hours from %9 where "
-               "%7>=%10 and %7<%11 and %12%13 group by %14, %7) sums on %15 and cells.day=sums.day "
-               "where coalesce(cells.hours, 0)<>coalesce(sums.hours, 0)")
-        .arg(cellKeys.join(QLatin1String(", ")), days.join(QLatin1Char(',')), kind.ownRows,
-             monthCondition(month), workersIn(QStringLiteral("h_tabel.w_id"), workers),
-             sumKeys.join(QLatin1String(", ")), kind.day, kind.hours, kind.source)
-        .arg(isoDate(month.first()), isoDate(month.next()), kind.records, workersIn(workerSource, workers),
-             groups.join(QLatin1String(", ")), joins.join(QLatin1String(" and ")));
-}
-
-int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month& month,
-                 const std::function<void(int day)>& progress, const WriteSeam& seam) {
-    int sent = 0;
-    runWrite(connection, [&] {
-        sent = 0;
-        lockMonthForRebuild(connection, kind.lock, month);
-        if (seam) seam(WriteStep::Locked);
-        connection.execute(deleteMonthStatement(kind, month));
-        ++sent;
-        std::map<std::vector<qint64>, MonthRow> rows = readMonth(connection, kind, month, progress);
-        sent += month.days();
-
-        std::vector<MonthRow> batch;
-        const auto writeBatch = [&] {
-            connection.execute(insertRowsStatement(kind, month, batch));
-            ++sent;
-            batch.clear();
-        };
-        for (auto& [key, row] : rows) {
-            batch.push_back(std::move(row));
-            if (batch.size() == kRowsPerInsert) writeBatch();
-        }
-        if (!batch.empty()) writeBatch();
-        if (seam) seam(WriteStep::Written);
-        return true;
-    });
-    return sent;
+void TimesheetStore::rebuildExtraWorkRows(const Month& month,
+                                          const std::function<void(int day)>& progress) const {
+    rebuildMonth(connection_, extraWorkRows(), month, progress);
 }
 
 } // namespace domain

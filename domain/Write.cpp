@@ -14,7 +14,6 @@ constexpr int kMostStarts = 5;
 } // namespace
 
 void runWrite(data::Connection& connection, const std::function<bool()>& write) {
-    const bool own = !connection.inTransaction();
     bool retried = false;
     for (int start = 1;; ++start) {
         try {
@@ -22,27 +21,18 @@ void runWrite(data::Connection& connection, const std::function<bool()>& write) 
             if (write()) transaction.commit();
             return;
         } catch (const MovedMeanwhile&) {
-            if (!own || start == kMostStarts)
+            if (start == kMostStarts)
                 throw data::DbError(
                     QStringLiteral("Запись всё время меняют на других рабочих местах; повторите действие"),
                     QString(), QStringLiteral("40001"));
         } catch (const data::DbError& e) {
-            if (!own || retried || !e.concurrencyConflict()) throw;
+            if (retried || !e.concurrencyConflict()) throw;
             retried = true;
         }
     }
 }
 
-void send(data::Connection& connection, data::Command* through, const QString& statement) {
-    if (!through) {
-        connection.execute(statement);
-        return;
-    }
-    through->setText(statement);
-    through->execute();
-}
-
-int readInteger(data::Connection& connection, const QString& statement, const QString&) {
+int readInteger(data::Connection& connection, const QString& statement) {
     return data::scalar(connection, statement).toInt();
 }
 

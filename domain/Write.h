@@ -1,14 +1,13 @@
 // What the stores' writes share: their transaction with its retries, the seam tests hold a write at,
-// how a write ended, and the sending of a statement.
+// and how a write ended.
 #pragma once
 
 #include <QString>
 #include <functional>
 
 namespace data {
-class Command;
 class Connection;
-} // namespace data
+}
 
 namespace domain {
 
@@ -29,9 +28,6 @@ enum class WriteResult {
 
 struct WriteOptions {
     WriteSeam seam = {};
-    // The command the record's own statement (insert, update, delete) is sent through: a window's,
-    // which keeps the text; none sends it on the connection.
-    data::Command* statement = nullptr;
 };
 
 // Raised inside a write whose record moved (to another worker or month) between its first read and
@@ -40,14 +36,11 @@ struct MovedMeanwhile {};
 
 // Runs a write in its own transaction: committed when the write returns true, rolled back when it
 // returns false. When the server aborts it as a deadlock or a serialization failure it runs once more
-// without telling anyone; when its record moved meanwhile it starts again (a few times). Inside a
-// transaction of the caller it runs once, in that transaction.
+// without telling anyone; when its record moved meanwhile it starts again (a few times).
 void runWrite(data::Connection& connection, const std::function<bool()>& write);
 
-// Sends a statement through the command when there is one, otherwise on the connection.
-void send(data::Connection& connection, data::Command* through, const QString& statement);
-// Reads one integer of a one-row statement; no row reads as 0.
-int readInteger(data::Connection& connection, const QString& statement, const QString& column);
+// The integer a one-value statement reads (a count, a sum); no row or null reads as 0.
+int readInteger(data::Connection& connection, const QString& statement);
 
 // A write has come to the step: its seam, if any, is called.
 inline void reach(const WriteOptions& options, WriteStep step) {

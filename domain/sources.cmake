@@ -2,6 +2,10 @@ set(FOLDER_SOURCES
     Month.cpp
     LockOrder.cpp
     Write.cpp
-    TimesheetStore.cpp
+    MonthRebuild.cpp
     JournalStore.cpp
-    ExtraWorkStore.cpp)
+    TimesheetStore.cpp
+    DirectoryStore.cpp
+    ReportStore.cpp
+    DataModule.cpp
+    VersionGate.cpp)

@@ -1,29 +1,22 @@
 #include "journal/EntryEditor.h"
 
-#include "data/Connection.h"
+#include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Sql.h"
 #include "directories/PriceList.h"
 #include "directories/WorkerList.h"
-#include "domain/JournalStore.h"
-#include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "domain/DataModule.h"
 #include "ui/Clock.h"
 #include "ui/Messages.h"
-#include "ui/Modal.h"
 #include "ui/TextFields.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QRegularExpressionValidator>
 
-using data::sql::integer;
+namespace journal {
 
 namespace {
-
-constexpr int kPickerTag = 1;
 
 const QString kIncomplete = QStringLiteral("Все поля должны быть заполнены!");
 
@@ -32,121 +25,160 @@ QString shown(double value) {
     return data::plainNumber(data::sql::price(value).toDouble());
 }
 
+// The operation as the editor shows it: mark, kind and kind of output.
+QString operationText(const QString& mark, const QString& kind, int naimen) {
+    return mark + QStringLiteral("; ") + kind + QStringLiteral("; ") +
+           domain::DirectoryStore::outputName(naimen);
+}
+
 } // namespace
 
-EntryEditor::EntryEditor(Forms& forms, QWidget* parent)
-    : EditorWindow(QStringLiteral("Закрыто мастером"), parent)
-    , Label1(new QLabel(QStringLiteral("ФИО"), GroupBox1))
-    , Edit1(new QLineEdit(GroupBox1))
-    , Button3(new QPushButton(QStringLiteral("..."), GroupBox1))
-    , Label2(new QLabel(QStringLiteral("Операция"), GroupBox1))
-    , Edit2(new QLineEdit(GroupBox1))
-    , Button4(new QPushButton(QStringLiteral("..."), GroupBox1))
-    , Label3(new QLabel(QStringLiteral("Кол-во"), GroupBox1))
-    , Edit3(new QLineEdit(GroupBox1))
-    , Label7(new QLabel(QStringLiteral("Время"), GroupBox1))
-    , Edit6(new QLineEdit(QStringLiteral("0"), GroupBox1))
-    , Label6(new QLabel(QStringLiteral("Цвет"), GroupBox1))
-    , Edit5(new QLineEdit(GroupBox1))
-    , Label5(new QLabel(QStringLiteral("Дата"), GroupBox1))
-    , DTimeP(new QDateEdit(GroupBox1))
-    , Label4(new QLabel(QStringLiteral("Брак"), GroupBox1))
-    , Edit4(new QLineEdit(QStringLiteral("0"), GroupBox1))
-    , Label8(new QLabel(QStringLiteral("Цена база"), GroupBox1))
-    , Edit8(new QLineEdit(GroupBox1))
-    , Label10(new QLabel(QStringLiteral("Цена итог"), GroupBox1))
-    , Edit7(new QLineEdit(GroupBox1))
-    , Label9(new QLabel(QStringLiteral("Сумма"), GroupBox1))
-    , Edit9(new QLineEdit(GroupBox1))
-    , SmenaIU(forms.module.connection)
-    , forms_(forms) {
-    setObjectName(QStringLiteral("Form11"));
-    layOut();
+EntryRow EntryRow::current(const data::Query& list) {
+    const auto field = [&list](const char* name) { return list.fieldByName(QString::fromLatin1(name)); };
+    EntryRow row;
+    row.id = field("id").asInteger();
+    row.worker = field("w_id").asInteger();
+    row.workerName = field("fio").asString().trimmed();
+    row.product = field("i_id").asInteger();
+    row.mark = field("marka").asString().trimmed();
+    row.priceRow = field("o_id").asInteger();
+    row.kind = field("vid").asString().trimmed();
+    row.naimen = field("naimen").asInteger();
+    row.price = field("cena").asFloat();
+    row.quantity = field("kol_vo").asFloat();
+    row.quantityText = field("kol_vo").asString().trimmed();
+    row.rejectsText = field("brak").asString().trimmed();
+    row.hours = field("time").asInteger();
+    row.colour = field("color").asString().trimmed();
+    row.day = field("data").asDate();
+    return row;
+}
 
-    forms.workerList->setHandBack(kPickerTag, [this](const ListWindow::Choice& worker) {
-        Edit1->setText(worker.name);
-        workerId = worker.id;
-    });
-    forms.priceList->setHandBack(kPickerTag, [this](const ListWindow::Choice&) { takeOperation(); });
-    connect(Button3, &QPushButton::clicked, this, &EntryEditor::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &EntryEditor::Button4Click);
+EntryEditor::EntryEditor(domain::DataModule& module, directories::WorkerList& workers,
+                         directories::PriceList& prices, QWidget* parent)
+    : EditorWindow(QStringLiteral("Закрыто мастером"), parent)
+    , workerLabel(new QLabel(QStringLiteral("ФИО"), fields))
+    , workerBox(new QLineEdit(fields))
+    , workerButton(new QPushButton(QStringLiteral("..."), fields))
+    , operationLabel(new QLabel(QStringLiteral("Операция"), fields))
+    , operationBox(new QLineEdit(fields))
+    , operationButton(new QPushButton(QStringLiteral("..."), fields))
+    , quantityLabel(new QLabel(QStringLiteral("Кол-во"), fields))
+    , quantityBox(new QLineEdit(fields))
+    , hoursLabel(new QLabel(QStringLiteral("Время"), fields))
+    , hoursBox(new QLineEdit(QStringLiteral("0"), fields))
+    , colourLabel(new QLabel(QStringLiteral("Цвет"), fields))
+    , colourBox(new QLineEdit(fields))
+    , dateLabel(new QLabel(QStringLiteral("Дата"), fields))
+    , dateEdit(new QDateEdit(fields))
+    , rejectsLabel(new QLabel(QStringLiteral("Брак"), fields))
+    , rejectsBox(new QLineEdit(QStringLiteral("0"), fields))
+    , basePriceLabel(new QLabel(QStringLiteral("Цена база"), fields))
+    , basePriceBox(new QLineEdit(fields))
+    , unitPriceLabel(new QLabel(QStringLiteral("Цена итог"), fields))
+    , unitPriceBox(new QLineEdit(fields))
+    , sumLabel(new QLabel(QStringLiteral("Сумма"), fields))
+    , sumBox(new QLineEdit(fields))
+    , module_(module)
+    , workers_(workers)
+    , prices_(prices) {
+    setObjectName(QStringLiteral("entryEditor"));
+    layOut();
+    connect(workerButton, &QPushButton::clicked, this, &EntryEditor::pickWorker);
+    connect(operationButton, &QPushButton::clicked, this, &EntryEditor::pickOperation);
 }
 
 void EntryEditor::layOut() {
     const std::pair<QWidget*, const char*> named[] = {
-        {Label1, "Label1"}, {Edit1, "Edit1"},     {Button3, "Button3"}, {Label2, "Label2"},
-        {Edit2, "Edit2"},   {Button4, "Button4"}, {Label3, "Label3"},   {Edit3, "Edit3"},
-        {Label7, "Label7"}, {Edit6, "Edit6"},     {Label6, "Label6"},   {Edit5, "Edit5"},
-        {Label5, "Label5"}, {DTimeP, "DTimeP"},   {Label4, "Label4"},   {Edit4, "Edit4"},
-        {Label8, "Label8"}, {Edit8, "Edit8"},     {Label10, "Label10"}, {Edit7, "Edit7"},
-        {Label9, "Label9"}, {Edit9, "Edit9"},
+        {workerLabel, "workerLabel"},
+        {workerBox, "workerBox"},
+        {workerButton, "workerButton"},
+        {operationLabel, "operationLabel"},
+        {operationBox, "operationBox"},
+        {operationButton, "operationButton"},
+        {quantityLabel, "quantityLabel"},
+        {quantityBox, "quantityBox"},
+        {hoursLabel, "hoursLabel"},
+        {hoursBox, "hoursBox"},
+        {colourLabel, "colourLabel"},
+        {colourBox, "colourBox"},
+        {dateLabel, "dateLabel"},
+        {dateEdit, "dateEdit"},
+        {rejectsLabel, "rejectsLabel"},
+        {rejectsBox, "rejectsBox"},
+        {basePriceLabel, "basePriceLabel"},
+        {basePriceBox, "basePriceBox"},
+        {unitPriceLabel, "unitPriceLabel"},
+        {unitPriceBox, "unitPriceBox"},
+        {sumLabel, "sumLabel"},
+        {sumBox, "sumBox"},
 
     };
     for (const auto& [widget, name] : named)
         widget->setObjectName(QString::fromLatin1(name));
 
-    GroupBox1->setStyleSheet(QStringLiteral("QGroupBox, QLabel { font-weight: bold; }"));
-    for (QLineEdit* picked : {Edit1, Edit2}) {
+    fields->setStyleSheet(QStringLiteral("QGroupBox, QLabel { font-weight: bold; }"));
+    for (QLineEdit* picked : {workerBox, operationBox}) {
         picked->setReadOnly(true);
         picked->setFocusPolicy(Qt::NoFocus);
         picked->installEventFilter(this);
         ui::showFromStart(picked); // the worker's name and the product's mark come first
     }
-    for (QLineEdit* price : {Edit8, Edit7, Edit9}) {
+    for (QLineEdit* price : {basePriceBox, unitPriceBox, sumBox}) {
         price->setReadOnly(true);
         price->setFocusPolicy(Qt::ClickFocus);
         price->setAlignment(Qt::AlignRight);
     }
     // Digits only, few enough that every number fits the journal's integer columns.
-    for (QLineEdit* digits : {Edit3, Edit4, Edit5, Edit6}) {
-        const int most = digits == Edit6 ? 4 : 9;
+    for (QLineEdit* digits : {quantityBox, rejectsBox, colourBox, hoursBox}) {
+        const int most = digits == hoursBox ? 4 : 9;
         digits->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(most)), digits));
         digits->setAlignment(Qt::AlignRight);
         ui::selectWholeOnFocus(digits);
     }
-    for (QLineEdit* left : {Edit3, Edit6})
+    for (QLineEdit* left : {quantityBox, hoursBox})
         left->installEventFilter(this);
-    Edit1->setMinimumWidth(320);
-    DTimeP->setCalendarPopup(true);
-    DTimeP->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    for (QPushButton* dots : {Button3, Button4})
+    workerBox->setMinimumWidth(320);
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    for (QPushButton* dots : {workerButton, operationButton})
         dots->setFixedWidth(28);
 
-    auto* fields = new QGridLayout(GroupBox1);
-    fields->addWidget(Label1, 0, 0);
-    fields->addWidget(Edit1, 0, 1, 1, 4);
-    fields->addWidget(Button3, 0, 5);
-    fields->addWidget(Label2, 1, 0);
-    fields->addWidget(Edit2, 1, 1, 1, 4);
-    fields->addWidget(Button4, 1, 5);
-    fields->addWidget(Label3, 2, 0);
-    fields->addWidget(Edit3, 2, 1);
-    fields->addWidget(Label7, 2, 2);
-    fields->addWidget(Edit6, 2, 3);
-    fields->addWidget(Label6, 3, 2);
-    fields->addWidget(Edit5, 3, 3);
-    fields->addWidget(Label5, 3, 0);
-    fields->addWidget(DTimeP, 3, 1);
-    fields->addWidget(Label4, 4, 0);
-    fields->addWidget(Edit4, 4, 1);
-    fields->addWidget(Label8, 5, 0);
-    fields->addWidget(Edit8, 5, 1);
-    fields->addWidget(Label10, 5, 2);
-    fields->addWidget(Edit7, 5, 3);
-    fields->addWidget(Label9, 6, 2);
-    fields->addWidget(Edit9, 6, 3);
+    auto* grid = new QGridLayout(fields);
+    grid->addWidget(workerLabel, 0, 0);
+    grid->addWidget(workerBox, 0, 1, 1, 4);
+    grid->addWidget(workerButton, 0, 5);
+    grid->addWidget(operationLabel, 1, 0);
+    grid->addWidget(operationBox, 1, 1, 1, 4);
+    grid->addWidget(operationButton, 1, 5);
+    grid->addWidget(quantityLabel, 2, 0);
+    grid->addWidget(quantityBox, 2, 1);
+    grid->addWidget(hoursLabel, 2, 2);
+    grid->addWidget(hoursBox, 2, 3);
+    grid->addWidget(colourLabel, 3, 2);
+    grid->addWidget(colourBox, 3, 3);
+    grid->addWidget(dateLabel, 3, 0);
+    grid->addWidget(dateEdit, 3, 1);
+    grid->addWidget(rejectsLabel, 4, 0);
+    grid->addWidget(rejectsBox, 4, 1);
+    grid->addWidget(basePriceLabel, 5, 0);
+    grid->addWidget(basePriceBox, 5, 1);
+    grid->addWidget(unitPriceLabel, 5, 2);
+    grid->addWidget(unitPriceBox, 5, 3);
+    grid->addWidget(sumLabel, 6, 2);
+    grid->addWidget(sumBox, 6, 3);
 
-    Button1->setText(QStringLiteral("Запись"));
-    setFirstField(Button3);
-    setTabOrder(Button3, Button4);
-    setTabOrder(Button4, Edit3);
-    setTabOrder(Edit3, Edit6);
-    setTabOrder(Edit6, Edit5);
-    setTabOrder(Edit5, DTimeP);
-    setTabOrder(DTimeP, Edit4);
-    setTabOrder(Edit4, Button1);
-    setTabOrder(Button1, Button2);
+    saveButton->setText(QStringLiteral("Запись"));
+    setFirstField(workerButton);
+    setTabOrder(workerButton, operationButton);
+    setTabOrder(operationButton, quantityBox);
+    setTabOrder(quantityBox, hoursBox);
+    setTabOrder(hoursBox, colourBox);
+    setTabOrder(colourBox, dateEdit);
+    setTabOrder(dateEdit, rejectsBox);
+    setTabOrder(rejectsBox, saveButton);
+    setTabOrder(saveButton, cancelButton);
     setFixedSize(sizeHint());
 }
 
@@ -164,157 +196,114 @@ bool EntryEditor::isPainting(const QString& text) {
     return text.toUpper().contains(QStringLiteral("КРАСКА"));
 }
 
-void EntryEditor::openForNew() {
-    JournalWindow& journal = *forms_.journal;
-    journal.currentJournal = &journal.shiftList();
-    DTimeP->setDate(journal.DateT->date());
-    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit5})
-        box->clear();
-    Edit4->setText(QStringLiteral("0"));
-    Edit6->setText(QStringLiteral("0"));
-    setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
-    Tag = 1;
-    journal.openChild(this);
+bool EntryEditor::editAt(Mode mode, const QString& title, const JournalPlace& place) {
+    place_ = place;
+    saved_ = false;
+    edit(mode, title);
+    return saved_;
 }
 
-void EntryEditor::openForChange() {
-    JournalWindow& journal = *forms_.journal;
-    data::Query& list = journal.shiftList();
-    journal.currentJournal = &list;
-    const int at = list.recNo();
-    if (!list.active() || list.isEmpty()) return;
-    setWindowTitle(QStringLiteral("Изменение данных о позиции (11)"));
-    Tag = 2;
-    auto field = [&list](const char* name) { return list.fieldByName(QString::fromLatin1(name)); };
-    entryId_ = field("id").asInteger();
-    unitPrice = field("cena").asFloat();
-    Edit7->setText(shown(unitPrice));
-    Edit9->setText(shown(field("kol_vo").asFloat() * unitPrice));
-    DTimeP->setDate(field("data").asDate());
-    Edit1->setText(field("fio").asString().trimmed());
-    const QString kind = field("vid").asString().trimmed();
-    Edit2->setText(field("marka").asString().trimmed() + QStringLiteral("; ") + kind + QStringLiteral("; ") +
-                   PriceList::outputName(field("naimen").asInteger()));
-    Edit3->setText(field("kol_vo").asString().trimmed());
-    Edit4->setText(field("brak").asString().trimmed());
-    workerId = field("w_id").asInteger();
-    productId = field("i_id").asInteger();
-    operationId = field("o_id").asInteger();
-    Edit6->setText(QString::number(field("time").asInteger()));
-    applyColourRule(isPainting(kind));
-    if (isPainting(kind)) Edit5->setText(field("color").asString().trimmed());
-    // "Цена база" shows the entry's own price row until another operation is picked.
-    data::Query& control = forms_.module.Control;
-    control.close();
-    control.clear();
-    control.add(QStringLiteral("select min(price) as cena from accounts_dep.norm where o_id=") +
-                integer(operationId));
-    control.open();
-    basePrice = control.fieldByName(QStringLiteral("cena")).asFloat();
-    control.close();
-    Edit8->setText(shown(basePrice));
+bool EntryEditor::add(const JournalPlace& place) {
+    dateEdit->setDate(place.day);
+    for (QLineEdit* box : {workerBox, operationBox, quantityBox, colourBox})
+        box->clear();
+    rejectsBox->setText(QStringLiteral("0"));
+    hoursBox->setText(QStringLiteral("0"));
+    entryPriceRow_ = 0;
+    return editAt(Mode::Add, QStringLiteral("Заведение новой позиции (11)"), place);
+}
 
-    journal.openChild(this);
-    if (list.recordCount() > 0 && at > 0) list.setRecNo(std::min(at, list.recordCount()));
+bool EntryEditor::change(const EntryRow& entry, const JournalPlace& place) {
+    entryId_ = entry.id;
+    entryPriceRow_ = entry.priceRow;
+    unitPrice_ = entry.price;
+    unitPriceBox->setText(shown(unitPrice_));
+    sumBox->setText(shown(entry.quantity * unitPrice_));
+    dateEdit->setDate(entry.day);
+    workerBox->setText(entry.workerName);
+    operationBox->setText(operationText(entry.mark, entry.kind, entry.naimen));
+    quantityBox->setText(entry.quantityText);
+    rejectsBox->setText(entry.rejectsText);
+    workerId_ = entry.worker;
+    productId_ = entry.product;
+    operationId_ = entry.priceRow;
+    hoursBox->setText(QString::number(entry.hours));
+    applyColourRule(isPainting(entry.kind));
+    if (isPainting(entry.kind)) colourBox->setText(entry.colour);
+    // "Цена база" shows the entry's own price row until another operation is picked.
+    basePrice_ = module_.journal.basePrice(operationId_);
+    basePriceBox->setText(shown(basePrice_));
+    return editAt(Mode::Change, QStringLiteral("Изменение данных о позиции (11)"), place);
 }
 
 bool EntryEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == Edit1) Button3Click();
-        if (watched == Edit2) Button4Click();
-    } else if (event->type() == QEvent::FocusOut && (watched == Edit3 || watched == Edit6)) {
+        if (watched == workerBox) pickWorker();
+        if (watched == operationBox) pickOperation();
+    } else if (event->type() == QEvent::FocusOut && (watched == quantityBox || watched == hoursBox)) {
         recompute();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void EntryEditor::Button3Click() {
-    ListWindow& workers = *forms_.workerList;
-    workers.preparePicker(kPickerTag);
-    ui::showModal(&workers);
-    forms_.module.Workers.close();
+void EntryEditor::pickWorker() {
+    if (const auto worker = workers_.pick()) {
+        workerBox->setText(worker->name);
+        workerId_ = worker->id;
+    }
 }
 
-void EntryEditor::Button4Click() {
-    PriceList& prices = *forms_.priceList;
-    data::Query& oper = forms_.module.Oper;
-    prices.preparePicker(kPickerTag);
-    data::Query* journal = forms_.journal->currentJournal;
-    if (Tag == 1 || !journal || journal->isEmpty())
-        oper.first();
-    else
-        oper.locate(QStringLiteral("id"), journal->fieldByName(QStringLiteral("o_id")).value());
-    ui::showModal(&prices);
-    prices.endPicker();
-    // The list stays open, unfiltered, on the row that was chosen or last current.
-    const QVariant chosen = oper.isEmpty() ? QVariant() : oper.fieldByName(QStringLiteral("id")).value();
-    oper.setFiltered(false);
-    if (chosen.isValid()) oper.locate(QStringLiteral("id"), chosen);
-    applyColourRule(isPainting(Edit2->text()));
+// The chosen price row's product, id, price and text; the operation picker stands first on the
+// changed entry's own price row.
+void EntryEditor::pickOperation() {
+    if (const auto picked = prices_.pickPriceRow(mode() == Mode::Add ? 0 : entryPriceRow_)) {
+        productId_ = picked->product;
+        operationId_ = picked->id;
+        basePrice_ = picked->price;
+        unitPrice_ = unitPriceOf(basePrice_, place_.dayOff, place_.shift);
+        operationBox->setText(
+            operationText(module_.journal.productMark(productId_), picked->kindName, picked->naimen));
+    }
+    applyColourRule(isPainting(operationBox->text()));
     recompute();
 }
 
-void EntryEditor::takeOperation() {
-    DataModule& module = forms_.module;
-    data::Query& oper = module.Oper;
-    const JournalWindow& journal = *forms_.journal;
-    productId = oper.fieldByName(QStringLiteral("i_id")).asInteger();
-    operationId = oper.fieldByName(QStringLiteral("id")).asInteger();
-    basePrice = oper.fieldByName(QStringLiteral("cena")).asFloat();
-    unitPrice = unitPriceOf(basePrice, journal.CBox1->isChecked(), journal.currentShift);
-    data::Query& control = module.Control;
-    control.close();
-    control.clear();
-    control.add(QStringLiteral("select marka from accounts_dep.izdel where id=") + integer(productId));
-    control.open();
-    const QString marka = control.fieldByName(QStringLiteral("marka")).asString().trimmed();
-    control.close();
-    Edit2->setText(marka + QStringLiteral("; ") +
-                   oper.fieldByName(QStringLiteral("vid")).asString().trimmed() + QStringLiteral("; ") +
-                   PriceList::outputName(oper.fieldByName(QStringLiteral("naimen")).asInteger()));
-}
-
 void EntryEditor::applyColourRule(bool painting) {
-    if (!painting) Edit5->clear();
-    Edit5->setEnabled(painting);
-    Label6->setEnabled(painting);
+    if (!painting) colourBox->clear();
+    colourBox->setEnabled(painting);
+    colourLabel->setEnabled(painting);
 }
 
 void EntryEditor::recompute() {
-    for (QLineEdit* box : {Edit6, Edit3})
+    for (QLineEdit* box : {hoursBox, quantityBox})
         if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
-    Edit7->setText(shown(unitPrice));
-    Edit8->setText(shown(basePrice));
-    Edit9->setText(shown(Edit3->text().toDouble() * unitPrice));
+    unitPriceBox->setText(shown(unitPrice_));
+    basePriceBox->setText(shown(basePrice_));
+    sumBox->setText(shown(quantityBox->text().toDouble() * unitPrice_));
 }
 
 // Saves the entry and rolls the worker's hours of the day into his shift row (domain/JournalStore.h).
 // A duplicate or an entry deleted meanwhile is reported once the save's transaction has ended.
-void EntryEditor::Button1Click() {
-    const bool painting = isPainting(Edit2->text());
-    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) {
-        if ((box != Edit5 || painting) && box->text().trimmed().isEmpty()) {
+void EntryEditor::save() {
+    const bool painting = isPainting(operationBox->text());
+    for (QLineEdit* box : {workerBox, operationBox, quantityBox, rejectsBox, colourBox, hoursBox}) {
+        if ((box != colourBox || painting) && box->text().trimmed().isEmpty()) {
             ui::error(kIncomplete);
             return;
         }
     }
-    JournalWindow& journal = *forms_.journal;
-    DataModule& module = forms_.module;
-    journal.currentJournal = &journal.shiftList();
-    const QString colour = Edit5->text().trimmed();
-    const domain::JournalEntry entry{workerId,
-                                     productId,
-                                     operationId,
-                                     unitPrice,
-                                     Edit3->text().trimmed(),
-                                     Edit4->text().trimmed(),
-                                     Edit6->text().trimmed(),
-                                     DTimeP->date(),
-                                     journal.currentShift,
+    const QString colour = colourBox->text().trimmed();
+    const domain::JournalEntry entry{workerId_,
+                                     productId_,
+                                     operationId_,
+                                     unitPrice_,
+                                     quantityBox->text().trimmed(),
+                                     rejectsBox->text().trimmed(),
+                                     hoursBox->text().trimmed(),
+                                     dateEdit->date(),
+                                     place_.shift,
                                      colour.isEmpty() ? 0 : colour.toInt()};
-    const int id = Tag == 1 ? 0 : entryId_;
-    switch (
-        domain::saveJournalEntry(module.connection, entry, ui::Clock::today(), id, {.statement = &SmenaIU})) {
+    switch (module_.journal.save(entry, ui::Clock::today(), mode() == Mode::Add ? 0 : entryId_)) {
     case domain::WriteResult::Duplicate:
         ui::error(QStringLiteral("Позиция с такими параметрами уже заведена!"));
         return;
@@ -324,10 +313,11 @@ void EntryEditor::Button1Click() {
     case domain::WriteResult::Done:
         break;
     }
-    if (journal.currentJournal->active()) journal.currentJournal->refresh();
-    for (data::Query* timesheet : {&module.H_Tabel_1, &module.H_Tabel_2, &module.H_Tabel_3})
-        timesheet->close();
-    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
+    saved_ = true;
+    for (QLineEdit* box : {workerBox, operationBox, quantityBox, rejectsBox, colourBox, hoursBox,
+                           unitPriceBox, basePriceBox, sumBox})
         box->clear();
     reject();
 }
+
+} // namespace journal

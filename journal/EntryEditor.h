@@ -2,7 +2,6 @@
 // hours of the day into his shift row of the monthly timesheet.
 #pragma once
 
-#include "data/Dataset.h"
 #include "directories/EditorWindow.h"
 
 #include <QDate>
@@ -11,62 +10,99 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class Forms;
+namespace data {
+class Query;
+}
+namespace domain {
+class DataModule;
+}
+namespace directories {
+class PriceList;
+class WorkerList;
+} // namespace directories
 
-// Its mode (Tag): 1 new entry, any other value a change of the journal's selected entry. Its group box
-// is "Закрыто мастером", its buttons "Запись" and "Отмена"; activation puts the focus on Button3.
-class EntryEditor : public EditorWindow {
+namespace journal {
+
+// Where the journal stands: the day shown, the shift shown, whether the day is marked as a day off.
+struct JournalPlace {
+    QDate day;
+    int shift = 1;
+    bool dayOff = false;
+};
+
+// A journal entry as the journal lists it.
+struct EntryRow {
+    int id = 0;
+    int worker = 0;
+    QString workerName;
+    int product = 0;
+    QString mark;
+    int priceRow = 0; // the price row (accounts_dep.oper)
+    QString kind;
+    int naimen = 0;
+    double price = 0; // the unit price
+    double quantity = 0;
+    QString quantityText;
+    QString rejectsText;
+    int hours = 0;
+    QString colour;
+    QDate day;
+
+    // The current row of a shift's list.
+    static EntryRow current(const data::Query& list);
+};
+
+// Its group box is "Закрыто мастером", its buttons "Запись" and "Отмена"; activation puts the focus on
+// the worker's "...".
+class EntryEditor : public directories::EditorWindow {
     Q_OBJECT
 public:
-    explicit EntryEditor(Forms& forms, QWidget* parent = nullptr);
+    EntryEditor(domain::DataModule& module, directories::WorkerList& workers, directories::PriceList& prices,
+                QWidget* parent = nullptr);
 
-    // Held between openings; set by the openers, the pickers and a change opening.
-    int workerId = 0;
-    int productId = 0;
-    int operationId = 0;  // the price row (accounts_dep.oper), not the operation kind
-    double unitPrice = 0; // the final price per piece
-    double basePrice = 0; // the picked price row's price, shown as "Цена база"
-
-    QLabel* Label1;
-    QLineEdit* Edit1; // "ФИО"; a click opens the worker picker
-    QPushButton* Button3;
-    QLabel* Label2;
-    QLineEdit* Edit2; // "Операция"; a click opens the operation picker
-    QPushButton* Button4;
-    QLabel* Label3;
-    QLineEdit* Edit3; // "Кол-во"
-    QLabel* Label7;
-    QLineEdit* Edit6; // "Время"
-    QLabel* Label6;
-    QLineEdit* Edit5; // "Цвет", painting operations only
-    QLabel* Label5;
-    QDateEdit* DTimeP; // "Дата"
-    QLabel* Label4;
-    QLineEdit* Edit4; // "Брак"
-    QLabel* Label8;
-    QLineEdit* Edit8; // "Цена база"
-    QLabel* Label10;
-    QLineEdit* Edit7; // "Цена итог"
-    QLabel* Label9;
-    QLineEdit* Edit9; // "Сумма"
-
-    // The insert or update of the entry.
-    data::Command SmenaIU;
-
-    // The journal's "Добавить": a new entry of the journal's date and current shift.
-    void openForNew();
-    // The journal's "Изменить": the selected entry of the current shift; nothing on an empty list.
-    void openForChange();
+    // A new entry of the journal's day and shift / a change of an entry of the journal; true when
+    // saved (the editor then closes with its fields emptied).
+    bool add(const JournalPlace& place);
+    bool change(const EntryRow& entry, const JournalPlace& place);
 
     // The unit price: the base price, doubled on a day off, times 1.2 in shift 3 or 1.5 in shift 4.
     static double unitPriceOf(double base, bool dayOff, int shift);
     // A painting operation: "КРАСКА" in its text, in any letter case.
     static bool isPainting(const QString& text);
 
+    // Held between openings; set by the openings and the pickers.
+    int workerId() const { return workerId_; }
+    int productId() const { return productId_; }
+    int operationId() const { return operationId_; }
+    double unitPrice() const { return unitPrice_; }
+
+    QLabel* workerLabel;
+    QLineEdit* workerBox; // "ФИО"; a click opens the worker picker
+    QPushButton* workerButton;
+    QLabel* operationLabel;
+    QLineEdit* operationBox; // "Операция"; a click opens the operation picker
+    QPushButton* operationButton;
+    QLabel* quantityLabel;
+    QLineEdit* quantityBox; // "Кол-во"
+    QLabel* hoursLabel;
+    QLineEdit* hoursBox; // "Время"
+    QLabel* colourLabel;
+    QLineEdit* colourBox; // "Цвет", painting operations only
+    QLabel* dateLabel;
+    QDateEdit* dateEdit; // "Дата"
+    QLabel* rejectsLabel;
+    QLineEdit* rejectsBox; // "Брак"
+    QLabel* basePriceLabel;
+    QLineEdit* basePriceBox; // "Цена база"
+    QLabel* unitPriceLabel;
+    QLineEdit* unitPriceBox; // "Цена итог"
+    QLabel* sumLabel;
+    QLineEdit* sumBox; // "Сумма"
+
 public Q_SLOTS:
-    void Button1Click() override; // "Запись"
-    void Button3Click();          // worker picker
-    void Button4Click();          // operation picker
+    void save() override; // "Запись"
+    void pickWorker();
+    void pickOperation();
     // Leaving the quantity or the hours, and after an operation pick: the prices and the sum.
     void recompute();
 
@@ -75,11 +111,22 @@ protected:
 
 private:
     void layOut();
-    // The price list's hand-back: the chosen price row's product, id, price and text.
-    void takeOperation();
+    bool editAt(Mode mode, const QString& title, const JournalPlace& place);
     // The colour box is open for painting operations only; otherwise it is emptied.
     void applyColourRule(bool painting);
-    Forms& forms_;
-    // The entry a change opening was made for.
-    int entryId_ = 0;
+
+    domain::DataModule& module_;
+    directories::WorkerList& workers_;
+    directories::PriceList& prices_;
+    JournalPlace place_;
+    bool saved_ = false;
+    int entryId_ = 0;       // the entry a change was opened for
+    int entryPriceRow_ = 0; // its price row, where the operation picker stands first
+    int workerId_ = 0;
+    int productId_ = 0;
+    int operationId_ = 0;  // the price row (accounts_dep.oper), not the operation kind
+    double unitPrice_ = 0; // the final price per piece
+    double basePrice_ = 0; // the picked price row's price, shown as "Цена база"
 };
+
+} // namespace journal

@@ -2,23 +2,9 @@
 
 #include "ProgramInfo.h"
 
-#include "data/Connection.h"
-#include "data/Sql.h"
-#include "directories/ListWindow.h"
-#include "directories/OperationKindList.h"
-#include "directories/PriceList.h"
-#include "directories/ProductList.h"
-#include "directories/WorkerList.h"
-#include "domain/JournalStore.h"
-#include "journal/EntryEditor.h"
-#include "reports/SummaryReportsWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
-#include "startup/LoginWindow.h"
-#include "startup/VersionGate.h"
+#include "domain/DataModule.h"
+#include "domain/VersionGate.h"
 #include "timesheets/ExtraWorkRegister.h"
-#include "timesheets/PayTimesheetWindow.h"
-#include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
 #include "ui/Marked.h"
@@ -30,36 +16,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-#include <functional>
 
 namespace journal {
-
-QStringList shiftListStatement(int shift) {
-    const QString n = QString::number(shift);
-    // Shift 1 is ordered by name, mark, kind, output and colour; the later shifts by name alone.
-    const bool first = shift == 1;
-    return {
-        QStringLiteral("select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, "),
-        QStringLiteral(
-            "smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 "
-            "THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen,  smena.brak, "
-            "smena.kol_vo::numeric,"),
-        QStringLiteral(
-            "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, smena.ok, "
-            "vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, "
-            "smena.id_cons_use"),
-        QStringLiteral(
-            "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
-            "accounts_dep.vid_oper "),
-        QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or ") +
-            data::sql::workerNumber(QStringLiteral("s_code")) + QStringLiteral("=w_id) and "),
-        QStringLiteral("oper.vid=vid_oper.id and smena.smena=%1 and smena.data=:data and ok%2:ok order by ")
-            .arg(n, first ? QStringLiteral("!=") : QStringLiteral("<>")),
-        first ? QStringLiteral("fio, izdel.marka, vid_oper.vid, oper.naimen, color") : QStringLiteral("fio"),
-    };
-}
-
-} // namespace journal
 
 namespace {
 
@@ -103,279 +61,270 @@ bool isConfirmed(const QString& mark) {
 
 } // namespace
 
-JournalWindow::JournalWindow(Forms& forms, QWidget* parent)
+JournalWindow::JournalWindow(domain::DataModule& module, directories::WorkerList& workers,
+                             directories::PriceList& prices, timesheets::ExtraWorkRegister& extraWork,
+                             QWidget* parent)
     : QDialog(parent)
-    , Timer1(new QTimer(this))
-    , MainMenu1(new QMenuBar(this))
-    , RadioButton1(new QRadioButton(QStringLiteral("Смена №1")))
-    , RadioButton2(new QRadioButton(QStringLiteral("Смена №2")))
-    , RadioButton3(new QRadioButton(QStringLiteral("Смена №3")))
-    , RadioButton4(new QRadioButton(QStringLiteral("Переработка")))
-    , DateT(new QDateEdit)
-    , CBox1(new QCheckBox(QStringLiteral("Выходной")))
-    , DBGrid2(new ui::DbGrid)
-    , Button1(new QPushButton(QStringLiteral("Добавить")))
-    , Button2(new QPushButton(QStringLiteral("Изменить")))
-    , Button3(new QPushButton(QStringLiteral("Удалить")))
-    , Button8(new QPushButton(QStringLiteral("Обновить")))
-    , Button5(new QPushButton(QStringLiteral("Ср.сд./хоз. работы")))
-    , Button4(new QPushButton(QStringLiteral("Выход")))
-    , updtOK(forms.module.connection)
-    , forms_(forms) {
-    setObjectName(QStringLiteral("Form1"));
+    , menuBar(new QMenuBar(this))
+    , shiftButtons{new QRadioButton(QStringLiteral("Смена №1")), new QRadioButton(QStringLiteral("Смена №2")),
+                   new QRadioButton(QStringLiteral("Смена №3")),
+                   new QRadioButton(QStringLiteral("Переработка"))}
+    , dateEdit(new QDateEdit)
+    , dayOffBox(new QCheckBox(QStringLiteral("Выходной")))
+    , entryGrid(new ui::DbGrid)
+    , addButton(new QPushButton(QStringLiteral("Добавить")))
+    , changeButton(new QPushButton(QStringLiteral("Изменить")))
+    , deleteButton(new QPushButton(QStringLiteral("Удалить")))
+    , refreshButton(new QPushButton(QStringLiteral("Обновить")))
+    , extraWorkButton(new QPushButton(QStringLiteral("Ср.сд./хоз. работы")))
+    , exitButton(new QPushButton(QStringLiteral("Выход")))
+    , module_(module)
+    , extraWork_(extraWork)
+    , lists_{data::Query(module.connection), data::Query(module.connection), data::Query(module.connection),
+             data::Query(module.connection)}
+    , editor_(module, workers, prices) {
+    setObjectName(QStringLiteral("journal"));
     setWindowTitle(QStringLiteral("Табель"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(30000);
-    connect(Timer1, &QTimer::timeout, this, &JournalWindow::Timer1Timer);
-    Timer1->start();
 
-    for (int shift = 1; shift <= kShifts; ++shift) {
-        data::Query& list = shiftList(shift);
-        list.clear();
-        for (const QString& line : journal::shiftListStatement(shift))
-            list.add(line);
-    }
-    updtOK.setText(QStringLiteral("update accounts_dep.smena set ok=:ok where id=:id"));
-    currentJournal = &module().Smena1;
+    for (int shift = 1; shift <= kShifts; ++shift)
+        for (const QString& line : domain::JournalStore::shiftListStatement(shift))
+            shiftList(shift).add(line);
 
     buildMenu();
     buildClientArea();
 }
 
-DataModule& JournalWindow::module() const {
-    return forms_.module;
+data::Query& JournalWindow::shiftList(int shift) {
+    return lists_[shift >= 2 && shift <= kShifts ? shift - 1 : 0];
 }
 
-data::Query& JournalWindow::shiftList(int shift) const {
-    switch (shift) {
-    case 2:
-        return module().Smena2;
-    case 3:
-        return module().Smena3;
-    case 4:
-        return module().Smena4;
-    default:
-        return module().Smena1;
-    }
+JournalPlace JournalWindow::place() const {
+    return {dateEdit->date(), shift_, dayOffBox->isChecked()};
 }
 
 void JournalWindow::buildMenu() {
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    auto item = [this](QMenu* menu, QAction*& action, const char* name, const QString& caption,
-                       void (JournalWindow::*handler)()) {
-        action = menu ? menu->addAction(caption) : MainMenu1->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        if (handler) connect(action, &QAction::triggered, this, handler);
-    };
+    menuBar->setObjectName(QStringLiteral("menuBar"));
     auto submenu = [this](QMenu*& menu, const char* name, const QString& caption) {
-        menu = MainMenu1->addMenu(caption);
+        menu = menuBar->addMenu(caption);
         menu->setObjectName(QString::fromLatin1(name));
         menu->menuAction()->setObjectName(QString::fromLatin1(name));
     };
-    submenu(N2, "N2", QStringLiteral("Справочники"));
-    item(N2, N1, "N1", QStringLiteral("Рабочие"), &JournalWindow::N1Click);
-    item(N2, N3, "N3", QStringLiteral("Изделия"), &JournalWindow::N3Click);
-    item(N2, N4, "N4", QStringLiteral("Цены"), &JournalWindow::N4Click);
-    item(N2, N6, "N6", QStringLiteral("Операции"), &JournalWindow::N6Click);
-    item(N2, N8, "N8", QStringLiteral("Внеурочное"), nullptr);
-    submenu(N11, "N11", QStringLiteral("Табель"));
-    item(N11, N9, "N9", QStringLiteral("Табель сделка"), &JournalWindow::N9Click);
-    item(N11, N13, "N13", QStringLiteral("Табель по сменам"), &JournalWindow::N13Click);
-    item(N11, N14, "N14", QStringLiteral("Табель хоз. работ"), &JournalWindow::N14Click);
-    item(N11, N15, "N15", QStringLiteral("Табель ср. сдельная"), &JournalWindow::N15Click);
-    item(N11, N17, "N17", QStringLiteral("Общий табель"), &JournalWindow::N17Click);
-    submenu(N7, "N7", QStringLiteral("Отчеты"));
-    item(N7, N10, "N10", QStringLiteral("Сводные отчеты"), &JournalWindow::N10Click);
-    item(nullptr, N5, "N5", QStringLiteral("Выход"), &JournalWindow::N5Click);
-    item(nullptr, aboutItem, "aboutItem", QStringLiteral("О программе"), &JournalWindow::showAbout);
+    submenu(directoriesMenu, "directoriesMenu", QStringLiteral("Справочники"));
+    submenu(timesheetMenu, "timesheetMenu", QStringLiteral("Табель"));
+    submenu(reportsMenu, "reportsMenu", QStringLiteral("Отчеты"));
+    exitItem = menuBar->addAction(QStringLiteral("Выход"));
+    exitItem->setObjectName(QStringLiteral("exitItem"));
+    connect(exitItem, &QAction::triggered, this, &QDialog::close);
+    aboutItem = menuBar->addAction(QStringLiteral("О программе"));
+    aboutItem->setObjectName(QStringLiteral("aboutItem"));
+    connect(aboutItem, &QAction::triggered, this, &JournalWindow::showAbout);
+}
+
+QAction* JournalWindow::addMenuItem(Menu menu, const QString& name, const QString& caption,
+                                    std::function<void()> open) {
+    QMenu* into = menu == Menu::Directories  ? directoriesMenu
+                  : menu == Menu::Timesheets ? timesheetMenu
+                                             : reportsMenu;
+    QAction* item = into->addAction(caption);
+    item->setObjectName(name);
+    if (open) connect(item, &QAction::triggered, this, [this, open] { openChild(open); });
+    return item;
 }
 
 void JournalWindow::buildClientArea() {
     // Client area 1281 x 585 below the menu; controls at fixed places.
     auto* client = new QWidget(this);
     client->setFixedSize(1281, 585);
-    auto place = [client](QWidget* w, const char* name, int left, int top, int width, int height) {
+    auto place = [client](QWidget* w, const QString& name, int left, int top, int width, int height) {
         w->setParent(client);
-        w->setObjectName(QString::fromLatin1(name));
+        w->setObjectName(name);
         w->setGeometry(left, top, width, height);
     };
-    place(RadioButton1, "RadioButton1", 8, 8, 90, 19);
-    place(RadioButton2, "RadioButton2", 103, 8, 90, 19);
-    place(RadioButton3, "RadioButton3", 198, 8, 98, 19);
-    place(RadioButton4, "RadioButton4", 302, 8, 105, 19);
-    place(DateT, "DateT", 409, 6, 121, 22);
-    place(CBox1, "CBox1", 555, 8, 90, 19);
-    place(DBGrid2, "DBGrid2", 0, 32, 1281, 523);
-    place(Button1, "Button1", 11, 558, 100, 25);
-    place(Button2, "Button2", 117, 558, 115, 25);
-    place(Button3, "Button3", 238, 558, 100, 25);
-    place(Button8, "Button8", 536, 558, 100, 25);
-    place(Button5, "Button5", 864, 558, 113, 25);
-    place(Button4, "Button4", 1200, 558, 75, 25);
+    place(shiftButtons[0], QStringLiteral("shift1Button"), 8, 8, 90, 19);
+    place(shiftButtons[1], QStringLiteral("shift2Button"), 103, 8, 90, 19);
+    place(shiftButtons[2], QStringLiteral("shift3Button"), 198, 8, 98, 19);
+    place(shiftButtons[3], QStringLiteral("overtimeButton"), 302, 8, 105, 19);
+    place(dateEdit, QStringLiteral("dateEdit"), 409, 6, 121, 22);
+    place(dayOffBox, QStringLiteral("dayOffBox"), 555, 8, 90, 19);
+    place(entryGrid, QStringLiteral("entryGrid"), 0, 32, 1281, 523);
+    place(addButton, QStringLiteral("addButton"), 11, 558, 100, 25);
+    place(changeButton, QStringLiteral("changeButton"), 117, 558, 115, 25);
+    place(deleteButton, QStringLiteral("deleteButton"), 238, 558, 100, 25);
+    place(refreshButton, QStringLiteral("refreshButton"), 536, 558, 100, 25);
+    place(extraWorkButton, QStringLiteral("extraWorkButton"), 864, 558, 113, 25);
+    place(exitButton, QStringLiteral("exitButton"), 1200, 558, 75, 25);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
+    layout->setMenuBar(menuBar);
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    DateT->setCalendarPopup(true);
-    DateT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    calendar_ = DateT->calendarWidget()->window();
-    DateT->installEventFilter(this);
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    calendar_ = dateEdit->calendarWidget()->window();
+    dateEdit->installEventFilter(this);
     calendar_->installEventFilter(this);
 
     // Enter in the date picker applies the date; no button takes Enter from the grid or the picker,
     // a focused button takes it itself.
-    ui::handleEnter(this, {nullptr, [this] { return DBGrid2; }});
+    ui::handleEnter(this, {nullptr, [this] { return entryGrid; }});
 
-    DBGrid2->verticalHeader()->setDefaultSectionSize(DBGrid2->fontMetrics().height() + 6);
-    DBGrid2->setCellStyle([this](int row, int column, ui::CellStyle& style) {
-        const data::DatasetModel* model = DBGrid2->datasetModel();
+    entryGrid->verticalHeader()->setDefaultSectionSize(entryGrid->fontMetrics().height() + 6);
+    entryGrid->setCellStyle([this](int row, int column, ui::CellStyle& style) {
+        const data::DatasetModel* model = entryGrid->datasetModel();
         if (!model || model->columns().at(column).field != QLatin1String("ok")) return;
         style.font.setBold(true);
         style.text = isConfirmed(model->rawValue(row, column).toString()) ? kShiftGreen : ui::kDayOffRed;
     });
 
-    RadioButton1->setChecked(true);
-    showShift(1);
-    ui::setMarked(CBox1, false, ui::kDayOffRed);
+    shiftButtons[0]->setChecked(true);
+    markShift(1);
+    ui::setMarked(dayOffBox, false, ui::kDayOffRed);
 
-    connect(RadioButton1, &QRadioButton::toggled, this, &JournalWindow::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::toggled, this, &JournalWindow::RadioButton2Click);
-    connect(RadioButton3, &QRadioButton::toggled, this, &JournalWindow::RadioButton3Click);
-    connect(RadioButton4, &QRadioButton::toggled, this, &JournalWindow::RadioButton4Click);
-    connect(CBox1, &QCheckBox::toggled, this, &JournalWindow::CBox1Click);
-    connect(DBGrid2, &ui::DbGrid::rowDoubleClicked, this, &JournalWindow::DBGrid2DblClick);
-    connect(Button1, &QPushButton::clicked, this, &JournalWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &JournalWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &JournalWindow::Button3Click);
-    connect(Button8, &QPushButton::clicked, this, &JournalWindow::Button8Click);
-    connect(Button5, &QPushButton::clicked, this, &JournalWindow::Button5Click);
-    connect(Button4, &QPushButton::clicked, this, &JournalWindow::Button4Click);
+    for (int shift = 1; shift <= kShifts; ++shift)
+        connect(shiftButtons[shift - 1], &QRadioButton::toggled, this, [this, shift](bool checked) {
+            if (checked) showShift(shift);
+        });
+    connect(dayOffBox, &QCheckBox::toggled, this, &JournalWindow::markDayOff);
+    connect(entryGrid, &ui::DbGrid::rowDoubleClicked, this, &JournalWindow::toggleConfirmation);
+    connect(addButton, &QPushButton::clicked, this, &JournalWindow::addEntry);
+    connect(changeButton, &QPushButton::clicked, this, &JournalWindow::changeEntry);
+    connect(deleteButton, &QPushButton::clicked, this, &JournalWindow::deleteEntry);
+    connect(refreshButton, &QPushButton::clicked, this, &JournalWindow::refresh);
+    connect(extraWorkButton, &QPushButton::clicked, this, &JournalWindow::openExtraWork);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void JournalWindow::Timer1Timer() {
-    forms_.checkVersionReported();
+int JournalWindow::open(login::Profile profile) {
+    shift_ = 1;
+    profile_ = profile;
+    // "ta" is never a mark, so the journal lists confirmed and unconfirmed entries alike.
+    for (data::Query& list : lists_)
+        list.setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+    restrictTo(profile);
+    return ui::showModal(this);
+}
+
+void JournalWindow::restrictTo(login::Profile profile) {
+    timesheetMenu->setEnabled(profile == login::Profile::Full);
+    QList<QWidget*> off;
+    switch (profile) {
+    case login::Profile::ReadOnly:
+        off = {directoriesMenu, addButton,       changeButton,    deleteButton,
+               refreshButton,   shiftButtons[0], shiftButtons[1], shiftButtons[2],
+               shiftButtons[3], dayOffBox,       entryGrid,       dateEdit};
+        break;
+    case login::Profile::Foreman:
+        off = {directoriesMenu, changeButton, deleteButton};
+        break;
+    case login::Profile::FinishedProducts:
+        off = {directoriesMenu, addButton, changeButton, deleteButton};
+        break;
+    case login::Profile::Full:
+    case login::Profile::None:
+        break;
+    }
+    for (QWidget* control : off)
+        control->setEnabled(false);
 }
 
 // The window becomes active when the login shows it; a window opened from it runs the routine again
 // when it closes (openChild). Message boxes do not count.
 void JournalWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
+    if (!event->spontaneous()) activate();
 }
 
 bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DateT && event->type() == QEvent::KeyPress) {
+    if (watched == dateEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DateT->interpretText();
-            DateTChange();
+            dateEdit->interpretText();
+            showDate();
             return true;
         }
     } else if (watched == calendar_ && event->type() == QEvent::Hide) {
         // The calendar has closed: the picker holds the chosen day once the popup has finished.
-        QMetaObject::invokeMethod(this, &JournalWindow::DateTChange, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JournalWindow::showDate, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
 }
 
-int JournalWindow::openChild(QDialog* window) {
-    const int result = ui::showModal(window);
-    FormActivate();
-    return result;
+void JournalWindow::openChild(const std::function<void()>& open) {
+    open();
+    activate();
 }
 
-void JournalWindow::FormActivate() {
+void JournalWindow::activate() {
     const QDate today = ui::Clock::today();
-    DateT->setDate(today);
-    if (isWeekend(today)) CBox1->setChecked(true);
-    for (int shift = 1; shift <= kShifts; ++shift) {
-        shiftList(shift).close();
-        shiftList(shift).setFiltered(false);
+    dateEdit->setDate(today);
+    if (isWeekend(today)) dayOffBox->setChecked(true);
+    for (data::Query& list : lists_) {
+        list.close();
+        list.setFiltered(false);
     }
-    for (int shift = 1; shift <= kShifts; ++shift) {
-        shiftList(shift).setParam(QStringLiteral("data"), DateT->date());
-        shiftList(shift).open();
+    for (data::Query& list : lists_) {
+        list.setParam(QStringLiteral("data"), dateEdit->date());
+        list.open();
     }
 }
 
 void JournalWindow::reopenShiftLists() {
-    for (int shift = 1; shift <= kShifts; ++shift)
-        shiftList(shift).close();
-    for (int shift = 1; shift <= kShifts; ++shift) {
-        shiftList(shift).setParam(QStringLiteral("data"), DateT->date());
-        shiftList(shift).open();
+    for (data::Query& list : lists_)
+        list.close();
+    for (data::Query& list : lists_) {
+        list.setParam(QStringLiteral("data"), dateEdit->date());
+        list.open();
     }
 }
 
-void JournalWindow::DateTChange() {
+void JournalWindow::showDate() {
     {
         WaitCursor wait;
         reopenShiftLists();
-        CBox1->setChecked(isWeekend(DateT->date()));
+        dayOffBox->setChecked(isWeekend(dateEdit->date()));
     }
-    DBGrid2->setFocus();
+    entryGrid->setFocus();
 }
 
-// The lists are read again for the date they were last opened with, not a date typed since.
-void JournalWindow::Button8Click() {
+void JournalWindow::refresh() {
     WaitCursor wait;
-    for (int shift = 1; shift <= kShifts; ++shift)
-        shiftList(shift).close();
-    for (int shift = 1; shift <= kShifts; ++shift)
-        shiftList(shift).open();
+    for (data::Query& list : lists_)
+        list.close();
+    for (data::Query& list : lists_)
+        list.open();
 }
 
-// The grid shows the shift's list (as it was last read) and the shift's button is marked.
-void JournalWindow::showShift(int shift) {
-    DBGrid2->bind(shiftList(shift), journalColumns());
-    QRadioButton* const buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+void JournalWindow::markShift(int shift) {
+    entryGrid->bind(shiftList(shift), journalColumns());
     for (int n = 1; n <= kShifts; ++n)
-        ui::setMarked(buttons[n - 1], n == shift, kShiftGreen);
+        ui::setMarked(shiftButtons[n - 1], n == shift, kShiftGreen);
 }
 
-void JournalWindow::switchShift(int shift) {
-    showShift(shift);
-    currentShift = shift;
+void JournalWindow::showShift(int shift) {
+    markShift(shift);
+    shift_ = shift;
 }
 
-void JournalWindow::RadioButton1Click() {
-    if (RadioButton1->isChecked()) switchShift(1);
-}
-
-void JournalWindow::RadioButton2Click() {
-    if (RadioButton2->isChecked()) switchShift(2);
-}
-
-void JournalWindow::RadioButton3Click() {
-    if (RadioButton3->isChecked()) switchShift(3);
-}
-
-void JournalWindow::RadioButton4Click() {
-    if (RadioButton4->isChecked()) switchShift(4);
-}
-
-void JournalWindow::CBox1Click() {
-    ui::setMarked(CBox1, CBox1->isChecked(), ui::kDayOffRed);
+void JournalWindow::markDayOff() {
+    ui::setMarked(dayOffBox, dayOffBox->isChecked(), ui::kDayOffRed);
 }
 
 // Deletes the selected entry and carries the worker's remaining hours of that day into his shift row
 // of the month (domain/JournalStore.h): the day's cell gets the remaining sum, or is cleared when
 // nothing remains, and the row goes only once none of its days holds hours. The entry's own worker,
 // shift and day count, as the database holds them.
-void JournalWindow::Button3Click() {
+void JournalWindow::deleteEntry() {
     data::Query& list = shiftList();
     if (!list.active() || list.isEmpty() || list.fieldByName(QStringLiteral("id")).asString().isEmpty())
         return;
     if (!ui::question(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) return;
 
-    const int id = list.fieldByName(QStringLiteral("id")).asInteger();
     const domain::WriteResult result =
-        domain::deleteJournalEntry(module().connection, id, {.statement = &module().DelSmena});
+        module_.journal.remove(list.fieldByName(QStringLiteral("id")).asInteger());
     list.close();
     list.open();
     if (result == domain::WriteResult::Missing)
@@ -383,42 +332,43 @@ void JournalWindow::Button3Click() {
 }
 
 // Confirms the selected entry or takes the confirmation back; the foreman may not.
-void JournalWindow::DBGrid2DblClick() {
-    if (profile == QLatin1String(login::kForemanCode)) return;
-    currentJournal = &shiftList();
-    if (!currentJournal->active() || currentJournal->isEmpty()) return;
-    const QString mark = currentJournal->fieldByName(QStringLiteral("ok")).asString();
-    updtOK.setParam(QStringLiteral("ok"), isConfirmed(mark) ? QStringLiteral("no") : QStringLiteral("ok"));
-    updtOK.setParam(QStringLiteral("id"), currentJournal->fieldByName(QStringLiteral("id")).asInteger());
-    updtOK.execute();
-    currentJournal->refresh(); // back on the same row number
+void JournalWindow::toggleConfirmation() {
+    if (profile_ == login::Profile::Foreman) return;
+    data::Query& list = shiftList();
+    if (!list.active() || list.isEmpty()) return;
+    const QString mark = list.fieldByName(QStringLiteral("ok")).asString();
+    module_.journal.setConfirmed(list.fieldByName(QStringLiteral("id")).asInteger(), !isConfirmed(mark));
+    list.refresh(); // back on the same row number
 }
 
-// The entry editor opens for a new entry (Button1) or the selected one (Button2).
-void JournalWindow::Button1Click() {
-    forms_.entryEditor->openForNew();
+// The entry editor opens for a new entry of the shown day and shift; the shift's list is read again
+// once it saved.
+void JournalWindow::addEntry() {
+    data::Query& list = shiftList();
+    openChild([&] {
+        if (editor_.add(place()) && list.active()) list.refresh();
+    });
 }
 
-void JournalWindow::Button2Click() {
-    forms_.entryEditor->openForChange();
+// The entry editor opens for the selected entry (nothing on an empty list); the list stands on the same
+// row number afterwards.
+void JournalWindow::changeEntry() {
+    data::Query& list = shiftList();
+    if (!list.active() || list.isEmpty()) return;
+    const int at = list.recNo();
+    openChild([&] {
+        if (editor_.change(EntryRow::current(list), place()) && list.active()) list.refresh();
+    });
+    if (list.recordCount() > 0 && at > 0) list.setRecNo(std::min(at, list.recordCount()));
 }
 
-// The extra-work register of the journal date; once it has closed the activation routine runs.
-void JournalWindow::Button5Click() {
-    forms_.extraWorkRegister->openOn(DateT->date());
-    FormActivate();
-}
-
-void JournalWindow::Button4Click() {
-    close();
-}
-
-void JournalWindow::N5Click() {
-    Button4Click();
+void JournalWindow::openExtraWork() {
+    openChild([this] { extraWork_.openOn(dateEdit->date()); });
 }
 
 void JournalWindow::showAbout() {
-    const startup::BuildStamp build = startup::currentBuildStamp();
+    const ui::BuildStampText text = ui::buildStampText();
+    const domain::BuildStamp build = domain::buildStampOf(text.date, text.time);
     ui::information(QStringLiteral("Piecework %1\n"
                                    "Учёт сдельной работы: журнал выработки, табели, отчёты.\n"
                                    "Сборка: %2.%3\n\n"
@@ -431,58 +381,4 @@ void JournalWindow::showAbout() {
                     QStringLiteral("О программе"));
 }
 
-void JournalWindow::openDirectory(ListWindow& window, data::Dataset& list) {
-    window.Tag = 0;
-    list.open();
-    window.Button2->setDefault(false);
-    window.Button2->setText(QStringLiteral("Изменить"));
-    window.Button1->setVisible(true);
-    window.Button3->setVisible(true);
-    openChild(&window);
-    list.close();
-}
-
-void JournalWindow::N1Click() {
-    openDirectory(*forms_.workerList, module().Workers);
-}
-
-void JournalWindow::N3Click() {
-    openDirectory(*forms_.productList, module().Izdel);
-}
-
-void JournalWindow::N4Click() {
-    openDirectory(*forms_.priceList, module().Oper);
-}
-
-void JournalWindow::N6Click() {
-    module().Vid_oper.setFiltered(false);
-    openDirectory(*forms_.operationKindList, module().Vid_oper);
-}
-
-// Pay timesheet: piecework, housekeeping work, average piecework, combined.
-void JournalWindow::N9Click() {
-    forms_.payTimesheet->openMode(timesheets::Piecework, std::bind_front(&JournalWindow::openChild, this));
-}
-
-void JournalWindow::N14Click() {
-    forms_.payTimesheet->openMode(timesheets::Housekeeping, std::bind_front(&JournalWindow::openChild, this));
-}
-
-void JournalWindow::N15Click() {
-    forms_.payTimesheet->openMode(timesheets::AveragePiecework,
-                                  std::bind_front(&JournalWindow::openChild, this));
-}
-
-void JournalWindow::N17Click() {
-    forms_.payTimesheet->openMode(timesheets::General, std::bind_front(&JournalWindow::openChild, this));
-}
-
-// Shift timesheet, on the month of the journal date.
-void JournalWindow::N13Click() {
-    forms_.shiftTimesheet->openFrom(DateT->date(), std::bind_front(&JournalWindow::openChild, this));
-}
-
-// Summary reports, over the previous month.
-void JournalWindow::N10Click() {
-    forms_.summaryReports->openFromMenu();
-}
+} // namespace journal

@@ -1,8 +1,12 @@
-// The journal window: the day's entries of each shift, the row actions and the main menu.
+// The journal window: the day's entries of each shift, the row actions and the main menu, into which
+// the program puts the other windows.
 #pragma once
 
-#include "data/Dataset.h"
+#include "journal/EntryEditor.h"
 #include "ui/DbGrid.h"
+
+#include "data/Dataset.h"
+#include "domain/Access.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -11,108 +15,78 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
+#include <array>
+#include <functional>
 
-class Forms;
-class ListWindow;
+namespace domain {
 class DataModule;
+}
+namespace timesheets {
+class ExtraWorkRegister;
+}
 
 namespace journal {
-
-// The statement of a shift's journal list (shift 1 to 4), line by line.
-QStringList shiftListStatement(int shift);
-
-} // namespace journal
 
 class JournalWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit JournalWindow(Forms& forms, QWidget* parent = nullptr);
+    JournalWindow(domain::DataModule& module, directories::WorkerList& workers,
+                  directories::PriceList& prices, timesheets::ExtraWorkRegister& extraWork,
+                  QWidget* parent = nullptr);
 
-    // The running build's stamp, stored by every version gate run.
-    int buildDate = 0;
-    int buildTime = 0;
+    // The menus other windows are opened from.
+    enum class Menu { Directories, Timesheets, Reports };
+    // Adds an item (named for tests and style sheets) that runs the opening; once it returns, the
+    // journal's lists are read again as when the journal becomes active.
+    QAction* addMenuItem(Menu menu, const QString& name, const QString& caption, std::function<void()> open);
 
+    // The login's opening for a profile: shift 1, every entry listed, the controls the profile may not
+    // use switched off; shown modally.
+    int open(login::Profile profile);
+
+    login::Profile profile() const { return profile_; }
     // The shown shift: 1, 2, 3 or 4 (overtime); 0 until the login sets it.
-    int currentShift = 0;
-    // The list the entry actions last worked on (set by the confirmation toggle and the entry
-    // editor's openers).
-    data::Query* currentJournal = nullptr;
-    // The trimmed access code the operator logged in with.
-    QString profile;
+    int shift() const { return shift_; }
+    QDate date() const { return dateEdit->date(); }
+    JournalPlace place() const;
+    // The list of a shift (1 to 4; any other number is shift 1), and of the shown shift.
+    data::Query& shiftList(int shift);
+    data::Query& shiftList() { return shiftList(shift_); }
+    EntryEditor& entryEditor() { return editor_; }
 
-    // The list of a shift: Smena2, Smena3, Smena4 for 2 to 4, Smena1 for any other number.
-    data::Query& shiftList(int shift) const;
-    data::Query& shiftList() const { return shiftList(currentShift); }
+    QMenuBar* menuBar;
+    QMenu* directoriesMenu; // "Справочники"
+    QMenu* timesheetMenu;   // "Табель"
+    QMenu* reportsMenu;     // "Отчеты"
+    QAction* exitItem;      // "Выход"
+    QAction* aboutItem;     // "О программе": name, version, build and licence
 
-    // Runs the version gate every 30 s for the whole run, logged in or not.
-    QTimer* Timer1;
-
-    QMenuBar* MainMenu1;
-    QMenu* N2; // "Справочники"
-    QAction* N1;
-    QAction* N3;
-    QAction* N4;
-    QAction* N6;
-    QAction* N8;
-    QMenu* N11; // "Табель"
-    QAction* N9;
-    QAction* N13;
-    QAction* N14;
-    QAction* N15;
-    QAction* N17;
-    QMenu* N7; // "Отчеты"
-    QAction* N10;
-    QAction* N5;        // "Выход"
-    QAction* aboutItem; // "О программе": name, version, build and licence
-
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QRadioButton* RadioButton3;
-    QRadioButton* RadioButton4;
-    QDateEdit* DateT;
-    QCheckBox* CBox1;
-    ui::DbGrid* DBGrid2;
-    QPushButton* Button1; // "Добавить"
-    QPushButton* Button2; // "Изменить"
-    QPushButton* Button3; // "Удалить"
-    QPushButton* Button8; // "Обновить"
-    QPushButton* Button5; // "Ср.сд./хоз. работы"
-    QPushButton* Button4; // "Выход"
-
-    // Sets an entry's confirmation mark.
-    data::Command updtOK;
-
-    // Shows a window opened from the journal and, once it has closed, runs the activation routine.
-    int openChild(QDialog* window);
+    std::array<QRadioButton*, 4> shiftButtons; // "Смена №1" … "Переработка"
+    QDateEdit* dateEdit;
+    QCheckBox* dayOffBox; // "Выходной"
+    ui::DbGrid* entryGrid;
+    QPushButton* addButton;       // "Добавить"
+    QPushButton* changeButton;    // "Изменить"
+    QPushButton* deleteButton;    // "Удалить"
+    QPushButton* refreshButton;   // "Обновить"
+    QPushButton* extraWorkButton; // "Ср.сд./хоз. работы"
+    QPushButton* exitButton;      // "Выход"
 
 public Q_SLOTS:
-    void Timer1Timer();
-    void FormActivate();
-    void DateTChange();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void RadioButton4Click();
-    void CBox1Click();
-    void Button8Click();
-    void Button3Click();
-    void DBGrid2DblClick();
-    void Button1Click();
-    void Button2Click();
-    void Button5Click();
-    void Button4Click();
-    void N1Click();
-    void N3Click();
-    void N4Click();
-    void N6Click();
-    void N9Click();
-    void N13Click();
-    void N14Click();
-    void N15Click();
-    void N17Click();
-    void N10Click();
-    void N5Click();
+    // The journal becomes active: today's lists are read, a weekend marked as a day off.
+    void activate();
+    // A day chosen in the date box: its lists are read.
+    void showDate();
+    void showShift(int shift);
+    void markDayOff();
+    // The lists are read again for the day they were last read for, not a day typed since.
+    void refresh();
+    void addEntry();
+    void changeEntry();
+    void deleteEntry();
+    void toggleConfirmation();
+    // The extra-work register of the journal's day; once it has closed the journal becomes active.
+    void openExtraWork();
     void showAbout();
 
 protected:
@@ -120,15 +94,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    DataModule& module() const;
     void buildMenu();
     void buildClientArea();
     void reopenShiftLists();
-    void showShift(int shift);
-    void switchShift(int shift);
-    // Opens a reference list for looking up and maintaining entries (tag 0).
-    void openDirectory(ListWindow& window, data::Dataset& list);
+    // The grid shows the shift's list (as it was last read) and the shift's button is marked.
+    void markShift(int shift);
+    // Runs an opening of another window; the journal becomes active again once it returns.
+    void openChild(const std::function<void()>& open);
+    void restrictTo(login::Profile profile);
 
-    Forms& forms_;
+    domain::DataModule& module_;
+    timesheets::ExtraWorkRegister& extraWork_;
+    std::array<data::Query, 4> lists_;
+    EntryEditor editor_;
+    login::Profile profile_ = login::Profile::None;
+    int shift_ = 0;
     QWidget* calendar_ = nullptr; // the date picker's calendar popup
 };
+
+} // namespace journal

@@ -17,26 +17,26 @@ void setPeriod(data::Query& query, const QDate& from, const QDate& to) {
     }
 }
 
-} // namespace reports
-
 namespace {
-const QString kTitleLabel = QStringLiteral("QRLabel1");
+const QString kTitleLabel = QStringLiteral("titleLabel");
 const QString kRunningTitle = QStringLiteral("runningTitle");
 } // namespace
 
-PeriodLayout::PeriodLayout(const QString& objectName, QObject* parent)
-    : QObject(parent) {
-    setObjectName(objectName);
+PeriodLayout::PeriodLayout(data::Connection& connection, const QStringList& statement)
+    : query(connection) {
+    for (const QString& line : statement)
+        query.add(line);
+    report.setDataset(&query);
 }
 
 void PeriodLayout::setTitle(const QString& caption) {
-    QuickRep1.item(kTitleLabel).setText(caption);
-    QuickRep1.item(kRunningTitle).setText(caption);
-    QuickRep1.setTitle(caption.trimmed());
+    report.item(kTitleLabel).setText(caption);
+    report.item(kRunningTitle).setText(caption);
+    report.setTitle(caption.trimmed());
 }
 
 QString PeriodLayout::title() {
-    return QuickRep1.item(kTitleLabel).text();
+    return report.item(kTitleLabel).text();
 }
 
 void PeriodLayout::declareTitle(double titleSize, std::initializer_list<Item> labels) {
@@ -46,20 +46,22 @@ void PeriodLayout::declareTitle(double titleSize, std::initializer_list<Item> la
             header.add(item);
         header.spacer(0.5);
     };
-    declare(QuickRep1.reportHeader(), kTitleLabel);
-    declare(QuickRep1.runningHeader(), kRunningTitle);
+    declare(report.reportHeader(), kTitleLabel);
+    declare(report.runningHeader(), kRunningTitle);
 }
 
 Band& PeriodLayout::declareGroupHeader(const QString& field) {
-    return QuickRep1.group(field).header().background(grey(224)).row({report::field(field).bold().font(10)});
+    return report.group(field).header().background(grey(224)).row({report::field(field).bold().font(10)});
 }
 
 void PeriodLayout::declarePageNumber() {
-    QuickRep1.numberPages(9);
+    report.numberPages(9);
 }
 
 Band& PeriodLayout::declareTotals(bool onGrey) {
-    Band& totals = QuickRep1.reportFooter().frame(allSides()).font(11);
+    Band& totals = report.reportFooter().frame(allSides()).font(11);
     if (onGrey) totals.background(grey(220));
     return totals;
 }
+
+} // namespace reports

@@ -1,13 +1,13 @@
 // What the print layouts of the period reports share: the query a layout prints, its period
-// parameters, the report with its title label QRLabel1, and the bands and expressions every layout
-// declares alike.
+// parameters, the report with its title label, and the bands and expressions every layout declares
+// alike.
 #pragma once
 
-#include "data/Dataset.h"
 #include "reports/engine/Report.h"
 
+#include "data/Dataset.h"
+
 #include <QDate>
-#include <QObject>
 #include <QString>
 #include <initializer_list>
 
@@ -22,27 +22,25 @@ extern const QString colourNote;
 // data2, data4, data6, ... the to date (excluded), so each subquery gets its own pair.
 void setPeriod(data::Query& query, const QDate& from, const QDate& to);
 
-} // namespace reports
-
-// A layout window: never shown itself; its report is previewed and printed.
-class PeriodLayout : public QObject {
-    Q_OBJECT
+// A layout: never shown itself; its report is previewed and printed.
+class PeriodLayout {
 public:
-    explicit PeriodLayout(const QString& objectName, QObject* parent = nullptr);
+    // The query over the statement's lines.
+    PeriodLayout(data::Connection& connection, const QStringList& statement);
+    virtual ~PeriodLayout() = default;
 
     // The query the report prints.
-    virtual data::Query& query() = 0;
-
-    report::Report QuickRep1;
+    data::Query query;
+    report::Report report;
     // The title label's caption, set before each run; it is also the title of the preview and of a
     // PDF (without its leading blanks) and heads every page after the first.
     void setTitle(const QString& caption);
     QString title();
 
 protected:
-    // The report group header on light grey: the title label QRLabel1 (bold, at the left edge) and
-    // the given labels (column captions), then an empty spacer 0.5 mm high. The same heads every
-    // page after the first.
+    // The report group header on light grey: the title label (bold, at the left edge) and the given
+    // labels (column captions), then an empty spacer 0.5 mm high. The same heads every page after the
+    // first.
     void declareTitle(double titleSize, std::initializer_list<report::Item> labels = {});
     // The header of a data group on grey: the group's field in bold 10 pt at the left edge.
     report::Band& declareGroupHeader(const QString& field);
@@ -51,3 +49,5 @@ protected:
     // The report group footer: the report totals, 11 pt, framed (on grey when asked).
     report::Band& declareTotals(bool onGrey);
 };
+
+} // namespace reports

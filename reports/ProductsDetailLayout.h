@@ -3,15 +3,11 @@
 
 #include "reports/PeriodLayout.h"
 
-class Forms;
+namespace reports {
 
 class ProductsDetailLayout : public PeriodLayout {
-    Q_OBJECT
 public:
-    explicit ProductsDetailLayout(Forms& forms, QObject* parent = nullptr);
-
-    // Quantities, rejects, pay and boxes per nomenclature group, product, kind, kind of output and
-    // colour.
-    data::Query i_Report;
-    data::Query& query() override { return i_Report; }
+    explicit ProductsDetailLayout(data::Connection& connection);
 };
+
+} // namespace reports

@@ -1,16 +1,12 @@
 #include "reports/SummaryReportsWindow.h"
 
 #include "data/DatasetModel.h"
-#include "journal/JournalWindow.h"
-#include "reports/ProductsDetailLayout.h"
-#include "reports/ProductsReportLayout.h"
-#include "reports/WorkersDetailLayout.h"
-#include "reports/WorkersReportLayout.h"
+#include "domain/DataModule.h"
+#include "domain/ReportStore.h"
 #include "reports/workbook/Excel.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
+#include "ui/Modal.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -59,8 +55,6 @@ QString exportedOperation(const QString& kind, int color) {
     return kind + QStringLiteral(" (цвет: %1)").arg(color);
 }
 
-} // namespace reports
-
 namespace {
 
 QString shortDate(const QDate& day) {
@@ -78,41 +72,48 @@ QString exportCaption(int written, int rows) {
 
 } // namespace
 
-SummaryReportsWindow::SummaryReportsWindow(Forms& forms, QWidget* parent)
+SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* parent)
     : QDialog(parent)
-    , RadioGroup1(new reports::RadioGroup(
+    , kindGroup(new RadioGroup(
           QStringLiteral("Вид продукции"),
           {QStringLiteral("Все"), QStringLiteral("Готовая продукция"), QStringLiteral("Заготовки")}, this))
-    , GroupBox1(new QGroupBox(QStringLiteral("Период отбора"), this))
-    , Label1(new QLabel(QStringLiteral("с"), GroupBox1))
-    , DTPicker1(new QDateEdit(GroupBox1))
-    , Label2(new QLabel(QStringLiteral("по"), GroupBox1))
-    , DTPicker2(new QDateEdit(GroupBox1))
-    , Button4(new QPushButton(QStringLiteral("Отчет по рабочим"), this))
-    , Button2(new QPushButton(QStringLiteral("Отчет по продукции"), this))
-    , Button1(new QPushButton(QStringLiteral("Детальный отчет по рабочим"), this))
-    , Button3(new QPushButton(QStringLiteral("Детальный отчет по продукции"), this))
-    , Button6(new QPushButton(exportCaption(0, 0), this))
-    , Button5(new QPushButton(QStringLiteral("Выход"), this))
-    , XLS_Rep(forms.module.connection)
-    , forms_(forms) {
-    setObjectName(QStringLiteral("Form18"));
+    , periodGroup(new QGroupBox(QStringLiteral("Период отбора"), this))
+    , fromLabel(new QLabel(QStringLiteral("с"), periodGroup))
+    , fromDate(new QDateEdit(periodGroup))
+    , toLabel(new QLabel(QStringLiteral("по"), periodGroup))
+    , toDate(new QDateEdit(periodGroup))
+    , workersReportButton(new QPushButton(QStringLiteral("Отчет по рабочим"), this))
+    , productsReportButton(new QPushButton(QStringLiteral("Отчет по продукции"), this))
+    , workersDetailButton(new QPushButton(QStringLiteral("Детальный отчет по рабочим"), this))
+    , productsDetailButton(new QPushButton(QStringLiteral("Детальный отчет по продукции"), this))
+    , exportButton(new QPushButton(exportCaption(0, 0), this))
+    , exitButton(new QPushButton(QStringLiteral("Выход"), this))
+    , productSummary_(module.connection)
+    , workersReport_(module.connection)
+    , productsReport_(module.connection)
+    , workersDetail_(module.connection)
+    , productsDetail_(module.connection) {
+    setObjectName(QStringLiteral("summaryReports"));
     setWindowTitle(QStringLiteral("Отчеты (8)"));
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button6->setObjectName(QStringLiteral("Button6"));
-    Button5->setObjectName(QStringLiteral("Button5"));
+    const std::pair<QWidget*, const char*> named[] = {
+        {kindGroup, "kindGroup"},
+        {periodGroup, "periodGroup"},
+        {fromLabel, "fromLabel"},
+        {fromDate, "fromDate"},
+        {toLabel, "toLabel"},
+        {toDate, "toDate"},
+        {workersReportButton, "workersReportButton"},
+        {productsReportButton, "productsReportButton"},
+        {workersDetailButton, "workersDetailButton"},
+        {productsDetailButton, "productsDetailButton"},
+        {exportButton, "exportButton"},
+        {exitButton, "exitButton"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QString::fromLatin1(name));
 
     // Bold frame captions over normal contents.
-    for (QGroupBox* box : {static_cast<QGroupBox*>(RadioGroup1), GroupBox1}) {
+    for (QGroupBox* box : {static_cast<QGroupBox*>(kindGroup), periodGroup}) {
         QFont caption = box->font();
         caption.setBold(true);
         box->setFont(caption);
@@ -121,113 +122,143 @@ SummaryReportsWindow::SummaryReportsWindow(Forms& forms, QWidget* parent)
         for (QWidget* child : box->findChildren<QWidget*>())
             child->setFont(contents);
     }
-    RadioGroup1->setItemIndex(0);
-    for (QDateEdit* picker : {DTPicker1, DTPicker2}) {
+    kindGroup->setItemIndex(0);
+    for (QDateEdit* picker : {fromDate, toDate}) {
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     }
-    auto* period = new QGridLayout(GroupBox1);
-    period->addWidget(Label1, 0, 0);
-    period->addWidget(DTPicker1, 0, 1);
-    period->addWidget(Label2, 1, 0);
-    period->addWidget(DTPicker2, 1, 1);
+    auto* period = new QGridLayout(periodGroup);
+    period->addWidget(fromLabel, 0, 0);
+    period->addWidget(fromDate, 0, 1);
+    period->addWidget(toLabel, 1, 0);
+    period->addWidget(toDate, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RadioGroup1);
-    layout->addWidget(GroupBox1);
-    for (QPushButton* button : {Button4, Button2, Button1, Button3, Button6, Button5})
+    layout->addWidget(kindGroup);
+    layout->addWidget(periodGroup);
+    for (QPushButton* button : reportButtons())
         layout->addWidget(button);
+    layout->addWidget(exportButton);
+    layout->addWidget(exitButton);
     // Enter presses the focused report button; the focus starts on the first report the profile allows.
     ui::handleEnter(this, {nullptr, [this]() -> QWidget* {
-                               for (QPushButton* report : {Button4, Button2, Button1, Button3})
+                               for (QPushButton* report : reportButtons())
                                    if (report->isEnabled()) return report;
-                               return Button5;
+                               return exitButton;
                            }});
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(180);
 
-    XLS_Rep.add("select sum(smena.kol_vo-smena.brak)::numeric as kolvo, vid_oper.vid,");
-    XLS_Rep.add("izdel.nom, oper.naimen, color,izdel.massa*sum(smena.kol_vo-smena.brak) as mass ");
-    XLS_Rep.add("from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where "
-                "izdel.id=smena.i_id and vid_oper.id=oper.vid");
-    XLS_Rep.add("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 ");
-    XLS_Rep.add("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom");
+    for (const QString& line :
+         domain::ReportStore::productSummaryStatement(domain::ReportStore::Boxes::AsComputed))
+        productSummary_.add(line);
 
-    connect(Button4, &QPushButton::clicked, this, &SummaryReportsWindow::Button4Click);
-    connect(Button2, &QPushButton::clicked, this, &SummaryReportsWindow::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &SummaryReportsWindow::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &SummaryReportsWindow::Button3Click);
-    connect(Button6, &QPushButton::clicked, this, &SummaryReportsWindow::Button6Click);
-    connect(Button5, &QPushButton::clicked, this, &SummaryReportsWindow::Button5Click);
+    connect(workersReportButton, &QPushButton::clicked, this, [this] { print(Report::Workers); });
+    connect(productsReportButton, &QPushButton::clicked, this, [this] { print(Report::Products); });
+    connect(workersDetailButton, &QPushButton::clicked, this, [this] { print(Report::WorkersDetail); });
+    connect(productsDetailButton, &QPushButton::clicked, this, [this] { print(Report::ProductsDetail); });
+    connect(exportButton, &QPushButton::clicked, this, &SummaryReportsWindow::exportProductSummary);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void SummaryReportsWindow::openFromMenu() {
+std::array<QPushButton*, 4> SummaryReportsWindow::reportButtons() const {
+    return {workersReportButton, productsReportButton, workersDetailButton, productsDetailButton};
+}
+
+PeriodLayout& SummaryReportsWindow::layout(Report report) {
+    switch (report) {
+    case Report::Workers:
+        return workersReport_;
+    case Report::Products:
+        return productsReport_;
+    case Report::WorkersDetail:
+        return workersDetail_;
+    case Report::ProductsDetail:
+        break;
+    }
+    return productsDetail_;
+}
+
+QString SummaryReportsWindow::reportName(Report report) {
+    switch (report) {
+    case Report::Workers:
+        return QStringLiteral("Отчет по рабочим");
+    case Report::Products:
+        return QStringLiteral("Отчет по продукции");
+    case Report::WorkersDetail:
+        return QStringLiteral("Детальный отчет по рабочим");
+    case Report::ProductsDetail:
+        break;
+    }
+    return QStringLiteral("Детальный отчет по продукции");
+}
+
+// The foreman and the finished-products profile keep only the detailed products report; the latter
+// only for finished products.
+void SummaryReportsWindow::restrictTo(login::Profile profile) {
+    if (profile != login::Profile::Foreman && profile != login::Profile::FinishedProducts) return;
+    for (QWidget* control : {workersDetailButton, productsReportButton, workersReportButton, exportButton})
+        control->setEnabled(false);
+    if (profile == login::Profile::FinishedProducts) {
+        kindGroup->setItemIndex(1);
+        kindGroup->setEnabled(false);
+    }
+}
+
+int SummaryReportsWindow::open(QWidget* over) {
     const QDate today = ui::Clock::today();
     const QDate thisMonth(today.year(), today.month(), 1);
-    DTPicker1->setDate(thisMonth.addMonths(-1));
-    DTPicker2->setDate(thisMonth);
-    JournalWindow& journal = *forms_.journal;
+    fromDate->setDate(thisMonth.addMonths(-1));
+    toDate->setDate(thisMonth);
     adjustSize();
-    move(journal.geometry().center() - rect().center());
-    journal.openChild(this);
+    if (over) move(over->geometry().center() - rect().center());
+    return ui::showModal(this);
 }
 
 void SummaryReportsWindow::selectRows(data::Query& query) {
     query.close();
-    reports::setPeriod(query, DTPicker1->date(), DTPicker2->date());
-    const QString filter = reports::kindFilter(RadioGroup1->itemIndex());
+    setPeriod(query, fromDate->date(), toDate->date());
+    const QString filter = kindFilter(kindGroup->itemIndex());
     if (!filter.isEmpty()) query.setFilter(filter);
     query.setFiltered(!filter.isEmpty());
     query.open();
 }
 
-void SummaryReportsWindow::printReport(PeriodLayout& layout, const QString& reportName) {
-    data::Query& query = layout.query();
+// Runs the layout's query, titles the report with its name and the period and previews it.
+void SummaryReportsWindow::print(Report report) {
+    PeriodLayout& printed = layout(report);
+    data::Query& query = printed.query;
     selectRows(query);
     const auto closeQuery = qScopeGuard([&query] { query.close(); });
-    const QDate from = DTPicker1->date(), to = DTPicker2->date();
-    layout.setTitle(QStringLiteral("   ") + reportName + QStringLiteral(" за период с ") + shortDate(from) +
-                    QStringLiteral(" по ") + shortDate(to));
-    layout.QuickRep1.setFileName(reportName + QLatin1Char(' ') + periodName(from, to));
-    layout.QuickRep1.preview();
-}
-
-void SummaryReportsWindow::Button4Click() {
-    printReport(*forms_.workersReport, QStringLiteral("Отчет по рабочим"));
-}
-
-void SummaryReportsWindow::Button2Click() {
-    printReport(*forms_.productsReport, QStringLiteral("Отчет по продукции"));
-}
-
-void SummaryReportsWindow::Button1Click() {
-    printReport(*forms_.workersDetail, QStringLiteral("Детальный отчет по рабочим"));
-}
-
-void SummaryReportsWindow::Button3Click() {
-    printReport(*forms_.productsDetail, QStringLiteral("Детальный отчет по продукции"));
+    const QDate from = fromDate->date(), to = toDate->date();
+    const QString name = reportName(report);
+    printed.setTitle(QStringLiteral("   ") + name + QStringLiteral(" за период с ") + shortDate(from) +
+                     QStringLiteral(" по ") + shortDate(to));
+    printed.report.setFileName(name + QLatin1Char(' ') + periodName(from, to));
+    printed.report.preview();
 }
 
 // The product summary goes into a new workbook, row by row, the button counting the rows written.
-void SummaryReportsWindow::Button6Click() {
-    selectRows(XLS_Rep);
-    const auto closeQuery = qScopeGuard([this] { XLS_Rep.close(); });
+void SummaryReportsWindow::exportProductSummary() {
+    selectRows(productSummary_);
+    const auto closeQuery = qScopeGuard([this] { productSummary_.close(); });
     if (ExcelOpen(QString()) == -1) return;
-    ExcelNameWorkbook(QStringLiteral("Сводная по продукции ") +
-                      periodName(DTPicker1->date(), DTPicker2->date()));
-    const int rows = XLS_Rep.recordCount();
-    Button6->setText(exportCaption(0, rows));
+    ExcelNameWorkbook(QStringLiteral("Сводная по продукции ") + periodName(fromDate->date(), toDate->date()));
+    const int rows = productSummary_.recordCount();
+    exportButton->setText(exportCaption(0, rows));
     const QStringList titles{QStringLiteral("Наименование"), QStringLiteral("Операция"),
                              QStringLiteral("Вид продукции"), QStringLiteral("Коробки"),
                              QStringLiteral("Кол-во")};
     for (int column = 1; column <= titles.size(); ++column)
         ExcelWriteCell(1, column, 1, titles[column - 1], false, false, false);
     int row = 2;
-    for (XLS_Rep.first(); !XLS_Rep.eof(); XLS_Rep.next(), ++row) {
-        const auto field = [this](const char* name) { return XLS_Rep.fieldByName(QLatin1String(name)); };
+    for (productSummary_.first(); !productSummary_.eof(); productSummary_.next(), ++row) {
+        const auto field = [this](const char* name) {
+            return productSummary_.fieldByName(QLatin1String(name));
+        };
         const QStringList cells{
             field("nom").asString(),
-            reports::exportedOperation(field("vid").asString(), field("color").asInteger()),
+            exportedOperation(field("vid").asString(), field("color").asInteger()),
             field("naimen").asInteger() == 0 ? QStringLiteral("Готовая продукция")
                                              : QStringLiteral("Заготовки"),
             data::plainNumber(field("mass").asFloat()),
@@ -235,11 +266,9 @@ void SummaryReportsWindow::Button6Click() {
         };
         for (int column = 1; column <= cells.size(); ++column)
             ExcelWriteCell(1, column, row, cells[column - 1], false, false, false);
-        Button6->setText(exportCaption(row - 1, rows));
+        exportButton->setText(exportCaption(row - 1, rows));
     }
     ExcelSetVisible(true);
 }
 
-void SummaryReportsWindow::Button5Click() {
-    reject();
-}
+} // namespace reports

@@ -2,7 +2,13 @@
 // product summary exported to a workbook.
 #pragma once
 
+#include "reports/ProductsDetailLayout.h"
+#include "reports/ProductsReportLayout.h"
+#include "reports/WorkersDetailLayout.h"
+#include "reports/WorkersReportLayout.h"
+
 #include "data/Dataset.h"
+#include "domain/Access.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -11,9 +17,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 
-class Forms;
-class PeriodLayout;
+namespace domain {
+class DataModule;
+}
 
 namespace reports {
 
@@ -30,7 +38,7 @@ private:
     QButtonGroup* buttons_;
 };
 
-// The kind-of-output filter for a choice of RadioGroup1: none for "Все" (0), "naimen=0" for
+// The kind-of-output filter for a choice of the kind group: none for "Все" (0), "naimen=0" for
 // "Готовая продукция" (1), "naimen=1" for "Заготовки" (2).
 QString kindFilter(int itemIndex);
 
@@ -38,46 +46,52 @@ QString kindFilter(int itemIndex);
 // for any other colour above 0.
 QString exportedOperation(const QString& kind, int color);
 
-} // namespace reports
-
 class SummaryReportsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit SummaryReportsWindow(Forms& forms, QWidget* parent = nullptr);
+    enum class Report { Workers, Products, WorkersDetail, ProductsDetail };
 
-    reports::RadioGroup* RadioGroup1; // "Вид продукции"
-    QGroupBox* GroupBox1;             // "Период отбора"
-    QLabel* Label1;
-    QDateEdit* DTPicker1; // from
-    QLabel* Label2;
-    QDateEdit* DTPicker2; // to, not included
-    QPushButton* Button4; // "Отчет по рабочим"
-    QPushButton* Button2; // "Отчет по продукции"
-    QPushButton* Button1; // "Детальный отчет по рабочим"
-    QPushButton* Button3; // "Детальный отчет по продукции"
-    QPushButton* Button6; // the export, with its progress
-    QPushButton* Button5; // "Выход"
+    explicit SummaryReportsWindow(domain::DataModule& module, QWidget* parent = nullptr);
 
-    // The product summary for the workbook.
-    data::Query XLS_Rep;
+    // Opens the window centred over the given window (the journal), the period the previous calendar
+    // month, and shows it modally.
+    int open(QWidget* over);
+    // What the logged-in profile may not use is switched off.
+    void restrictTo(login::Profile profile);
 
-    // Opens the window from the main menu: the period becomes the previous calendar month and the
-    // window is shown modally from the journal.
-    void openFromMenu();
+    PeriodLayout& layout(Report report);
+    // The product summary the export writes.
+    data::Query& productSummary() { return productSummary_; }
+    static QString reportName(Report report);
+    // The report buttons, in the window's order.
+    std::array<QPushButton*, 4> reportButtons() const;
+
+    RadioGroup* kindGroup;  // "Вид продукции"
+    QGroupBox* periodGroup; // "Период отбора"
+    QLabel* fromLabel;
+    QDateEdit* fromDate;
+    QLabel* toLabel;
+    QDateEdit* toDate;                 // not included
+    QPushButton* workersReportButton;  // "Отчет по рабочим"
+    QPushButton* productsReportButton; // "Отчет по продукции"
+    QPushButton* workersDetailButton;  // "Детальный отчет по рабочим"
+    QPushButton* productsDetailButton; // "Детальный отчет по продукции"
+    QPushButton* exportButton;         // the export, with its progress
+    QPushButton* exitButton;           // "Выход"
 
 public Q_SLOTS:
-    void Button4Click();
-    void Button2Click();
-    void Button1Click();
-    void Button3Click();
-    void Button6Click();
-    void Button5Click();
+    void print(Report report);
+    void exportProductSummary();
 
 private:
     // Sets the query's period and kind of output and runs it.
     void selectRows(data::Query& query);
-    // Runs the layout's query, titles the report with its name and the period and previews it.
-    void printReport(PeriodLayout& layout, const QString& reportName);
 
-    Forms& forms_;
+    data::Query productSummary_;
+    WorkersReportLayout workersReport_;
+    ProductsReportLayout productsReport_;
+    WorkersDetailLayout workersDetail_;
+    ProductsDetailLayout productsDetail_;
 };
+
+} // namespace reports

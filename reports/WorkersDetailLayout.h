@@ -4,15 +4,11 @@
 
 #include "reports/PeriodLayout.h"
 
-class Forms;
+namespace reports {
 
 class WorkersDetailLayout : public PeriodLayout {
-    Q_OBJECT
 public:
-    explicit WorkersDetailLayout(Forms& forms, QObject* parent = nullptr);
-
-    // Hours, quantities, rejects, pay and bonus per worker, product, kind, kind of output and colour,
-    // with the worker's extra-work amounts and hours, day and night apart.
-    data::Query w_Report;
-    data::Query& query() override { return w_Report; }
+    explicit WorkersDetailLayout(data::Connection& connection);
 };
+
+} // namespace reports

@@ -4,15 +4,11 @@
 
 #include "reports/PeriodLayout.h"
 
-class Forms;
+namespace reports {
 
 class WorkersReportLayout : public PeriodLayout {
-    Q_OBJECT
 public:
-    explicit WorkersReportLayout(Forms& forms, QObject* parent = nullptr);
-
-    // Pay and quantities per worker, nomenclature group, kind, kind of output and colour, with the
-    // worker's and everybody's extra-work amounts.
-    data::Query t_Report;
-    data::Query& query() override { return t_Report; }
+    explicit WorkersReportLayout(data::Connection& connection);
 };
+
+} // namespace reports

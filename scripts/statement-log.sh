@@ -37,7 +37,8 @@ as_program() { psql -h 127.0.0.1 -U "$PIECEWORK_DB_USER" -qAtX -v ON_ERROR_STOP=
 
 # Statements only a superuser may send: through the program's role when it is one, otherwise as the
 # server's owner through its socket.
-data_dir=$(as_program -d postgres -c "select setting from pg_settings where name = 'data_directory'")
+# (data_directory is shown to superusers only: PG_DATA names it otherwise)
+data_dir=${PG_DATA:-$(as_program -d postgres -c "select setting from pg_settings where name = 'data_directory'")}
 as_superuser() {
   if [ "$(as_program -d postgres -c "select rolsuper from pg_roles where rolname = current_user")" = t ]; then
     as_program "$@"

@@ -1,61 +1,42 @@
-// The login window: the access code chooses the profile; the application's main window.
+// The login window: the access code chooses the profile the journal opens with; the application's
+// main window, whose closing ends the program.
 #pragma once
+
+#include "domain/Access.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QString>
-#include <QTimer>
+#include <functional>
 
-class Forms;
+namespace startup {
 
-namespace login {
-
-// The access codes, compared with the trimmed typed text exactly, letter case included.
-inline constexpr char kFullAccessCode[] = "71536042";
-inline constexpr char kSecondFullAccessCode[] = "7395";
-inline constexpr char kReadOnlyCode[] = "auditr";
-inline constexpr char kForemanCode[] = "foreler";
-inline constexpr char kFinishedProductsCode[] = "mebor";
-
-enum class Profile {
-    None,             // not an access code
-    Full,             // everything
-    ReadOnly,         // the journal can only be viewed
-    Foreman,          // adds entries, neither changes nor deletes them
-    FinishedProducts, // the finished-products report only
-};
-
-Profile profileOf(const QString& trimmedCode);
-
-} // namespace login
+class VersionCheck;
 
 class LoginWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit LoginWindow(Forms& forms, QWidget* parent = nullptr);
+    // enter opens the journal for the profile; it returns once the journal has closed.
+    LoginWindow(VersionCheck& versionCheck, std::function<void(login::Profile)> enter,
+                QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    // Off until the version gate refuses this build; ends the program when it fires.
-    QTimer* Timer1;
+    QLineEdit* codeBox;
+    QPushButton* enterButton;  // "Вход"
+    QPushButton* cancelButton; // "Отмена"
 
 public Q_SLOTS:
-    void FormActivate();
-    void Button1Click();
-    void Button2Click();
-    void Timer1Timer();
+    // The window becomes active: the version gate runs and the title shows the build.
+    void activate();
+    void logIn();
 
 protected:
     bool event(QEvent* event) override;
+    // Esc, "Отмена" and closing the window end the program.
     void reject() override;
 
 private:
-    // Disables the journal window's controls the profile may not use.
-    void restrictJournal(login::Profile profile);
-    // Disables the reports window's controls the profile may not use.
-    void restrictReports(login::Profile profile);
-
-    Forms& forms_;
+    VersionCheck& versionCheck_;
+    std::function<void(login::Profile)> enter_;
 };
+
+} // namespace startup

@@ -2,9 +2,6 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
-#include "startup/LoginWindow.h"
 #include "ui/Messages.h"
 
 namespace startup {
@@ -46,6 +43,57 @@ QString missingMessage(const QStringList& missing) {
 
 } // namespace
 
+Windows::Windows(domain::DataModule& module)
+    : versionCheck(module)
+    , workers(module)
+    , products(module)
+    , operationKinds(module)
+    , prices(module, products, operationKinds)
+    , shiftTimesheet(module)
+    , payTimesheet(module)
+    , extraWork(module, workers)
+    , reports(module)
+    , journal(module, workers, prices, extraWork)
+    , login(versionCheck, [this](login::Profile profile) {
+        reports.restrictTo(profile);
+        journal.open(profile);
+    }) {
+    fillMenu();
+}
+
+// The windows the journal's menu opens; a window opened from the menu is added here.
+void Windows::fillMenu() {
+    using Menu = journal::JournalWindow::Menu;
+    using Pay = timesheets::PayTimesheetWindow::Mode;
+    const struct {
+        Menu menu;
+        const char* name;
+        QString caption;
+        std::function<void()> open; // none: the item does nothing
+    } items[] = {
+        {Menu::Directories, "workersItem", QStringLiteral("Рабочие"), [this] { workers.openDirectory(); }},
+        {Menu::Directories, "productsItem", QStringLiteral("Изделия"), [this] { products.openDirectory(); }},
+        {Menu::Directories, "pricesItem", QStringLiteral("Цены"), [this] { prices.openDirectory(); }},
+        {Menu::Directories, "operationKindsItem", QStringLiteral("Операции"),
+         [this] { operationKinds.openDirectory(); }},
+        {Menu::Directories, "overtimeItem", QStringLiteral("Внеурочное"), {}},
+        {Menu::Timesheets, "pieceworkItem", QStringLiteral("Табель сделка"),
+         [this] { payTimesheet.open(Pay::Piecework); }},
+        {Menu::Timesheets, "shiftTimesheetItem", QStringLiteral("Табель по сменам"),
+         [this] { shiftTimesheet.openOn(journal.date()); }},
+        {Menu::Timesheets, "housekeepingItem", QStringLiteral("Табель хоз. работ"),
+         [this] { payTimesheet.open(Pay::Housekeeping); }},
+        {Menu::Timesheets, "averagePieceworkItem", QStringLiteral("Табель ср. сдельная"),
+         [this] { payTimesheet.open(Pay::AveragePiecework); }},
+        {Menu::Timesheets, "generalTimesheetItem", QStringLiteral("Общий табель"),
+         [this] { payTimesheet.open(Pay::General); }},
+        {Menu::Reports, "summaryReportsItem", QStringLiteral("Сводные отчеты"),
+         [this] { reports.open(&journal); }},
+    };
+    for (const auto& item : items)
+        journal.addMenuItem(item.menu, QString::fromLatin1(item.name), item.caption, item.open);
+}
+
 QStringList missingRelations(data::Connection& connection) {
     data::Query query(connection);
     query.setText(QStringLiteral("select name from unnest(array['%1']) with ordinality as r(name, n) "
@@ -60,8 +108,8 @@ QStringList missingRelations(data::Connection& connection) {
 
 Program start(const QStringList& arguments) {
     Program program;
-    program.module = std::make_unique<DataModule>();
-    DataModule& module = *program.module;
+    program.module = std::make_unique<domain::DataModule>();
+    domain::DataModule& module = *program.module;
     module.connection.close();
     if (!module.connection.open(data::connectionStringFromArguments(arguments))) {
         ui::error(QStringLiteral("Подключение к БД отсутсвует!!!"), QStringLiteral("Ошибка!"));
@@ -76,9 +124,8 @@ Program start(const QStringList& arguments) {
         program.module.reset();
         return program;
     }
-    program.forms = std::make_unique<Forms>(module);
-    program.forms->createAll();
-    program.forms->login->show();
+    program.windows = std::make_unique<Windows>(module);
+    program.windows->login.show();
     return program;
 }
 

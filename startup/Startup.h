@@ -1,21 +1,53 @@
-// Start-up: connection from the command line, the windows, the login.
+// Start-up: the connection from the command line, the program's windows, the login.
 #pragma once
+
+#include "directories/OperationKindList.h"
+#include "directories/PriceList.h"
+#include "directories/ProductList.h"
+#include "directories/WorkerList.h"
+#include "journal/JournalWindow.h"
+#include "reports/SummaryReportsWindow.h"
+#include "startup/LoginWindow.h"
+#include "startup/VersionCheck.h"
+#include "timesheets/ExtraWorkRegister.h"
+#include "timesheets/PayTimesheetWindow.h"
+#include "timesheets/ShiftTimesheetWindow.h"
+
+#include "domain/DataModule.h"
 
 #include <QStringList>
 #include <memory>
 
-class Forms;
-class DataModule;
-
-namespace data {
-class Connection;
-}
-
 namespace startup {
 
+// The program's windows, each made once and kept for the whole run, so that each keeps its own state
+// between openings. Each is given the data module and the few windows it opens itself; the journal's
+// menu is filled here, in one table (Windows::fillMenu).
+class Windows {
+public:
+    explicit Windows(domain::DataModule& module);
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    VersionCheck versionCheck;
+    directories::WorkerList workers;
+    directories::ProductList products;
+    directories::OperationKindList operationKinds;
+    directories::PriceList prices;
+    timesheets::ShiftTimesheetWindow shiftTimesheet;
+    timesheets::PayTimesheetWindow payTimesheet;
+    timesheets::ExtraWorkRegister extraWork;
+    reports::SummaryReportsWindow reports;
+    journal::JournalWindow journal;
+    LoginWindow login;
+
+private:
+    void fillMenu();
+};
+
 struct Program {
-    std::unique_ptr<DataModule> module;
-    std::unique_ptr<Forms> forms;
+    std::unique_ptr<domain::DataModule> module;
+    std::unique_ptr<Windows> windows;
 };
 
 // The relations the program works on that the connected database lacks, in a fixed order.

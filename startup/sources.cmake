@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES DataModule.cpp LoginWindow.cpp VersionGate.cpp Forms.cpp Startup.cpp)
+set(FOLDER_SOURCES VersionCheck.cpp LoginWindow.cpp Startup.cpp)

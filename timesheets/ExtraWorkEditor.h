@@ -2,8 +2,9 @@
 // the hourly rate of its kind and carried into the worker's extra-work row of the monthly timesheet.
 #pragma once
 
-#include "data/Dataset.h"
 #include "ui/LookupCombo.h"
+
+#include "data/Dataset.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -12,57 +13,99 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class Forms;
+namespace domain {
+class DataModule;
+}
+namespace directories {
+class WorkerList;
+}
 
-// Opened by the register (ExtraWorkRegister), which prepares every value before each opening and supplies the
-// day, the day-off flag, the shift number and, when changing, the current record.
+namespace timesheets {
+
+class NomenclaturePicker;
+
+// The register's day a record is written on: its date, whether it is paid as a day off, its shift.
+struct ExtraWorkDay {
+    QDate day;
+    bool dayOff = false;
+    int shift = 1;
+};
+
+// A saved record as the register lists it.
+struct ExtraWorkRow {
+    int id = 0;
+    int worker = 0;
+    QString workerName;
+    int nomenclature = 0;
+    QString nomenclatureName;
+    int kind = 0;
+    QString hours;
+    bool night = false;
+};
+
 class ExtraWorkEditor : public QDialog {
     Q_OBJECT
 public:
-    explicit ExtraWorkEditor(Forms& forms, QWidget* parent = nullptr);
+    ExtraWorkEditor(domain::DataModule& module, directories::WorkerList& workers,
+                    NomenclaturePicker& nomenclature, QWidget* parent = nullptr);
 
-    // The editor's mode: 0 add a record, 1 change the register's current record.
-    int Tag = 0;
-    int workerId = 0;       // 0 while no worker is chosen
-    int nomenclatureId = 0; // 0 while no group is chosen
+    enum class Mode { Add, Change };
+    Mode mode() const { return mode_; }
 
-    // The kinds of extra work with the hourly rate of each (parameter cnt); opened by the register
-    // around each opening of the editor.
-    data::Query type_work;
-
-    QGroupBox* GroupBox1; // "Закрыто мастером"
-    QLineEdit* Edit1;     // the worker's name
-    QPushButton* Button3; // worker picker
-    QLineEdit* Edit2;     // the group's caption
-    QPushButton* Button4; // nomenclature picker
-    ui::LookupCombo* cb_type_work;
-    QLineEdit* Edit6;     // hours, digits only
-    QLineEdit* DBEdit1;   // the kind's hourly rate
-    QLineEdit* DBEdit2;   // the pay: price times hours
-    QCheckBox* CBox1;     // "Ночные"
-    QPushButton* Button1; // "Записать"
-    QPushButton* Button6; // "Выход"
+    // A new housekeeping record of the day / a change of a saved record (its night flag is shown, not
+    // changed); true when saved.
+    bool add(const ExtraWorkDay& day);
+    bool change(const ExtraWorkRow& row, const ExtraWorkDay& day);
 
     // The hourly price of a record: the rate, doubled on a day off, then times 1.2 for night work,
     // rounded as the statements write it.
     static double recordPrice(double rate, bool dayOff, bool night);
 
+    // The kinds of extra work with the hourly rate of each (parameter cnt), open while the editor is.
+    data::Query& kinds() { return kinds_; }
+    // The worker and the nomenclature group chosen (0: none).
+    int workerId() const { return workerId_; }
+    int nomenclatureId() const { return nomenclatureId_; }
+
+    QGroupBox* fields;               // "Закрыто мастером"
+    QLineEdit* workerBox;            // the worker's name
+    QPushButton* workerButton;       // the worker picker
+    QLineEdit* nomenclatureBox;      // the group's caption
+    QPushButton* nomenclatureButton; // the nomenclature picker
+    ui::LookupCombo* kindBox;
+    QLineEdit* hoursBox;     // hours, digits only
+    QLineEdit* rateBox;      // the kind's hourly rate
+    QLineEdit* amountBox;    // the pay: price times hours
+    QCheckBox* nightBox;     // "Ночные"
+    QPushButton* saveButton; // "Записать"
+    QPushButton* exitButton; // "Выход"
+
 public Q_SLOTS:
-    void Button3Click();
-    void Button4Click();
-    void Button1Click();
+    void pickWorker();
+    void pickNomenclature();
+    void save();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void layOut();
+    bool edit(Mode mode);
     // Whether a kind with a rate is chosen.
     bool kindChosen() const;
-    double rate();
-    bool dayOff() const;
+    double rate() const;
     // The rate and the pay of the hours typed, at the factors the save will apply.
     void showAmounts();
 
-    Forms& forms_;
+    domain::DataModule& module_;
+    directories::WorkerList& workers_;
+    NomenclaturePicker& nomenclature_;
+    data::Query kinds_;
+    Mode mode_ = Mode::Add;
+    ExtraWorkDay day_;
+    int recordId_ = 0;
+    int workerId_ = 0;       // 0 while no worker is chosen
+    int nomenclatureId_ = 0; // 0 while no group is chosen
 };
+
+} // namespace timesheets

@@ -1,68 +1,72 @@
 // The housekeeping and average-piecework register of a day: the extra-work records of the chosen day,
-// added and changed through the editor (ExtraWorkEditor), deleted with their timesheet adjustment, and the
+// added and changed through the extra-work editor, deleted with their timesheet adjustment, and the
 // average-piecework prices of the month calculated from the journal.
 #pragma once
 
-#include "data/Dataset.h"
+#include "timesheets/ExtraWorkEditor.h"
+#include "timesheets/NomenclaturePicker.h"
 #include "ui/DbGrid.h"
+
+#include "data/Dataset.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
 #include <QPushButton>
-#include <QStringList>
 
-class Forms;
+namespace timesheets {
 
 class ExtraWorkRegister : public QDialog {
     Q_OBJECT
 public:
-    explicit ExtraWorkRegister(Forms& forms, QWidget* parent = nullptr);
-
-    // The records of the day in the picker (parameter d_date).
-    data::Query fatigue;
-    // The shift new records receive: 1 from the first activation on.
-    int shiftNumber = 1;
-
-    ui::DbGrid* DBGrid1;
-    QPushButton* Button5; // "Добавить"
-    QPushButton* Button6; // "Изменить"
-    QPushButton* Button7; // "Удалить"
-    QPushButton* Button1; // "Расчитать ср.сд."
-    QDateEdit* DTPcker1;  // the day shown
-    QCheckBox* CBox1;     // "Выходной": records saved while ticked are paid as on a day off
-    QPushButton* Button8; // "Выход"
+    ExtraWorkRegister(domain::DataModule& module, directories::WorkerList& workers,
+                      QWidget* parent = nullptr);
 
     // Opens the register on a day (the journal date) and shows it modally; the day-off flag keeps its
     // state. The list is closed again when the register closes. Returns the dialog's result.
     int openOn(const QDate& day);
 
-    // Reads the list of the picker's day again and goes back to the row number (0: the first row).
-    void loadList(int recNo);
+    // The records of the day in the date box (parameter d_date).
+    data::Query& records() { return records_; }
+    ExtraWorkEditor& editor() { return editor_; }
+    NomenclaturePicker& nomenclaturePicker() { return nomenclature_; }
+    // The shift new records receive: 1 from the first activation on.
+    int shiftNumber() const { return shiftNumber_; }
 
-    static QStringList listStatement();
-    // The average-piecework prices of the month of the day, from the month's journal earnings on
-    // products of each record's group.
-    static QString averagePieceworkStatement(const QDate& day);
+    ui::DbGrid* grid;
+    QPushButton* addButton;
+    QPushButton* changeButton;
+    QPushButton* deleteButton;
+    QPushButton* averagePriceButton; // "Расчитать ср.сд."
+    QDateEdit* dateEdit;             // the day shown
+    QCheckBox* dayOffBox; // "Выходной": records saved while ticked are paid as on a day off
+    QPushButton* exitButton;
 
 public Q_SLOTS:
-    void FormActivate();
-    void DTPcker1Change();
-    void CBox1Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click();
-    void Button1Click();
-    void Button4Click();
+    // Reads the list of the day again on its row number; new records get shift 1.
+    void activate();
+    void showDay();
+    void markDayOff();
+    void addRecord();
+    void changeRecord();
+    void deleteRecord();
+    void priceAveragePiecework();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void layOut();
-    // Shows the editor prepared by the caller, then closes its work-type list and reads the day again.
-    void openEditor();
+    // Reads the list of the date box's day again and goes back to the row number (0: the first row).
+    void loadList(int recNo);
+    ExtraWorkDay day() const;
 
-    Forms& forms_;
+    domain::DataModule& module_;
+    data::Query records_;
+    NomenclaturePicker nomenclature_;
+    ExtraWorkEditor editor_;
+    int shiftNumber_ = 1;
 };
+
+} // namespace timesheets

@@ -1,6 +1,5 @@
 #include "timesheets/MonthChoice.h"
 
-#include "data/Dataset.h"
 #include "ui/Clock.h"
 
 #include <QComboBox>
@@ -34,17 +33,6 @@ QList<int> offeredYears(const QList<int>& tableYears, const QDate& today) {
     return ascendingOnce(years);
 }
 
-QList<int> timesheetYears(data::Connection& connection) {
-    data::Query query(connection);
-    query.setText(QStringLiteral(
-        "select distinct ht.year from accounts_dep.h_tabel ht where ht.year is not null order by year"));
-    query.open();
-    QList<int> years;
-    for (query.first(); !query.eof(); query.next())
-        years << query.fieldByName(QStringLiteral("year")).asInteger();
-    return years;
-}
-
 MonthChoice::MonthChoice(QComboBox* months, QComboBox* years)
     : months_(months)
     , years_(years) {
@@ -65,8 +53,8 @@ void MonthChoice::setYears(const QList<int>& years) {
     years_->setCurrentIndex(kept >= 0 ? kept : 0);
 }
 
-void MonthChoice::offerAndSelect(data::Connection& connection, const QDate& day) {
-    setYears(offeredYears(timesheetYears(connection), ui::Clock::today()));
+void MonthChoice::offerAndSelect(const QList<int>& tableYears, const QDate& day) {
+    setYears(offeredYears(tableYears, ui::Clock::today()));
     select(day);
 }
 

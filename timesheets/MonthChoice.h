@@ -15,10 +15,6 @@
 
 class QComboBox;
 
-namespace data {
-class Connection;
-}
-
 namespace timesheets {
 
 // The month names and the calendar month, shared with the stores.
@@ -44,8 +40,6 @@ DayKind dayKind(const Month& month, int day);
 // The years a year list offers, ascending and each once: 2007 to the year after today's and every
 // year the timesheet table holds rows of.
 QList<int> offeredYears(const QList<int>& tableYears, const QDate& today);
-// The years accounts_dep.h_tabel holds rows of.
-QList<int> timesheetYears(data::Connection& connection);
 
 // The month list and the year list of a timesheet window.
 class MonthChoice {
@@ -57,7 +51,7 @@ public:
     // Offers the years (keeping the chosen one when it is still offered).
     void setYears(const QList<int>& years);
     // Offers the years of offeredYears() (today from ui::Clock) and selects the day's month and year.
-    void offerAndSelect(data::Connection& connection, const QDate& day);
+    void offerAndSelect(const QList<int>& tableYears, const QDate& day);
     // Selects the day's month and year; a year not offered is added to the list.
     void select(const QDate& day);
 

@@ -1,11 +1,10 @@
 #include "timesheets/PayTimesheetWindow.h"
 
-#include "domain/TimesheetStore.h"
+#include "domain/DataModule.h"
 #include "reports/workbook/Excel.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
+#include "ui/Modal.h"
 #include "ui/Placed.h"
 
 #include <QApplication>
@@ -18,109 +17,19 @@ namespace timesheets {
 
 namespace {
 
-// "sum(h.d1) d1," … "sum(h.d31) d31", one line a day.
-QStringList daySums() {
-    QStringList lines;
-    for (int d = 1; d <= 31; ++d)
-        lines << QStringLiteral("\tsum(h.d%1)\td%1\t").arg(d) + (d < 31 ? QStringLiteral(",") : QString());
-    return lines;
-}
-
-QStringList extraWorkStatement(const QString& kind) {
-    QStringList lines{
-        QStringLiteral(
-            "select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then 'дн.' else 'ноч.' end as "
-            "s_night, h.i_night,"),
-        QStringLiteral(
-            "(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 "
-            "and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) i_time,")
-            .arg(kind),
-        QStringLiteral(
-            "(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 "
-            "and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) f_price,")
-            .arg(kind),
-        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
-        QStringLiteral(
-            "from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and "
-            "f.id_o=%1 and f.i_night=h.i_night) average_price,")
-            .arg(kind)};
-    lines << daySums();
-    lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
-          << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%1 ")
-                 .arg(kind)
-          << QStringLiteral("group by p.id, p.s_caption, h.i_type, h.i_night")
-          << QStringLiteral("order by fio");
-    return lines;
-}
-
-} // namespace
-
-QStringList payTimesheetStatement(int mode) {
-    QStringList lines;
-    switch (mode) {
-    case Housekeeping:
-        return extraWorkStatement(QStringLiteral("7777"));
-    case AveragePiecework:
-        return extraWorkStatement(QStringLiteral("7778"));
-    case General:
-        lines << QStringLiteral("select p.s_caption fio, p.id,")
-              << QStringLiteral(
-                     "coalesce((select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and "
-                     "s.data>=:d_date2 and s.w_id=p.id),0)+")
-              << QStringLiteral(
-                     "coalesce((select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date7 and "
-                     "f.d_date>=:d_date8 and f.id_p=p.id),0) i_time,")
-              << QStringLiteral(
-                     "coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s "
-                     "where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id),0)+ ")
-              << QStringLiteral(
-                     "coalesce((select sum(f.cnt*f.price)::numeric(10,2)from accounts_dep.fatigue f where "
-                     "f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id),0) f_price,");
-        lines << daySums();
-        lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
-              << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id")
-              << QStringLiteral("group by p.id, p.s_caption") << QStringLiteral("order by fio");
-        return lines;
-    default:
-        lines << QStringLiteral("select p.s_caption fio, p.id,h.i_type,")
-              << QStringLiteral("(select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and "
-                                "s.data>=:d_date2 and s.w_id=p.id) i_time,")
-              << QStringLiteral(
-                     "(select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where "
-                     "s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id) f_price,")
-              << QStringLiteral(
-                     "(select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else "
-                     "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end from "
-                     "accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=p.id) "
-                     "average_price,");
-        lines << daySums();
-        lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
-              << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=0")
-              << QStringLiteral("group by p.id, p.s_caption, h.i_type") << QStringLiteral("order by fio");
-        return lines;
-    }
-}
-
-} // namespace timesheets
-
-namespace {
-
-using timesheets::DayKind;
-
 constexpr int kFirstDayColumn = 2; // grid column of day 1
 constexpr int kMoneyColumn = 33;   // f_price
 constexpr int kHoursColumn = 34;   // i_time
 constexpr int kPerHourColumn = 35; // average_price
 constexpr int kDefaultWidth = 208;
 constexpr int kDayWidth = 20; // the design's width of a day column
-const QColor kTotalBlue(225, 228, 255);
+const QColor kMoneyBlue(225, 228, 255);
 const QString kMoney = QStringLiteral("#0.00");
 
 // What each mode shows: caption, view, column 0 width, whether the day/night column and the
 // per-hour column are visible.
 struct ModeLook {
-    int mode;
+    PayTimesheetWindow::Mode mode;
     const char16_t* caption;
     int width;
     bool dayOrNight;
@@ -128,26 +37,26 @@ struct ModeLook {
 };
 
 constexpr std::array<ModeLook, 4> kModes{{
-    {timesheets::Piecework, u"Табель сделка (27)", 238, false, true},
-    {timesheets::Housekeeping, u"Табель хоз. работы (27)", 208, true, true},
-    {timesheets::AveragePiecework, u"Табель ср. сдельная (27)", 208, true, true},
-    {timesheets::General, u"Общий табель (27)", 304, false, false},
+    {PayTimesheetWindow::Mode::Piecework, u"Табель сделка (27)", 238, false, true},
+    {PayTimesheetWindow::Mode::Housekeeping, u"Табель хоз. работы (27)", 208, true, true},
+    {PayTimesheetWindow::Mode::AveragePiecework, u"Табель ср. сдельная (27)", 208, true, true},
+    {PayTimesheetWindow::Mode::General, u"Общий табель (27)", 304, false, false},
 }};
 
-const ModeLook& lookOf(int mode) {
+const ModeLook& lookOf(PayTimesheetWindow::Mode mode) {
     for (const ModeLook& look : kModes)
         if (look.mode == mode) return look;
     return kModes.front();
 }
 
 // What an exported workbook of the mode holds, the first part of its name.
-QString workbookTitle(int mode) {
+QString workbookTitle(PayTimesheetWindow::Mode mode) {
     switch (mode) {
-    case timesheets::Housekeeping:
+    case PayTimesheetWindow::Mode::Housekeeping:
         return QStringLiteral("Табель хоз. работы");
-    case timesheets::AveragePiecework:
+    case PayTimesheetWindow::Mode::AveragePiecework:
         return QStringLiteral("Табель ср. сдельная");
-    case timesheets::General:
+    case PayTimesheetWindow::Mode::General:
         return QStringLiteral("Общий табель");
     default:
         return QStringLiteral("Табель сделка");
@@ -161,7 +70,7 @@ QVector<data::GridColumn> payColumns() {
     columns.last().widest = QStringLiteral("ноч.");
     for (int d = 1; d <= 31; ++d) {
         columns.append({QStringLiteral("d%1").arg(d), QString::number(d), kDayWidth, Qt::AlignCenter});
-        columns.last().widest = timesheets::kWidestDay;
+        columns.last().widest = kWidestDay;
     }
     // Money with two decimals, wide enough for a worker's month and for his earnings per hour.
     columns.append({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), 66, left, true, kMoney});
@@ -189,6 +98,14 @@ void setQuery(data::Query& query, const QStringList& lines) {
         query.add(line);
 }
 
+// The month's bounds of a statement's d_date1, d_date2, ...: odd the next month's first day, even the
+// month's first day.
+void setMonthBounds(data::Query& query, const Month& month, int bounds) {
+    for (int n = 1; n <= bounds; ++n)
+        query.setParam(QStringLiteral("d_date%1").arg(n),
+                       n % 2 ? month.nextFirstDayText() : month.firstDayText());
+}
+
 // The month's sum of the one row of a total ("" when it has none).
 QString totalOf(data::Query& total) {
     return total.isEmpty() ? QString() : data::displayText(total.currentValue(0), kMoney);
@@ -196,110 +113,92 @@ QString totalOf(data::Query& total) {
 
 } // namespace
 
-PayTimesheetWindow::PayTimesheetWindow(Forms& forms, QWidget* parent)
+PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* parent)
     : QDialog(parent)
-    , DBGrid(new ui::DbGrid(this))
-    , Panel5(new QFrame(this))
-    , ComboBox1(new QComboBox(Panel5))
-    , cb_year(new QComboBox(Panel5))
-    , Label4(label(QStringLiteral("Label4"), QStringLiteral("Ср. сдел.:"), Panel5))
-    , DBText4(label(QStringLiteral("DBText4"), QString(), Panel5))
-    , Label2(label(QStringLiteral("Label2"), QStringLiteral("Хоз. работы:"), Panel5))
-    , DBText3(label(QStringLiteral("DBText3"), QString(), Panel5))
-    , Label1(label(QStringLiteral("Label1"), QStringLiteral("Сделка:"), Panel5))
-    , DBText2(label(QStringLiteral("DBText2"), QString(), Panel5))
-    , Label3(label(QStringLiteral("Label3"), QStringLiteral("Итого:"), Panel5))
-    , DBText1(label(QStringLiteral("DBText1"), QString(), Panel5))
-    , Panel2(new QFrame(this))
-    , Button2(ui::placedButton(QStringLiteral("Button2"), QStringLiteral("Excel"), Panel2, {8, 8, 130, 25}))
-    , Button5(
-          ui::placedButton(QStringLiteral("Button5"), QStringLiteral("Обновить"), Panel2, {146, 8, 85, 25}))
-    , Button3(ui::placedButton(QStringLiteral("Button3"), QStringLiteral("Перестроить"), Panel2,
-                               {239, 8, 97, 25}))
-    , PB(new QProgressBar(Panel2))
-    , Button1(ui::placedButton(QStringLiteral("Button1"), QStringLiteral("Выход"), Panel2, {1034, 8, 85, 25}))
-    , H_Tabel0(forms.module.connection)
-    , H_Tabel7777(forms.module.connection)
-    , H_Tabel7778(forms.module.connection)
-    , H_Tabel_all(forms.module.connection)
-    , q_year(forms.module.connection)
-    , all_price(forms.module.connection)
-    , price(forms.module.connection)
-    , price7(forms.module.connection)
-    , price8(forms.module.connection)
-    , forms_(forms)
-    , choice_(ComboBox1, cb_year)
-    , current_(&H_Tabel0)
+    , grid(new ui::DbGrid(this))
+    , statusPanel(new QFrame(this))
+    , monthBox(new QComboBox(statusPanel))
+    , yearBox(new QComboBox(statusPanel))
+    , averagePieceworkCaption(
+          label(QStringLiteral("averagePieceworkCaption"), QStringLiteral("Ср. сдел.:"), statusPanel))
+    , averagePieceworkTotal(label(QStringLiteral("averagePieceworkTotal"), QString(), statusPanel))
+    , housekeepingCaption(
+          label(QStringLiteral("housekeepingCaption"), QStringLiteral("Хоз. работы:"), statusPanel))
+    , housekeepingTotal(label(QStringLiteral("housekeepingTotal"), QString(), statusPanel))
+    , pieceworkCaption(label(QStringLiteral("pieceworkCaption"), QStringLiteral("Сделка:"), statusPanel))
+    , pieceworkTotal(label(QStringLiteral("pieceworkTotal"), QString(), statusPanel))
+    , allCaption(label(QStringLiteral("allCaption"), QStringLiteral("Итого:"), statusPanel))
+    , allTotal(label(QStringLiteral("allTotal"), QString(), statusPanel))
+    , buttonPanel(new QFrame(this))
+    , exportButton(ui::placedButton(QStringLiteral("exportButton"), QStringLiteral("Excel"), buttonPanel,
+                                    {8, 8, 130, 25}))
+    , refreshButton(ui::placedButton(QStringLiteral("refreshButton"), QStringLiteral("Обновить"), buttonPanel,
+                                     {146, 8, 85, 25}))
+    , rebuildButton(ui::placedButton(QStringLiteral("rebuildButton"), QStringLiteral("Перестроить"),
+                                     buttonPanel, {239, 8, 97, 25}))
+    , progressBar(new QProgressBar(buttonPanel))
+    , exitButton(ui::placedButton(QStringLiteral("exitButton"), QStringLiteral("Выход"), buttonPanel,
+                                  {1034, 8, 85, 25}))
+    , module_(module)
+    , views_{data::Query(module.connection), data::Query(module.connection), data::Query(module.connection),
+             data::Query(module.connection)}
+    , years_(module.connection)
+    , allMoney_(module.connection)
+    , journalMoney_(module.connection)
+    , housekeepingMoney_(module.connection)
+    , averagePieceworkMoney_(module.connection)
+    , choice_(monthBox, yearBox)
     , columns_(payColumns()) {
-    setObjectName(QStringLiteral("Form27"));
+    setObjectName(QStringLiteral("payTimesheet"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     setFixedSize(1127, 617);
     buildClientArea();
 
-    setQuery(H_Tabel0, timesheets::payTimesheetStatement(timesheets::Piecework));
-    setQuery(H_Tabel7777, timesheets::payTimesheetStatement(timesheets::Housekeeping));
-    setQuery(H_Tabel7778, timesheets::payTimesheetStatement(timesheets::AveragePiecework));
-    setQuery(H_Tabel_all, timesheets::payTimesheetStatement(timesheets::General));
-    q_year.setText(QStringLiteral("select distinct ht.year from accounts_dep.h_tabel ht order by year"));
-    // The whole of the month: each part is counted when it exists, so that a month with journal
-    // earnings and no extra-work pay still shows its total.
-    setQuery(
-        all_price,
-        {QStringLiteral(
-             "select(case when parts.smena is null and parts.fatigue is null then null else "
-             "coalesce(parts.smena,0)+coalesce(parts.fatigue,0) end)::numeric(20,2) price from (select"),
-         QStringLiteral(
-             "(select sum((s.kol_vo-s.brak)*s.cena) from accounts_dep.smena s where s.data<:d_date1 "
-             "and s.data>=:d_date2 and s.cena>0 and s.kol_vo>0) smena,"),
-         QStringLiteral("(select sum(f.cnt*f.price) from accounts_dep.fatigue f where f.d_date<:d_date3 and "
-                        "f.d_date>=:d_date4 and f.cnt>0 and f.price>0) fatigue) parts")});
-    price.setText(
-        QStringLiteral("select sum((s.kol_vo-s.brak)*s.cena)::numeric(100,2) as price from "
-                       "accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.cena>0 and "
-                       "s.kol_vo>0"));
-    const QString extraPay = QStringLiteral("select sum(f.cnt*f.price)::numeric(100,2) as price from "
-                                            "accounts_dep.fatigue f where f.d_date<:d_date1 and "
-                                            "f.d_date>=:d_date2 and f.cnt>0 and f.price>0 and f.id_o=%1");
-    price7.setText(extraPay.arg(7777));
-    price8.setText(extraPay.arg(7778));
+    for (Mode mode : {Mode::Piecework, Mode::Housekeeping, Mode::AveragePiecework, Mode::General})
+        setQuery(view(mode), domain::TimesheetStore::payTimesheetStatement(mode));
+    years_.setText(domain::TimesheetStore::payYearsStatement());
+    setQuery(allMoney_, domain::TimesheetStore::monthMoneyStatement());
+    journalMoney_.setText(domain::TimesheetStore::journalMoneyStatement());
+    housekeepingMoney_.setText(domain::TimesheetStore::extraWorkMoneyStatement(domain::kHousekeeping));
+    averagePieceworkMoney_.setText(
+        domain::TimesheetStore::extraWorkMoneyStatement(domain::kAveragePiecework));
 
-    DBGrid->bind(*current_, columns_);
+    grid->bind(current(), columns_);
     fitToGrid();
     placeTotals();
-    ui::handleEnter(this, {nullptr, [this] { return DBGrid; }});
-    choice_.onChange([this] { ComboBox1Change(); });
-    connect(Button2, &QPushButton::clicked, this, &PayTimesheetWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &PayTimesheetWindow::Button3Click);
-    connect(Button5, &QPushButton::clicked, this, &PayTimesheetWindow::Button5Click);
-    connect(Button1, &QPushButton::clicked, this, &PayTimesheetWindow::Button8Click);
+    ui::handleEnter(this, {nullptr, [this] { return grid; }});
+    choice_.onChange([this] { showMonth(); });
+    connect(exportButton, &QPushButton::clicked, this, &PayTimesheetWindow::exportView);
+    connect(rebuildButton, &QPushButton::clicked, this, &PayTimesheetWindow::rebuildMonth);
+    connect(refreshButton, &QPushButton::clicked, this, &PayTimesheetWindow::refresh);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PayTimesheetWindow::buildClientArea() {
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    grid->setObjectName(QStringLiteral("payGrid"));
     // Installed before the grid is bound, so that the binding sets the widths on it.
-    DBGrid->setHorizontalHeader(new timesheets::ColouredTitles(DBGrid));
-    DBGrid->verticalHeader()->hide(); // no row indicator
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid->setGeometry(0, 0, 1127, 547);
-    DBGrid->setCellStyle(
-        [this](int row, int column, ui::CellStyle& style) { DBGridDrawColumnCell(row, column, style); });
+    grid->setHorizontalHeader(new ColouredTitles(grid));
+    grid->verticalHeader()->hide(); // no row indicator
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setGeometry(0, 0, 1127, 547);
+    grid->setCellStyle([this](int row, int column, ui::CellStyle& style) { paintCell(row, column, style); });
 
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setGeometry(0, 547, 1127, 29);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(4, 3, 110, 22);
-    cb_year->setObjectName(QStringLiteral("cb_year"));
-    cb_year->setGeometry(120, 3, 80, 22);
+    statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    statusPanel->setGeometry(0, 547, 1127, 29);
+    monthBox->setObjectName(QStringLiteral("monthBox"));
+    monthBox->setGeometry(4, 3, 110, 22);
+    yearBox->setObjectName(QStringLiteral("yearBox"));
+    yearBox->setGeometry(120, 3, 80, 22);
 
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(0, 576, 1127, 41);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->setGeometry(344, 10, 400, 21);
-    PB->setMinimum(1);
-    PB->setValue(1);
-    PB->hide();
-    Button1->setShortcut(Qt::Key_Escape);
+    buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
+    buttonPanel->setGeometry(0, 576, 1127, 41);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(344, 10, 400, 21);
+    progressBar->setMinimum(1);
+    progressBar->setValue(1);
+    progressBar->hide();
+    exitButton->setShortcut(Qt::Key_Escape);
 }
 
 // The window is as wide as the widest mode needs in the grid's font (day columns and titles may be
@@ -310,27 +209,29 @@ void PayTimesheetWindow::fitToGrid() {
         int width = look.width;
         for (int column = 1; column < columns_.size(); ++column) {
             if ((column == 1 && !look.dayOrNight) || (column == kPerHourColumn && !look.perHour)) continue;
-            width += std::max(columns_[column].width, DBGrid->fittedWidth(column));
+            width += std::max(columns_[column].width, grid->fittedWidth(column));
         }
         widest = std::max(widest, width);
     }
-    const int extra = std::max(0, widest + 2 * DBGrid->frameWidth() +
-                                      DBGrid->verticalScrollBar()->sizeHint().width() - DBGrid->width());
+    const int extra = std::max(0, widest + 2 * grid->frameWidth() +
+                                      grid->verticalScrollBar()->sizeHint().width() - grid->width());
     if (extra == 0) return;
     setFixedSize(width() + extra, height());
-    for (QWidget* band : std::initializer_list<QWidget*>{DBGrid, Panel5, Panel2})
+    for (QWidget* band : std::initializer_list<QWidget*>{grid, statusPanel, buttonPanel})
         band->resize(band->width() + extra, band->height());
-    Button1->move(Button1->x() + extra, Button1->y());
+    exitButton->move(exitButton->x() + extra, exitButton->y());
 }
 
 // The month's totals stand at the right of the status panel, each value wide enough for a plant's
 // month in millions ("9999999.99"), each caption as wide as its text.
 void PayTimesheetWindow::placeTotals() {
-    const QFontMetrics metrics(DBText1->font());
+    const QFontMetrics metrics(allTotal->font());
     const int valueWidth = metrics.horizontalAdvance(QStringLiteral("9999999.99")) + 4;
-    int right = Panel5->width() - 4;
-    for (const auto& [caption, value] : {std::pair{Label3, DBText1}, std::pair{Label1, DBText2},
-                                         std::pair{Label2, DBText3}, std::pair{Label4, DBText4}}) {
+    int right = statusPanel->width() - 4;
+    for (const auto& [caption, value] :
+         {std::pair{allCaption, allTotal}, std::pair{pieceworkCaption, pieceworkTotal},
+          std::pair{housekeepingCaption, housekeepingTotal},
+          std::pair{averagePieceworkCaption, averagePieceworkTotal}}) {
         value->setGeometry(right - valueWidth, 6, valueWidth, 17);
         const int captionWidth = metrics.horizontalAdvance(caption->text()) + 4;
         caption->setGeometry(value->x() - captionWidth, 6, captionWidth, 17);
@@ -338,12 +239,12 @@ void PayTimesheetWindow::placeTotals() {
     }
 }
 
-DataModule& PayTimesheetWindow::module() const {
-    return forms_.module;
+ColouredTitles* PayTimesheetWindow::titles() const {
+    return static_cast<ColouredTitles*>(grid->horizontalHeader());
 }
 
-timesheets::ColouredTitles* PayTimesheetWindow::titles() const {
-    return static_cast<timesheets::ColouredTitles*>(DBGrid->horizontalHeader());
+data::Query& PayTimesheetWindow::view(Mode mode) {
+    return views_.at(std::size_t(mode));
 }
 
 void PayTimesheetWindow::showEvent(QShowEvent* event) {
@@ -351,15 +252,11 @@ void PayTimesheetWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     if (QWidget* journal = parentWidget() ? parentWidget() : QApplication::activeWindow())
         if (journal != this) move(journal->geometry().center() - rect().center());
-    FormActivate();
+    // The grid shows the view of the mode.
+    if (grid->dataset() != &current()) grid->bind(current(), columns_);
 }
 
-// The grid shows the view of the mode.
-void PayTimesheetWindow::FormActivate() {
-    if (DBGrid->dataset() != current_) DBGrid->bind(*current_, columns_);
-}
-
-void PayTimesheetWindow::setMode(int mode) {
+void PayTimesheetWindow::setMode(Mode mode) {
     const ModeLook& look = lookOf(mode);
     modeWidth_ = look.width;
     columns_[0].width = look.width;
@@ -367,163 +264,139 @@ void PayTimesheetWindow::setMode(int mode) {
     columns_[kPerHourColumn].visible = look.perHour;
     mode_ = look.mode;
     setWindowTitle(QString::fromUtf16(look.caption));
-    switch (look.mode) {
-    case timesheets::Housekeeping:
-        current_ = &H_Tabel7777;
-        break;
-    case timesheets::AveragePiecework:
-        current_ = &H_Tabel7778;
-        break;
-    case timesheets::General:
-        current_ = &H_Tabel_all;
-        break;
-    default:
-        current_ = &H_Tabel0;
-    }
     showColumns();
 }
 
 void PayTimesheetWindow::showColumns() {
-    if (DBGrid->dataset() == current_) {
-        DBGrid->datasetModel()->setColumns(columns_);
-        DBGrid->applyColumns();
+    if (grid->dataset() == &current()) {
+        grid->datasetModel()->setColumns(columns_);
+        grid->applyColumns();
     } else {
-        DBGrid->bind(*current_, columns_);
+        grid->bind(current(), columns_);
     }
 }
 
-int PayTimesheetWindow::openMode(int mode, const std::function<int(QDialog*)>& show) {
+int PayTimesheetWindow::open(Mode mode) {
     setMode(mode);
     // The years the table holds rows of, the current one always among them.
-    q_year.close();
-    q_year.open();
+    years_.close();
+    years_.open();
     QList<int> years;
-    for (q_year.first(); !q_year.eof(); q_year.next())
-        if (!q_year.fieldByName(QStringLiteral("year")).isNull())
-            years << q_year.fieldByName(QStringLiteral("year")).asInteger();
+    for (years_.first(); !years_.eof(); years_.next())
+        if (!years_.fieldByName(QStringLiteral("year")).isNull())
+            years << years_.fieldByName(QStringLiteral("year")).asInteger();
     const QDate today = ui::Clock::today();
-    choice_.setYears(timesheets::offeredYears(years, today));
+    choice_.setYears(offeredYears(years, today));
     choice_.select(today);
-    ComboBox1Change();
-    const int result = show(this);
-    FormClose();
+    showMonth();
+    const int result = ui::showModal(this);
+    putBack();
     return result;
 }
 
 // The columns go back to their defaults, the view and the year list are closed.
-void PayTimesheetWindow::FormClose() {
-    Button2->setText(QStringLiteral("Excel"));
+void PayTimesheetWindow::putBack() {
+    exportButton->setText(QStringLiteral("Excel"));
     columns_[0].width = kDefaultWidth;
     columns_[1].visible = true;
     columns_[kPerHourColumn].visible = true;
     showColumns();
-    current_->close();
-    q_year.close();
-}
-
-void PayTimesheetWindow::Button8Click() {
-    reject();
+    current().close();
+    years_.close();
 }
 
 // A month chosen: the view and the totals are read for it, the day columns coloured and the days
 // after the month's end hidden, each widening column 0 from the mode's width.
-void PayTimesheetWindow::ComboBox1Change() {
-    const timesheets::Month month = choice_.month();
-    data::Query& view = *current_;
-    view.close();
-    view.setParam(QStringLiteral("i_month"), month.month);
-    view.setParam(QStringLiteral("i_year"), month.year);
-    const int dates = mode_ == timesheets::General ? 8 : 6;
-    for (int n = 1; n <= dates; ++n)
-        view.setParam(QStringLiteral("d_date%1").arg(n),
-                      n % 2 ? month.nextFirstDayText() : month.firstDayText());
-    view.open();
+void PayTimesheetWindow::showMonth() {
+    const Month month = choice_.month();
+    data::Query& shown = current();
+    shown.close();
+    shown.setParam(QStringLiteral("i_month"), month.month);
+    shown.setParam(QStringLiteral("i_year"), month.year);
+    setMonthBounds(shown, month, domain::TimesheetStore::payTimesheetBounds(mode_));
+    shown.open();
     reloadTotals(month);
 
     int hidden = 0;
     for (int d = 1; d <= 31; ++d) {
-        dayKinds_[d - 1] = timesheets::dayKind(month, d);
+        dayKinds_[d - 1] = dayKind(month, d);
         const bool past = dayKinds_[d - 1] == DayKind::PastEnd;
         columns_[kFirstDayColumn + d - 1].visible = !past;
         hidden += past ? 1 : 0;
         titles()->setTitleColour(kFirstDayColumn + d - 1,
-                                 dayKinds_[d - 1] == DayKind::Weekend ? timesheets::kWeekendRed : QColor());
+                                 dayKinds_[d - 1] == DayKind::Weekend ? kWeekendRed : QColor());
     }
     // Column 0 takes the room of the hidden days, as wide as the grid draws a day.
-    const int dayWidth = std::max(kDayWidth, DBGrid->fittedWidth(kFirstDayColumn));
+    const int dayWidth = std::max(kDayWidth, grid->fittedWidth(kFirstDayColumn));
     columns_[0].width = modeWidth_ + dayWidth * hidden;
     showColumns();
-    DBGrid->viewport()->update();
+    grid->viewport()->update();
 }
 
-void PayTimesheetWindow::reloadTotals(const timesheets::Month& month) {
-    for (data::Query* total : {&all_price, &price, &price7, &price8}) {
+void PayTimesheetWindow::reloadTotals(const Month& month) {
+    for (data::Query* total : {&allMoney_, &journalMoney_, &housekeepingMoney_, &averagePieceworkMoney_}) {
         total->close();
-        const int dates = total == &all_price ? 4 : 2;
-        for (int n = 1; n <= dates; ++n)
-            total->setParam(QStringLiteral("d_date%1").arg(n),
-                            n % 2 ? month.nextFirstDayText() : month.firstDayText());
+        setMonthBounds(*total, month, total == &allMoney_ ? 4 : 2);
         total->open();
     }
-    DBText1->setText(totalOf(all_price));
-    DBText2->setText(totalOf(price));
-    DBText3->setText(totalOf(price7));
-    DBText4->setText(totalOf(price8));
+    allTotal->setText(totalOf(allMoney_));
+    pieceworkTotal->setText(totalOf(journalMoney_));
+    housekeepingTotal->setText(totalOf(housekeepingMoney_));
+    averagePieceworkTotal->setText(totalOf(averagePieceworkMoney_));
 }
 
-void PayTimesheetWindow::Button5Click() {
-    current_->close();
-    current_->open();
+void PayTimesheetWindow::refresh() {
+    current().close();
+    current().open();
 }
 
-void PayTimesheetWindow::DBGridDrawColumnCell(int, int column, ui::CellStyle& style) const {
+void PayTimesheetWindow::paintCell(int, int column, ui::CellStyle& style) const {
     if (column >= kMoneyColumn) {
         style.font.setBold(true);
-        style.background = kTotalBlue;
+        style.background = kMoneyBlue;
         return;
     }
     if (column >= kFirstDayColumn && dayKinds_[column - kFirstDayColumn] == DayKind::Weekend)
-        style.text = timesheets::kWeekendRed;
+        style.text = kWeekendRed;
 }
 
 // The extra-work rows of the month are rebuilt from the extra-work records; the progress bar
 // advances by day. A failure leaves the month as it was, and the view is read again either way.
-void PayTimesheetWindow::Button3Click() {
-    const timesheets::Month month = choice_.month();
-    current_->close();
-    PB->setMaximum(month.days());
-    PB->setValue(1);
-    PB->show();
+void PayTimesheetWindow::rebuildMonth() {
+    const Month month = choice_.month();
+    current().close();
+    progressBar->setMaximum(month.days());
+    progressBar->setValue(1);
+    progressBar->show();
     try {
-        domain::rebuildMonth(module().connection, domain::extraWorkRows(), month,
-                             [this](int day) { PB->setValue(day); });
+        module_.timesheets.rebuildExtraWorkRows(month, [this](int day) { progressBar->setValue(day); });
     } catch (...) {
-        PB->hide();
-        current_->open();
+        progressBar->hide();
+        current().open();
         throw;
     }
-    current_->open();
-    PB->hide();
+    current().open();
+    progressBar->hide();
 }
 
 // The view on screen into a new workbook: the month, the titles, then a row per worker; the caption
-// of Button2 counts the rows written. The export owns its workbook handle.
-void PayTimesheetWindow::Button2Click() {
-    data::Query& view = *current_;
+// of the export button counts the rows written. The export owns its workbook handle.
+void PayTimesheetWindow::exportView() {
+    data::Query& view = current();
     const int remembered = view.recNo();
-    DBGrid->setUpdatesEnabled(false);
+    grid->setUpdatesEnabled(false);
     ExcelHandle excel;
     if (ExcelOpen(excel, QString()) == -1) {
-        DBGrid->setUpdatesEnabled(true);
+        grid->setUpdatesEnabled(true);
         return;
     }
     ExcelSetVisible(excel, false);
     ExcelNameWorkbook(excel, workbookTitle(mode_) + QStringLiteral(" — ") + choice_.monthName() +
                                  QLatin1Char(' ') + choice_.yearText());
-    const bool dayOrNight = mode_ != timesheets::Piecework && mode_ != timesheets::General;
-    const bool perHour = mode_ != timesheets::General;
+    const bool dayOrNight = mode_ != Mode::Piecework && mode_ != Mode::General;
+    const bool perHour = mode_ != Mode::General;
     const QString suffix = QStringLiteral(" из %1)").arg(view.recordCount());
-    Button2->setText(QStringLiteral("Excel (0") + suffix);
+    exportButton->setText(QStringLiteral("Excel (0") + suffix);
 
     const auto cell = [&excel](int column, int row, const QString& value, bool asText, bool bold) {
         ExcelWriteCell(excel, 1, column, row, value, asText, true, bold);
@@ -551,7 +424,7 @@ void PayTimesheetWindow::Button2Click() {
             if (perHour)
                 cell(36, row, view.fieldByName(QStringLiteral("average_price")).asString(), false, false);
             ++written;
-            Button2->setText(QStringLiteral("Excel (%1").arg(written) + suffix);
+            exportButton->setText(QStringLiteral("Excel (%1").arg(written) + suffix);
             // The caption is repainted; clicks wait until the export is done, so that nothing reopens
             // the view under it.
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -559,6 +432,8 @@ void PayTimesheetWindow::Button2Click() {
     }
     ExcelSetVisible(excel, true);
     view.setRecNo(remembered);
-    DBGrid->setUpdatesEnabled(true);
-    DBGrid->syncToDataset();
+    grid->setUpdatesEnabled(true);
+    grid->syncToDataset();
 }
+
+} // namespace timesheets

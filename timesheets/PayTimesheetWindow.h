@@ -3,10 +3,12 @@
 // the month, the plant's money totals of the month, the rebuild of the extra-work rows and the export.
 #pragma once
 
-#include "data/Dataset.h"
-#include "data/DatasetModel.h"
 #include "timesheets/MonthChoice.h"
 #include "ui/DbGrid.h"
+
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "domain/TimesheetStore.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,99 +17,85 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <array>
-#include <functional>
 
-class Forms;
+namespace domain {
 class DataModule;
+}
 
 namespace timesheets {
-
-// The modes of the window, kept in its tag; each is the number of the menu item that opens it.
-enum PayMode { Piecework = 9, Housekeeping = 14, AveragePiecework = 15, General = 17 };
-
-// The statement of the view of a mode, line by line.
-QStringList payTimesheetStatement(int mode);
-
-} // namespace timesheets
 
 class PayTimesheetWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PayTimesheetWindow(Forms& forms, QWidget* parent = nullptr);
+    // The window's views, one a menu item of the journal.
+    using Mode = domain::PayView;
 
-    // The whole opening from the main menu in a mode (9, 14, 15 or 17): the mode's columns, caption and
-    // view, today's month and year, shown through show (modally); the view and the year list are closed
-    // and the columns put back once the window has closed.
-    int openMode(int mode, const std::function<int(QDialog*)>& show);
+    explicit PayTimesheetWindow(domain::DataModule& module, QWidget* parent = nullptr);
 
-    ui::DbGrid* DBGrid;
-    QWidget* Panel5;      // status panel
-    QComboBox* ComboBox1; // month
-    QComboBox* cb_year;
-    QLabel* Label4; // "Ср. сдел.:"
-    QLabel* DBText4;
-    QLabel* Label2; // "Хоз. работы:"
-    QLabel* DBText3;
-    QLabel* Label1; // "Сделка:"
-    QLabel* DBText2;
-    QLabel* Label3; // "Итого:"
-    QLabel* DBText1;
-    QWidget* Panel2;      // bottom panel
-    QPushButton* Button2; // "Excel"
-    QPushButton* Button5; // "Обновить"
-    QPushButton* Button3; // "Перестроить"
-    QProgressBar* PB;
-    QPushButton* Button1; // "Выход"
+    // Opens the window in a mode: the mode's columns, caption and view, today's month and year, shown
+    // modally; the view and the year list are closed and the columns put back once it has closed.
+    int open(Mode mode);
 
-    // The four views.
-    data::Query H_Tabel0;
-    data::Query H_Tabel7777;
-    data::Query H_Tabel7778;
-    data::Query H_Tabel_all;
-    // The years of the timesheet table.
-    data::Query q_year;
-    // The month's totals: all money, journal money, housekeeping pay, average-piecework pay.
-    data::Query all_price;
-    data::Query price;
-    data::Query price7;
-    data::Query price8;
+    Mode mode() const { return mode_; }
+    // The view of a mode, and the one of the current mode.
+    data::Query& view(Mode mode);
+    data::Query& current() { return view(mode_); }
+    Month month() const { return choice_.month(); }
+    ColouredTitles* titles() const;
 
-    int mode() const { return mode_; }
-    // The view of the current mode.
-    data::Query& current() const { return *current_; }
-    timesheets::Month month() const { return choice_.month(); }
-    timesheets::ColouredTitles* titles() const;
+    ui::DbGrid* grid;
+    QWidget* statusPanel;
+    QComboBox* monthBox;
+    QComboBox* yearBox;
+    QLabel* averagePieceworkCaption; // "Ср. сдел.:"
+    QLabel* averagePieceworkTotal;
+    QLabel* housekeepingCaption; // "Хоз. работы:"
+    QLabel* housekeepingTotal;
+    QLabel* pieceworkCaption; // "Сделка:"
+    QLabel* pieceworkTotal;
+    QLabel* allCaption; // "Итого:"
+    QLabel* allTotal;
+    QWidget* buttonPanel;
+    QPushButton* exportButton;  // "Excel"
+    QPushButton* refreshButton; // "Обновить"
+    QPushButton* rebuildButton; // "Перестроить"
+    QProgressBar* progressBar;
+    QPushButton* exitButton;
 
 public Q_SLOTS:
-    void ComboBox1Change();
-    void Button3Click();
-    void Button2Click();
-    void Button5Click();
-    void Button8Click();
-    void FormActivate();
-    void FormClose();
-
-public:
-    // Weekend day columns red, the money columns bold on light blue.
-    void DBGridDrawColumnCell(int row, int column, ui::CellStyle& style) const;
+    void showMonth();
+    void rebuildMonth();
+    void exportView();
+    void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    DataModule& module() const;
+    // Weekend day columns red, the money columns bold on light blue.
+    void paintCell(int row, int column, ui::CellStyle& style) const;
     void buildClientArea();
     void fitToGrid();
     void placeTotals();
-    void setMode(int mode);
+    void setMode(Mode mode);
     void showColumns();
-    void reloadTotals(const timesheets::Month& month);
+    void putBack();
+    void reloadTotals(const Month& month);
 
-    Forms& forms_;
-    timesheets::MonthChoice choice_;
-    int mode_ = timesheets::Piecework;
+    domain::DataModule& module_;
+    std::array<data::Query, 4> views_; // by mode
+    // The years of the timesheet table.
+    data::Query years_;
+    // The month's totals: all money, journal money, housekeeping pay, average-piecework pay.
+    data::Query allMoney_;
+    data::Query journalMoney_;
+    data::Query housekeepingMoney_;
+    data::Query averagePieceworkMoney_;
+    MonthChoice choice_;
+    Mode mode_ = Mode::Piecework;
     int modeWidth_ = 208; // column 0 of the mode, before the month's hidden days widen it
-    data::Query* current_;
     QVector<data::GridColumn> columns_;
-    std::array<timesheets::DayKind, 31> dayKinds_{};
+    std::array<DayKind, 31> dayKinds_{};
 };
+
+} // namespace timesheets

@@ -2,18 +2,17 @@
 // timesheet rows, on A4 landscape.
 #pragma once
 
-#include "data/Dataset.h"
 #include "reports/engine/Report.h"
 
-#include <QObject>
-#include <QStringList>
+#include "data/Dataset.h"
 
-class Forms;
+#include <QString>
+
+namespace data {
+class Connection;
+}
 
 namespace timesheets {
-
-// The statement of the month's summary per worker (parameters mnth and yea), line by line.
-QStringList monthSummaryStatement();
 
 // The left edge of the day's column on the printed page, in pixels of the 1047-pixel band.
 int printedDayLeft(int day);
@@ -21,19 +20,17 @@ int printedDayLeft(int day);
 // What the printed and exported summary of a month is called: "Табель по сменам — Декабрь 2026".
 QString shiftTimesheetTitle(const QString& month);
 
-} // namespace timesheets
-
-class ShiftTimesheetLayout : public QObject {
-    Q_OBJECT
+class ShiftTimesheetLayout {
 public:
-    explicit ShiftTimesheetLayout(Forms& forms, QObject* parent = nullptr);
+    explicit ShiftTimesheetLayout(data::Connection& connection);
 
-    // The month's summary: fio and sd1 to sd31, one row per worker.
-    data::Query H_Tabel;
-    // The layout over H_Tabel; its label QRLabel33 takes the month caption.
-    report::Report QuickRep1;
+    // The month's summary: fio and sd1 to sd31, one row per worker (parameters mnth and yea).
+    data::Query summary;
+    // The layout over the summary; its label monthLabel takes the month caption.
+    report::Report report;
 
 private:
     void buildLayout();
-    Forms& forms_;
 };
+
+} // namespace timesheets

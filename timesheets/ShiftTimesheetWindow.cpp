@@ -1,13 +1,9 @@
 #include "timesheets/ShiftTimesheetWindow.h"
 
-#include "data/Dataset.h"
-#include "data/Sql.h"
-#include "domain/TimesheetStore.h"
+#include "domain/DataModule.h"
 #include "reports/workbook/Excel.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
-#include "timesheets/ShiftTimesheetLayout.h"
 #include "ui/EnterKeys.h"
+#include "ui/Modal.h"
 #include "ui/Placed.h"
 
 #include <QApplication>
@@ -18,51 +14,6 @@ namespace timesheets {
 
 namespace {
 
-// The 31-term day sum over four lines, broken after the days 10, 20 and 30; before is written ahead
-// of the first line and after behind the last.
-QStringList daySum(const QString& before, const QString& after) {
-    QStringList lines;
-    QString line = before;
-    for (int d = 1; d <= 31; ++d) {
-        line += QStringLiteral("coalesce(d%1,0)").arg(d);
-        if (d < 31) line += QLatin1Char('+');
-        if (d % 10 == 0) {
-            lines << line;
-            line.clear();
-        }
-    }
-    lines << line + after;
-    return lines;
-}
-
-} // namespace
-
-QStringList shiftTimesheetStatement(int shift) {
-    QStringList lines{QStringLiteral("select person.s_caption fio, ")};
-    lines << daySum(QStringLiteral("("), QStringLiteral(") as summ, "));
-    lines << daySum(QStringLiteral("case when ("), QStringLiteral(")=0 then 0 else"));
-    lines << daySum(QStringLiteral("(sum(s.cena*(kol_vo-brak))/("),
-                    QStringLiteral(")) end ::numeric(10,2) as average_price, "
-                                   "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
-    lines << QStringLiteral("h_tabel.*")
-          << QStringLiteral("from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where ")
-          << QStringLiteral(
-                 "h_tabel.w_id=%1 and h_tabel.smena=%2 and month=:mnth and s.w_id = h_tabel.w_id and")
-                 .arg(data::sql::workerNumber(QStringLiteral("person.s_code")))
-                 .arg(shift)
-          << QStringLiteral("h_tabel.year=:yea and s.data >=:date1 and s.data <:date2")
-          << QStringLiteral("group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,"
-                            "h_tabel.id ")
-          << QStringLiteral("order by fio");
-    return lines;
-}
-
-} // namespace timesheets
-
-namespace {
-
-using timesheets::DayKind;
-
 constexpr int kFirstDayColumn = 1; // grid column of day 1; fio is column 0
 constexpr int kTotalColumn = 32;   // summ
 constexpr int kFullDay = 8;
@@ -71,7 +22,7 @@ QVector<data::GridColumn> timesheetColumns() {
     QVector<data::GridColumn> columns{{QStringLiteral("fio"), QStringLiteral("Фамилия И. О."), 208}};
     for (int d = 1; d <= 31; ++d) {
         columns.append({QStringLiteral("d%1").arg(d), QString::number(d), 20, Qt::AlignCenter});
-        columns.last().widest = timesheets::kWidestDay;
+        columns.last().widest = kWidestDay;
     }
     columns.append({QStringLiteral("summ"), QStringLiteral("Итого"), 47, Qt::AlignCenter});
     return columns;
@@ -79,166 +30,145 @@ QVector<data::GridColumn> timesheetColumns() {
 
 } // namespace
 
-ShiftTimesheetWindow::ShiftTimesheetWindow(Forms& forms, QWidget* parent)
+ShiftTimesheetWindow::ShiftTimesheetWindow(domain::DataModule& module, QWidget* parent)
     : QDialog(parent)
-    , PageControl1(new QTabWidget(this))
-    , TabSheet1(new QWidget)
-    , TabSheet2(new QWidget)
-    , TabSheet3(new QWidget)
-    , DBGrid1(new ui::DbGrid(TabSheet1))
-    , DBGrid2(new ui::DbGrid(TabSheet2))
-    , DBGrid3(new ui::DbGrid(TabSheet3))
-    , Button1(ui::placedButton(QStringLiteral("Button1"), QStringLiteral("Перестроить"), TabSheet1,
-                               {4, 484, 97, 25}))
-    , PB(new QProgressBar(TabSheet1))
-    , Button2(ui::placedButton(QStringLiteral("Button2"), QStringLiteral("Excel"), TabSheet1,
-                               {420, 484, 110, 25}))
-    , Button6(ui::placedButton(QStringLiteral("Button6"), QStringLiteral("Печать"), this, {8, 546, 85, 25}))
-    , ComboBox1(new QComboBox(this))
-    , ComboBox2(new QComboBox(this))
-    , Button5(
-          ui::placedButton(QStringLiteral("Button5"), QStringLiteral("Обновить"), this, {330, 546, 85, 25}))
-    , Button4(ui::placedButton(QStringLiteral("Button4"), QStringLiteral("Выход"), this, {865, 546, 85, 25}))
-    , forms_(forms)
-    , choice_(ComboBox1, ComboBox2) {
-    setObjectName(QStringLiteral("Form19"));
+    , tabs(new QTabWidget(this))
+    , shiftTabs{new QWidget, new QWidget, new QWidget}
+    , shiftGrids{new ui::DbGrid(shiftTabs[0]), new ui::DbGrid(shiftTabs[1]), new ui::DbGrid(shiftTabs[2])}
+    , rebuildButton(ui::placedButton(QStringLiteral("rebuildButton"), QStringLiteral("Перестроить"),
+                                     shiftTabs[0], {4, 484, 97, 25}))
+    , progressBar(new QProgressBar(shiftTabs[0]))
+    , exportButton(ui::placedButton(QStringLiteral("exportButton"), QStringLiteral("Excel"), shiftTabs[0],
+                                    {420, 484, 110, 25}))
+    , printButton(
+          ui::placedButton(QStringLiteral("printButton"), QStringLiteral("Печать"), this, {8, 546, 85, 25}))
+    , monthBox(new QComboBox(this))
+    , yearBox(new QComboBox(this))
+    , refreshButton(ui::placedButton(QStringLiteral("refreshButton"), QStringLiteral("Обновить"), this,
+                                     {330, 546, 85, 25}))
+    , exitButton(
+          ui::placedButton(QStringLiteral("exitButton"), QStringLiteral("Выход"), this, {865, 546, 85, 25}))
+    , module_(module)
+    , lists_{data::Query(module.connection), data::Query(module.connection), data::Query(module.connection)}
+    , layout_(module.connection)
+    , choice_(monthBox, yearBox) {
+    setObjectName(QStringLiteral("shiftTimesheet"));
     setWindowTitle(QStringLiteral("Табель по времени"));
     setFixedSize(958, 577);
     buildClientArea();
 
-    // The shift lists of the data module get their statements here; each grid shows one.
-    for (int i = 0; i < 3; ++i) {
-        data::Query& list = *lists()[i];
-        list.clear();
-        for (const QString& line : timesheets::shiftTimesheetStatement(i + 1))
-            list.add(line);
-        grids()[i]->bind(list, timesheetColumns());
+    // Each grid shows the list of its shift.
+    for (int shift = 1; shift <= 3; ++shift) {
+        for (const QString& line : domain::TimesheetStore::shiftTimesheetStatement(shift))
+            shiftList(shift).add(line);
+        shiftGrids[shift - 1]->bind(shiftList(shift), timesheetColumns());
     }
     colourDayColumns();
     fitToGrids();
-    ui::handleEnter(this, {nullptr, [this] { return grids()[PageControl1->currentIndex()]; }});
+    ui::handleEnter(this, {nullptr, [this] { return shiftGrids[tabs->currentIndex()]; }});
 
-    choice_.onChange([this] { ComboBox1Change(); });
-    connect(Button1, &QPushButton::clicked, this, &ShiftTimesheetWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ShiftTimesheetWindow::Button2Click);
-    connect(Button5, &QPushButton::clicked, this, &ShiftTimesheetWindow::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &ShiftTimesheetWindow::Button6Click);
-    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    choice_.onChange([this] { showMonth(); });
+    connect(rebuildButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::rebuildMonth);
+    connect(exportButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::exportMonth);
+    connect(refreshButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::refresh);
+    connect(printButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::print);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ShiftTimesheetWindow::buildClientArea() {
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, 958, 540);
-    const std::array<QWidget*, 3> sheets{TabSheet1, TabSheet2, TabSheet3};
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->setGeometry(0, 0, 958, 540);
     for (int i = 0; i < 3; ++i) {
-        sheets[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        PageControl1->addTab(sheets[i], QStringLiteral("Смена №%1").arg(i + 1));
-        ui::DbGrid* grid = grids()[i];
-        grid->setObjectName(QStringLiteral("DBGrid%1").arg(i + 1));
+        shiftTabs[i]->setObjectName(QStringLiteral("shift%1Tab").arg(i + 1));
+        tabs->addTab(shiftTabs[i], QStringLiteral("Смена №%1").arg(i + 1));
+        ui::DbGrid* grid = shiftGrids[i];
+        grid->setObjectName(QStringLiteral("shift%1Grid").arg(i + 1));
         // Installed before the grid is bound, so that the binding sets the widths on it.
-        grid->setHorizontalHeader(new timesheets::ColouredTitles(grid));
+        grid->setHorizontalHeader(new ColouredTitles(grid));
         grid->verticalHeader()->hide(); // no row indicator
         grid->setGeometry(0, 0, 952, i == 0 ? 478 : 512);
-        grid->setCellStyle([this, grid](int row, int column, ui::CellStyle& style) {
-            DBGrid1DrawColumnCell(grid, row, column, style);
-        });
+        grid->setCellStyle(
+            [this, grid](int row, int column, ui::CellStyle& style) { paintCell(grid, row, column, style); });
     }
-    PageControl1->setCurrentIndex(0);
+    tabs->setCurrentIndex(0);
 
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->setGeometry(108, 486, 300, 21);
-    PB->setMinimum(1);
-    PB->setValue(1);
-    PB->hide();
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(108, 486, 300, 21);
+    progressBar->setMinimum(1);
+    progressBar->setValue(1);
+    progressBar->hide();
 
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(110, 548, 110, 22);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(228, 548, 80, 22);
+    monthBox->setObjectName(QStringLiteral("monthBox"));
+    monthBox->setGeometry(110, 548, 110, 22);
+    yearBox->setObjectName(QStringLiteral("yearBox"));
+    yearBox->setGeometry(228, 548, 80, 22);
 }
 
 // The window is as wide as the month needs in the grids' font (day columns and titles may be wider
 // than designed), so that the whole month stays in view; "Выход" stays at the right edge.
 void ShiftTimesheetWindow::fitToGrids() {
-    const int extra = std::max(0, DBGrid1->contentWidth() - DBGrid1->width());
+    const int extra = std::max(0, shiftGrids[0]->contentWidth() - shiftGrids[0]->width());
     if (extra == 0) return;
     setFixedSize(width() + extra, height());
-    PageControl1->resize(PageControl1->width() + extra, PageControl1->height());
-    for (ui::DbGrid* grid : grids())
+    tabs->resize(tabs->width() + extra, tabs->height());
+    for (ui::DbGrid* grid : shiftGrids)
         grid->resize(grid->width() + extra, grid->height());
-    Button4->move(Button4->x() + extra, Button4->y());
+    exitButton->move(exitButton->x() + extra, exitButton->y());
 }
 
-DataModule& ShiftTimesheetWindow::module() const {
-    return forms_.module;
-}
-
-std::array<data::Query*, 3> ShiftTimesheetWindow::lists() const {
-    return {&module().H_Tabel_1, &module().H_Tabel_2, &module().H_Tabel_3};
-}
-
-std::array<ui::DbGrid*, 3> ShiftTimesheetWindow::grids() const {
-    return {DBGrid1, DBGrid2, DBGrid3};
-}
-
-timesheets::ColouredTitles* ShiftTimesheetWindow::titles(ui::DbGrid* grid) const {
-    return static_cast<timesheets::ColouredTitles*>(grid->horizontalHeader());
+ColouredTitles* ShiftTimesheetWindow::titles(ui::DbGrid* grid) const {
+    return static_cast<ColouredTitles*>(grid->horizontalHeader());
 }
 
 void ShiftTimesheetWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
+    if (!event->spontaneous()) exportButton->setText(QStringLiteral("Excel"));
 }
 
-void ShiftTimesheetWindow::FormActivate() {
-    Button2->setText(QStringLiteral("Excel"));
-}
-
-int ShiftTimesheetWindow::openFrom(const QDate& day, const std::function<int(QDialog*)>& show) {
-    choice_.offerAndSelect(module().connection, day);
-    ComboBox1Change();
-    const int result = show(this);
+int ShiftTimesheetWindow::openOn(const QDate& day) {
+    choice_.offerAndSelect(module_.timesheets.tableYears(), day);
+    showMonth();
+    const int result = ui::showModal(this);
     closeLists();
     return result;
 }
 
 // A month chosen: the three lists are read for it and the day columns coloured.
-void ShiftTimesheetWindow::ComboBox1Change() {
-    const timesheets::Month month = choice_.month();
-    for (data::Query* list : lists()) {
-        list->close();
-        list->setParam(QStringLiteral("mnth"), month.month);
-        list->setParam(QStringLiteral("yea"), month.year);
-        list->setParam(QStringLiteral("date1"), month.firstDayText());
-        list->setParam(QStringLiteral("date2"), month.nextFirstDayText());
-        list->open();
+void ShiftTimesheetWindow::showMonth() {
+    const Month month = choice_.month();
+    for (data::Query& list : lists_) {
+        list.close();
+        list.setParam(QStringLiteral("mnth"), month.month);
+        list.setParam(QStringLiteral("yea"), month.year);
+        list.setParam(QStringLiteral("date1"), month.firstDayText());
+        list.setParam(QStringLiteral("date2"), month.nextFirstDayText());
+        list.open();
     }
     colourDayColumns();
 }
 
 void ShiftTimesheetWindow::colourDayColumns() {
-    const timesheets::Month month = choice_.month();
+    const Month month = choice_.month();
     for (int d = 1; d <= 31; ++d)
-        dayKinds_[d - 1] = timesheets::dayKind(month, d);
-    for (ui::DbGrid* grid : grids()) {
+        dayKinds_[d - 1] = dayKind(month, d);
+    for (ui::DbGrid* grid : shiftGrids) {
         for (int d = 1; d <= 31; ++d)
-            titles(grid)->setTitleColour(kFirstDayColumn + d - 1,
-                                         timesheets::dayTitleColour(dayKinds_[d - 1]));
+            titles(grid)->setTitleColour(kFirstDayColumn + d - 1, dayTitleColour(dayKinds_[d - 1]));
         grid->viewport()->update();
     }
 }
 
 void ShiftTimesheetWindow::openLists() {
-    for (data::Query* list : lists())
-        list->open();
+    for (data::Query& list : lists_)
+        list.open();
 }
 
 void ShiftTimesheetWindow::closeLists() {
-    for (data::Query* list : lists())
-        list->close();
+    for (data::Query& list : lists_)
+        list.close();
 }
 
-void ShiftTimesheetWindow::Button5Click() {
+void ShiftTimesheetWindow::refresh() {
     closeLists();
     openLists();
 }
@@ -246,11 +176,10 @@ void ShiftTimesheetWindow::Button5Click() {
 // Day cells: empty days silver, full days bold, longer days bold on pale green, weekends red, days
 // after the month's end invisible; the row total bold on light blue. The cell drawn as selected keeps
 // the selection's colours.
-void ShiftTimesheetWindow::DBGrid1DrawColumnCell(ui::DbGrid* grid, int row, int column,
-                                                 ui::CellStyle& style) const {
+void ShiftTimesheetWindow::paintCell(ui::DbGrid* grid, int row, int column, ui::CellStyle& style) const {
     if (column == kTotalColumn) {
         style.font.setBold(true);
-        style.background = timesheets::kTotalBlue;
+        style.background = kTotalBlue;
         return;
     }
     if (column < kFirstDayColumn || column >= kFirstDayColumn + 31) return;
@@ -263,42 +192,41 @@ void ShiftTimesheetWindow::DBGrid1DrawColumnCell(ui::DbGrid* grid, int row, int 
         return;
     }
     const bool weekend = kind == DayKind::Weekend;
-    if (weekend) style.text = timesheets::kWeekendRed;
+    if (weekend) style.text = kWeekendRed;
     const int hours = grid->datasetModel()->rawValue(row, column).toInt();
     if (hours == 0) {
-        if (!weekend) style.text = timesheets::kSilver;
+        if (!weekend) style.text = kSilver;
     } else if (hours == kFullDay) {
         style.font.setBold(true);
         if (!weekend) style.text = palette.color(QPalette::Text);
     } else if (hours > kFullDay) {
         style.font.setBold(true);
-        style.background = timesheets::kLongDayGreen;
+        style.background = kLongDayGreen;
     }
 }
 
 // The shift rows of the month are rebuilt from the journal; the progress bar advances by day. A
 // failure leaves the month as it was, and the lists are read again either way.
-void ShiftTimesheetWindow::Button1Click() {
-    const timesheets::Month month = choice_.month();
+void ShiftTimesheetWindow::rebuildMonth() {
+    const Month month = choice_.month();
     closeLists();
-    PB->show();
-    PB->setMaximum(month.days());
-    PB->setValue(1);
+    progressBar->show();
+    progressBar->setMaximum(month.days());
+    progressBar->setValue(1);
     try {
-        domain::rebuildMonth(module().connection, domain::shiftRows(), month,
-                             [this](int day) { PB->setValue(day); });
+        module_.timesheets.rebuildShiftRows(month, [this](int day) { progressBar->setValue(day); });
     } catch (...) {
-        PB->hide();
+        progressBar->hide();
         openLists();
         throw;
     }
     openLists();
-    PB->hide();
+    progressBar->hide();
 }
 
 data::Query& ShiftTimesheetWindow::openMonthSummary() {
-    data::Query& summary = forms_.shiftTimesheetLayout->H_Tabel;
-    const timesheets::Month month = choice_.month();
+    data::Query& summary = layout_.summary;
+    const Month month = choice_.month();
     summary.close();
     summary.setParam(QStringLiteral("mnth"), month.month);
     summary.setParam(QStringLiteral("yea"), month.year);
@@ -307,31 +235,30 @@ data::Query& ShiftTimesheetWindow::openMonthSummary() {
 }
 
 // The print preview of the month's summary over all rows of the month.
-void ShiftTimesheetWindow::Button6Click() {
+void ShiftTimesheetWindow::print() {
     data::Query& summary = openMonthSummary();
-    report::Report& layout = forms_.shiftTimesheetLayout->QuickRep1;
-    const QString month = choice_.monthName() + QLatin1Char(' ') + choice_.yearText();
-    layout.item(QStringLiteral("QRLabel33")).setText(month + QStringLiteral(" г."));
-    layout.setTitle(timesheets::shiftTimesheetTitle(month) + QStringLiteral(" г."));
-    layout.setFileName(timesheets::shiftTimesheetTitle(month));
-    layout.preview();
+    report::Report& report = layout_.report;
+    const QString month = monthCaption();
+    report.item(QStringLiteral("monthLabel")).setText(month + QStringLiteral(" г."));
+    report.setTitle(shiftTimesheetTitle(month) + QStringLiteral(" г."));
+    report.setFileName(shiftTimesheetTitle(month));
+    report.preview();
     summary.close();
 }
 
 // The month's summary into a new workbook: the month, the titles, then one row per worker with his
-// day hours and their total; the caption of Button2 counts the rows written.
-void ShiftTimesheetWindow::Button2Click() {
+// day hours and their total; the caption of the export button counts the rows written.
+void ShiftTimesheetWindow::exportMonth() {
     data::Query& summary = openMonthSummary();
     if (ExcelOpen(QString()) == -1) {
         summary.close();
         return;
     }
     ExcelSetVisible(false);
-    ExcelNameWorkbook(
-        timesheets::shiftTimesheetTitle(choice_.monthName() + QLatin1Char(' ') + choice_.yearText()));
+    ExcelNameWorkbook(shiftTimesheetTitle(monthCaption()));
     const QString suffix = QStringLiteral(" из %1)").arg(summary.recordCount());
-    Button2->setText(QStringLiteral("Excel (0") + suffix);
-    ExcelWriteCell(1, 1, 1, choice_.monthName() + QLatin1Char(' ') + choice_.yearText(), true, true, true);
+    exportButton->setText(QStringLiteral("Excel (0") + suffix);
+    ExcelWriteCell(1, 1, 1, monthCaption(), true, true, true);
     ExcelWriteCell(1, 1, 2, QStringLiteral("Фамилия И.О."), true, true, true);
     for (int d = 1; d <= 31; ++d)
         ExcelWriteCell(1, d + 1, 2, QString::number(d), false, true, true);
@@ -348,7 +275,7 @@ void ShiftTimesheetWindow::Button2Click() {
         }
         ExcelWriteCell(1, 33, row, QString::number(total), false, true, false);
         ++written;
-        Button2->setText(QStringLiteral("Excel (%1").arg(written) + suffix);
+        exportButton->setText(QStringLiteral("Excel (%1").arg(written) + suffix);
         // The caption is repainted; clicks wait until the export is done, so that nothing reopens the
         // summary under it.
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -356,3 +283,9 @@ void ShiftTimesheetWindow::Button2Click() {
     ExcelSetVisible(true);
     summary.close();
 }
+
+QString ShiftTimesheetWindow::monthCaption() const {
+    return choice_.monthName() + QLatin1Char(' ') + choice_.yearText();
+}
+
+} // namespace timesheets

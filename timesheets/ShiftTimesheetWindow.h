@@ -2,9 +2,11 @@
 // from the journal on demand, printed and exported.
 #pragma once
 
-#include "data/Dataset.h"
 #include "timesheets/MonthChoice.h"
+#include "timesheets/ShiftTimesheetLayout.h"
 #include "ui/DbGrid.h"
+
+#include "data/Dataset.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -12,73 +14,62 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
-#include <functional>
 
-class Forms;
+namespace domain {
 class DataModule;
+}
 
 namespace timesheets {
-
-// The statement of the shift list H_Tabel_1 (shift 1), H_Tabel_2 or H_Tabel_3, line by line.
-QStringList shiftTimesheetStatement(int shift);
 
 // The painting of empty days, full days (8 hours) and longer days, and of the row total.
 inline const QColor kLongDayGreen(192, 220, 192);
 inline const QColor kTotalBlue(225, 228, 255);
 
-} // namespace timesheets
-
 class ShiftTimesheetWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ShiftTimesheetWindow(Forms& forms, QWidget* parent = nullptr);
+    explicit ShiftTimesheetWindow(domain::DataModule& module, QWidget* parent = nullptr);
 
-    // The whole opening from the journal: chooses the day's month and year, loads the three lists,
-    // shows the window through show (modally) and closes the lists once it has closed.
-    int openFrom(const QDate& day, const std::function<int(QDialog*)>& show);
+    // Opens the timesheet on the day's month and year (the journal date) with the three lists read,
+    // shows it modally and closes the lists once it has closed.
+    int openOn(const QDate& day);
 
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;
-    QWidget* TabSheet2;
-    QWidget* TabSheet3;
-    ui::DbGrid* DBGrid1;
-    ui::DbGrid* DBGrid2;
-    ui::DbGrid* DBGrid3;
-    QPushButton* Button1; // "Перестроить"
-    QProgressBar* PB;
-    QPushButton* Button2; // "Excel"
-    QPushButton* Button6; // "Печать"
-    QComboBox* ComboBox1; // month
-    QComboBox* ComboBox2; // year
-    QPushButton* Button5; // "Обновить"
-    QPushButton* Button4; // "Выход"
+    // The list of a shift (1 to 3) and the print layout of the month.
+    data::Query& shiftList(int shift) { return lists_.at(shift - 1); }
+    ShiftTimesheetLayout& layout() { return layout_; }
 
     // The chosen month.
-    timesheets::Month month() const { return choice_.month(); }
+    Month month() const { return choice_.month(); }
     // How the day column of the chosen month looks (day 1 to 31).
-    timesheets::DayKind dayColumn(int day) const { return dayKinds_.at(day - 1); }
+    DayKind dayColumn(int day) const { return dayKinds_.at(day - 1); }
     // The grid's column header, whose titles carry the day colours.
-    timesheets::ColouredTitles* titles(ui::DbGrid* grid) const;
+    ColouredTitles* titles(ui::DbGrid* grid) const;
+
+    QTabWidget* tabs;
+    std::array<QWidget*, 3> shiftTabs;
+    std::array<ui::DbGrid*, 3> shiftGrids;
+    QPushButton* rebuildButton; // "Перестроить"
+    QProgressBar* progressBar;
+    QPushButton* exportButton; // "Excel"
+    QPushButton* printButton;  // "Печать"
+    QComboBox* monthBox;
+    QComboBox* yearBox;
+    QPushButton* refreshButton; // "Обновить"
+    QPushButton* exitButton;
 
 public Q_SLOTS:
-    void ComboBox1Change();
-    void Button1Click();
-    void Button5Click();
-    void Button6Click();
-    void Button2Click();
-    void FormActivate();
-
-public:
-    // The cell painting shared by the three grids.
-    void DBGrid1DrawColumnCell(ui::DbGrid* grid, int row, int column, ui::CellStyle& style) const;
+    void showMonth();
+    void rebuildMonth();
+    void refresh();
+    void print();
+    void exportMonth();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    DataModule& module() const;
-    std::array<data::Query*, 3> lists() const;
-    std::array<ui::DbGrid*, 3> grids() const;
+    // The cell painting shared by the three grids.
+    void paintCell(ui::DbGrid* grid, int row, int column, ui::CellStyle& style) const;
     void buildClientArea();
     void fitToGrids();
     void openLists();
@@ -86,8 +77,13 @@ private:
     void colourDayColumns();
     // Opens the print layout's month summary for the chosen month.
     data::Query& openMonthSummary();
+    QString monthCaption() const;
 
-    Forms& forms_;
-    timesheets::MonthChoice choice_;
-    std::array<timesheets::DayKind, 31> dayKinds_{};
+    domain::DataModule& module_;
+    std::array<data::Query, 3> lists_;
+    ShiftTimesheetLayout layout_;
+    MonthChoice choice_;
+    std::array<DayKind, 31> dayKinds_{};
 };
+
+} // namespace timesheets

@@ -2,7 +2,7 @@
 // declared in a few lines that read like a layout table:
 //
 //   Layout layout;                                          // A4 portrait, 10 mm margins, Arial 10
-//   layout.reportHeader().background(grey(244)).row({label("").named("QRLabel1").bold()});
+//   layout.reportHeader().background(grey(244)).row({label("").named("title").bold()});
 //   layout.group("fio").header().row({field("fio").bold(), label("Сумма").bold().at(163)});
 //   layout.detail().font(9).row({field("vid").center().at(44).width(39),
 //                                field("summa").mask("#0.000").center().at(138).width(24)});

@@ -4,18 +4,13 @@
 
 namespace testing {
 
-void openAsDirectory(ListWindow& window) {
-    window.Tag = 0;
-    window.dataset().open();
-    window.Button2->setDefault(false);
-    window.Button2->setText(QStringLiteral("Изменить"));
-    window.Button1->setVisible(true);
-    window.Button3->setVisible(true);
+void openAsDirectory(directories::ListWindow& window) {
+    window.prepareDirectory();
 }
 
-QStringList gridColumn(ListWindow& window, int column) {
+QStringList gridColumn(directories::ListWindow& window, int column) {
     QStringList out;
-    auto* model = window.DBGrid1->model();
+    auto* model = window.grid->model();
     for (int row = 0; row < model->rowCount(); ++row)
         out << model->index(row, column).data().toString();
     return out;

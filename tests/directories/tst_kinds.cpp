@@ -1,9 +1,7 @@
 // The operation kinds list and editor against the real server: the case-free duplicate check,
 // picking, and the directory opening after a pick.
-#include "directories/OperationKindEditor.h"
 #include "directories/OperationKindList.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -22,19 +20,19 @@ const QString kDuplicate = QStringLiteral("Такая операция уже з
 class KindsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    OperationKindList* list = nullptr;
-    OperationKindEditor* editor = nullptr;
+    directories::OperationKindList* list = nullptr;
+    directories::OperationKindEditor* editor = nullptr;
 
-    data::Query& kinds() { return program->module->Vid_oper; }
+    data::Query& kinds() { return list->list(); }
     QStringList stored() {
         return program->db.values("select vid from accounts_dep.vid_oper where id < 7777 order by id");
     }
 
     std::function<int(QDialog*)> save(const QString& name) {
         return [=, this](QDialog*) {
-            editor->Edit1->clear();
-            testing::typeText(editor->Edit1, name);
-            editor->Button1->click();
+            editor->nameBox->clear();
+            testing::typeText(editor->nameBox, name);
+            editor->saveButton->click();
             return editor->result();
         };
     }
@@ -44,17 +42,16 @@ private Q_SLOTS:
         program = std::make_unique<TestProgram>();
         program->db.exec(
             "insert into accounts_dep.vid_oper (vid) values ('Покраска'), ('Сборка'), ('O''Brien')");
-        list = program->forms->operationKindList;
-        editor = program->forms->operationKindEditor;
+        list = &program->windows->operationKinds;
+        editor = &list->editor();
     }
     void cleanup() { program.reset(); }
 
     void listShowsKindsByName() {
-        QVERIFY(list->Edit1->isHidden());
+        QVERIFY(list->searchBox->isHidden());
         testing::openAsDirectory(*list);
         QCOMPARE(kinds().text(), QStringLiteral("select * from accounts_dep.VID_OPER order by vid"));
-        QCOMPARE(list->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(),
-                 QStringLiteral("Операции"));
+        QCOMPARE(list->grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Операции"));
         QCOMPARE(testing::gridColumn(*list),
                  QStringList({"O'Brien", "Покраска", "Сборка", "ср. сдельная", "хоз. работы"}));
     }
@@ -82,7 +79,7 @@ private Q_SLOTS:
             stayed = editor->isVisible();
             return result;
         });
-        list->Button1Click();
+        list->addRow();
         QCOMPARE(stayed, refused);
         QCOMPARE(messages.texts(), refused ? QStringList({kDuplicate}) : QStringList());
         const QStringList before{"Покраска", "Сборка", "O'Brien"};
@@ -95,7 +92,7 @@ private Q_SLOTS:
         ModalScripts modals;
         testing::openAsDirectory(*list);
         modals.push(save("   "));
-        list->Button1Click();
+        list->addRow();
         QCOMPARE(messages.texts(), QStringList({"Все поля должны быть заполнены!"}));
         QCOMPARE(stored().size(), 3);
     }
@@ -116,11 +113,11 @@ private Q_SLOTS:
         modals.push([&](QDialog* d) {
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Изменение данных вида операции"));
-                QCOMPARE(editor->Edit1->text(), QStringLiteral("Покраска"));
+                QCOMPARE(editor->nameBox->text(), QStringLiteral("Покраска"));
             }();
             return save(name)(d);
         });
-        list->DBGrid1DblClick();
+        list->useRow();
         QCOMPARE(messages.texts(), refused ? QStringList({kDuplicate}) : QStringList());
         QCOMPARE(stored(), QStringList({refused ? "Покраска" : name, "Сборка", "O'Brien"}));
     }
@@ -130,9 +127,9 @@ private Q_SLOTS:
         messages.answers = {false, true};
         testing::openAsDirectory(*list);
         QVERIFY(kinds().locate("vid", "Сборка"));
-        list->Button3Click();
+        list->deleteRow();
         QCOMPARE(stored().size(), 3);
-        list->Button3Click();
+        list->deleteRow();
         QCOMPARE(messages.texts(), QStringList({"Удалить вид операции?", "Удалить вид операции?"}));
         QCOMPARE(stored(), QStringList({"Покраска", "O'Brien"}));
         QCOMPARE(kinds().recordCount(), 4);
@@ -141,56 +138,47 @@ private Q_SLOTS:
     // A pick that matches nothing hands an empty name and id 0; the next directory opening shows
     // every kind with the search box hidden.
     void directoryAfterAPickShowsAllKinds() {
-        ListWindow::Choice received{"unset", -1};
-        list->setHandBack(1, [&](const ListWindow::Choice& c) { received = c; });
         ModalScripts modals;
         for (const QString& typed : {QStringLiteral("сб"), QStringLiteral("Я")})
             modals.push([&, typed](QDialog*) {
-                testing::typeText(list->Edit1, typed);
-                list->Button2Click();
+                testing::typeText(list->searchBox, typed);
+                list->changeOrChooseRow();
                 return list->result();
             });
-        list->preparePicker(1);
-        ui::showModal(list);
-        list->endPicker();
-        QCOMPARE(received.name, QStringLiteral("Сборка"));
-        QCOMPARE(QString::number(received.id),
+        const auto first = list->pick();
+        QVERIFY(first);
+        QCOMPARE(first->name, QStringLiteral("Сборка"));
+        QCOMPARE(QString::number(first->id),
                  program->db.value("select id from accounts_dep.vid_oper where vid = 'Сборка'"));
-        kinds().close();
+        QVERIFY(!kinds().active());
 
-        list->preparePicker(1);
-        ui::showModal(list);
-        list->endPicker();
-        QCOMPARE(received.name, QString());
-        QCOMPARE(received.id, 0);
+        QCOMPARE(list->pick(), std::optional(directories::ListWindow::Choice{QString(), 0}));
         QVERIFY(kinds().filtered());
-        kinds().close();
 
         // The main menu's opening switches the filter off first.
-        kinds().setFiltered(false);
         testing::openAsDirectory(*list);
         QCOMPARE(kinds().recordCount(), 5);
         bool enterAdds = false;
         modals.push([&](QDialog*) {
-            enterAdds = list->Button1->isDefault() && !list->Button2->isDefault();
+            enterAdds = list->addButton->isDefault() && !list->changeButton->isDefault();
             return int(QDialog::Rejected);
         });
         ui::showModal(list);
         QVERIFY(enterAdds);
-        QVERIFY(list->Edit1->isHidden());
+        QVERIFY(list->searchBox->isHidden());
     }
 
     void changeAndDeleteOnAnEmptyListDoNothing() {
         MessageRecorder messages;
         ModalScripts modals;
         testing::openAsDirectory(*list);
-        list->Edit1->setText("Я");
-        list->Button2Click();
-        list->Button3Click();
+        list->searchBox->setText("Я");
+        list->changeOrChooseRow();
+        list->deleteRow();
         QVERIFY(modals.shown.isEmpty());
         QCOMPARE(messages.count(), 0);
         QCOMPARE(stored().size(), 3);
-        list->Edit1->clear();
+        list->searchBox->clear();
     }
 };
 

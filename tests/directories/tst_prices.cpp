@@ -1,14 +1,8 @@
 // The operation price list, its editor and the norms window against the real server: the list with
 // its lowest prices and norm counts, search, new and changed price rows, norms, deletes, the empty
 // list and the spreadsheet export.
-#include "directories/OperationKindList.h"
-#include "directories/PriceEditor.h"
-#include "directories/PriceList.h"
-#include "directories/PriceNormsWindow.h"
-#include "directories/ProductList.h"
 #include "reports/workbook/Excel.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
@@ -53,17 +47,17 @@ const int kShown[] = {0, 1, 2, 3, 7};
 class PricesTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    PriceList* list = nullptr;
-    PriceEditor* editor = nullptr;
-    PriceNormsWindow* norms = nullptr;
+    directories::PriceList* list = nullptr;
+    directories::PriceEditor* editor = nullptr;
+    directories::PriceNormsWindow* norms = nullptr;
 
-    data::Query& oper() { return program->module->Oper; }
+    data::Query& oper() { return list->list(); }
     QString value(const QString& sql) { return program->db.value(sql); }
 
     // The rows the list shows, each as its visible cells joined with "|".
     QStringList shownRows() {
         QStringList rows;
-        auto* model = list->DBGrid1->model();
+        auto* model = list->grid->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
             for (int column : kShown)
@@ -80,11 +74,11 @@ class PricesTest : public QObject {
     }
 
     // A script for a picker list: the row whose field holds the text is chosen.
-    static std::function<int(QDialog*)> choose(ListWindow* picker, const QString& field,
+    static std::function<int(QDialog*)> choose(directories::ListWindow* picker, const QString& field,
                                                const QString& text) {
         return [=](QDialog*) {
-            if (!picker->dataset().locate(field, text)) qWarning("no row %s", qPrintable(text));
-            picker->Button2Click();
+            if (!picker->list().locate(field, text)) qWarning("no row %s", qPrintable(text));
+            picker->changeOrChooseRow();
             return picker->result();
         };
     }
@@ -93,18 +87,27 @@ private Q_SLOTS:
     void init() {
         program = std::make_unique<TestProgram>();
         program->db.exec(kPrices);
-        list = program->forms->priceList;
-        editor = program->forms->priceEditor;
-        norms = program->forms->priceNorms;
+        list = &program->windows->prices;
+        editor = &list->editor();
+        norms = &list->normsWindow();
     }
     void cleanup() { program.reset(); }
 
     void listShowsLowestPriceAndNormCount() {
         testing::openAsDirectory(*list);
-        QCOMPARE(oper().text(), PriceList::listStatement().join(QLatin1Char('\n')));
+        QCOMPARE(
+            oper().text(),
+            QStringLiteral(
+                "select izdel.MARKA, vid_oper.VID, oper.NAIMEN, (SELECT (CASE naimen WHEN 0 THEN "
+                "'Готовая продукция' ELSE 'Заготовки' END)) as nmn,\n"
+                "count(o_id) norma, min(price)::numeric cena,\n"
+                "oper.id, oper.i_id, oper.VID as oper_vid from accounts_dep.norm,accounts_dep.OPER,"
+                "accounts_dep.IZDEL,accounts_dep.VID_OPER where OPER.i_id=IZDEL.id and norm.o_id=oper.id\n"
+                "and oper.vid=vid_oper.id group by izdel.MARKA, vid_oper.VID, oper.NAIMEN, oper.id, "
+                "oper.i_id, oper.VID order by izdel.marka, vid_oper.vid, oper.naimen"));
         QStringList titles;
         for (int column : kShown)
-            titles << list->DBGrid1->model()->headerData(column, Qt::Horizontal).toString();
+            titles << list->grid->model()->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(titles, QStringList({"Марка", "Опреция", "Цена (min)", "Вид", "Нормы (шт.)"}));
         // The row without norms is not listed.
         QCOMPARE(shownRows(), QStringList({"Стол СТ-2|Сборка|7|Готовая продукция|1",
@@ -125,8 +128,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, rows);
         testing::openAsDirectory(*list);
-        list->Edit1->clear();
-        testing::typeText(list->Edit1, typed);
+        list->searchBox->clear();
+        testing::typeText(list->searchBox, typed);
         QCOMPARE(oper().recordCount(), rows);
         QCOMPARE(oper().filtered(), !typed.trimmed().isEmpty());
     }
@@ -136,16 +139,16 @@ private Q_SLOTS:
         MessageRecorder messages;
         ModalScripts scripts;
         scripts.push([this](QDialog*) {
-            editor->Button3Click();
-            editor->Button4Click();
-            editor->ComboBox1->setCurrentIndex(1);
-            editor->Button1Click();
+            editor->productButton->click();
+            editor->kindButton->click();
+            editor->outputBox->setCurrentIndex(1);
+            editor->saveButton->click();
             return editor->result();
         });
-        scripts.push(choose(program->forms->productList, "marka", "Полка П-3"));
-        scripts.push(choose(program->forms->operationKindList, "vid", "Сборка"));
+        scripts.push(choose(&program->windows->products, "marka", "Полка П-3"));
+        scripts.push(choose(&program->windows->operationKinds, "vid", "Сборка"));
         testing::openAsDirectory(*list);
-        list->Button1Click();
+        list->addRow();
         QCOMPARE(messages.count(), 0);
         QCOMPARE(editor->windowTitle(), QStringLiteral("Заведение новой цены за операцию"));
         QCOMPARE(value("select vid || ' ' || naimen || ' ' || cena_new from accounts_dep.oper where i_id = 3 "
@@ -157,8 +160,8 @@ private Q_SLOTS:
             QStringLiteral("1 0"));
         QVERIFY(shownRows().contains("Полка П-3|Сборка|0|Заготовки|1"));
         // The pickers closed their lists.
-        QVERIFY(!program->module->Izdel.active());
-        QVERIFY(!program->module->Vid_oper.active());
+        QVERIFY(!program->windows->products.list().active());
+        QVERIFY(!program->windows->operationKinds.list().active());
     }
 
     void editorChecks_data() {
@@ -182,22 +185,23 @@ private Q_SLOTS:
         QFETCH(QString, message);
         MessageRecorder messages;
         ModalScripts scripts;
+        // The product and the kind are picked (no product: none is picked into the new row).
         scripts.push([&](QDialog*) {
-            editor->Edit1->setText(product == 0 ? QString() : QStringLiteral("Изделие"));
-            editor->productId = product;
-            editor->Edit2->setText(QStringLiteral("Вид"));
-            editor->kindId = kind;
-            editor->ComboBox1->setCurrentIndex(naimen);
-            editor->Button1Click();
+            if (product != 0) editor->productButton->click();
+            editor->kindButton->click();
+            editor->outputBox->setCurrentIndex(naimen);
+            editor->saveButton->click();
             return editor->result();
         });
+        if (product != 0) scripts.push(choose(&program->windows->products, "id", QString::number(product)));
+        scripts.push(choose(&program->windows->operationKinds, "id", QString::number(kind)));
         const QString before = value("select count(*) from accounts_dep.oper");
         if (changedRow == 0) {
             testing::openAsDirectory(*list);
-            list->Button1Click();
+            list->addRow();
         } else {
             onPriceRow(changedRow);
-            list->Button2Click();
+            list->changeOrChooseRow();
             QCOMPARE(editor->windowTitle(), QStringLiteral("Изменение данных о цене за операцию"));
         }
         QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -221,12 +225,12 @@ private Q_SLOTS:
         ModalScripts scripts;
         int shownIndex = -1;
         scripts.push([&](QDialog*) {
-            shownIndex = editor->ComboBox1->currentIndex();
-            editor->Button1Click();
+            shownIndex = editor->outputBox->currentIndex();
+            editor->saveButton->click();
             return editor->result();
         });
         onPriceRow(102);
-        list->Button2Click();
+        list->changeOrChooseRow();
         QCOMPARE(shownIndex, 1);
         QCOMPARE(value("select naimen from accounts_dep.oper where id = 102"), QStringLiteral("1"));
     }
@@ -237,7 +241,7 @@ private Q_SLOTS:
         ModalScripts scripts;
         QStringList before;
         scripts.push([&](QDialog*) {
-            auto* model = norms->DBGrid1->model();
+            auto* model = norms->grid->model();
             for (int row = 0; row < model->rowCount(); ++row)
                 before << QStringLiteral("%1 %2 %3")
                               .arg(model->index(row, 0).data().toString(),
@@ -248,12 +252,12 @@ private Q_SLOTS:
             model->setData(model->index(row, 0), "30", Qt::EditRole);
             model->setData(model->index(row, 1), "9,5", Qt::EditRole);
             model->setData(model->index(row, 2), "7", Qt::EditRole);
-            norms->Button1Click();
+            norms->save();
             return norms->result();
         });
         onPriceRow(100);
-        list->CheckBox1->setChecked(true);
-        list->DBGrid1DblClick();
+        list->normsBox->setChecked(true);
+        list->useRow();
         QCOMPARE(scripts.shown, QList<QDialog*>{norms});
         QCOMPARE(before, QStringList({"10 12.50 0", "20 11.75 5"}));
         QCOMPARE(value("select string_agg(norma || ' ' || price || ' ' || prize, ', ' order by norma) from "
@@ -269,7 +273,7 @@ private Q_SLOTS:
     void changedNormCellsAreStored() {
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            auto* model = norms->DBGrid1->model();
+            auto* model = norms->grid->model();
             model->setData(model->index(1, 1), "11", Qt::EditRole);
             model->setData(model->index(0, 2), "", Qt::EditRole);
             return norms->result();
@@ -290,15 +294,15 @@ private Q_SLOTS:
         bool newRowAfterStored = true;
         QString marker;
         scripts.push([&](QDialog*) {
-            auto* model = norms->DBGrid1->model();
+            auto* model = norms->grid->model();
             norms->appendRow();
             marker = model->headerData(2, Qt::Vertical).toString();
-            norms->DBGrid1->setCurrentIndex(model->index(0, 0));
+            norms->grid->setCurrentIndex(model->index(0, 0));
             QCoreApplication::processEvents();
             rowsAfterEmpty = model->rowCount();
-            QTest::keyClick(norms->DBGrid1, Qt::Key_Insert);
+            QTest::keyClick(norms->grid, Qt::Key_Insert);
             model->setData(model->index(2, 0), "15", Qt::EditRole);
-            norms->DBGrid1->setCurrentIndex(model->index(0, 0));
+            norms->grid->setCurrentIndex(model->index(0, 0));
             QCoreApplication::processEvents();
             rowsAfterStored = model->rowCount();
             newRowAfterStored = norms->hasNewRow();
@@ -309,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(rowsAfterEmpty, 2);
         QCOMPARE(rowsAfterStored, 3);
         QVERIFY(!newRowAfterStored);
-        QCOMPARE(norms->norm.recordCount(), 3);
+        QCOMPARE(norms->norms().recordCount(), 3);
         QCOMPARE(value("select count(*) from accounts_dep.norm where o_id = 100 and norma = 15"),
                  QStringLiteral("1"));
     }
@@ -328,7 +332,7 @@ private Q_SLOTS:
         MessageRecorder messages;
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            norms->Button2Click();
+            norms->deleteNorm();
             return norms->result();
         });
         norms->openFor(priceRow);
@@ -336,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(
             value(QStringLiteral("select count(*) from accounts_dep.norm where o_id = %1").arg(priceRow)),
             QString::number(left));
-        QCOMPARE(norms->norm.recordCount(), left);
+        QCOMPARE(norms->norms().recordCount(), left);
         // Other price rows keep their norms.
         QCOMPARE(value("select count(*) from accounts_dep.norm"), QString::number(all));
     }
@@ -351,7 +355,7 @@ private Q_SLOTS:
         MessageRecorder messages;
         messages.answers = {yes};
         onPriceRow(100);
-        list->Button3Click();
+        list->deleteRow();
         QCOMPARE(messages.texts(), QStringList{"Удалить операцию?"});
         QCOMPARE(messages.last().caption, QStringLiteral("Удаление"));
         QCOMPARE(value("select count(*) from accounts_dep.oper where id = 100"), yes ? "0" : "1");
@@ -364,24 +368,24 @@ private Q_SLOTS:
         MessageRecorder messages;
         ModalScripts scripts;
         testing::openAsDirectory(*list);
-        testing::typeText(list->Edit1, "нет такого");
+        testing::typeText(list->searchBox, "нет такого");
         QVERIFY(oper().isEmpty());
-        list->Button2Click();
-        list->Button3Click();
-        list->CheckBox1->setChecked(true);
-        list->DBGrid1DblClick();
-        bool handedBack = false;
-        list->setHandBack(7, [&](const ListWindow::Choice&) { handedBack = true; });
-        list->preparePicker(7);
-        testing::typeText(list->Edit1, "нет такого");
-        list->setResult(QDialog::Rejected);
-        list->Button2Click();
-        list->DBGrid1DblClick();
-        list->endPicker();
+        list->changeOrChooseRow();
+        list->deleteRow();
+        list->normsBox->setChecked(true);
+        list->useRow();
         QVERIFY(scripts.shown.isEmpty());
+        bool stayed = false;
+        scripts.push([&](QDialog*) {
+            testing::typeText(list->searchBox, "нет такого");
+            list->changeOrChooseRow();
+            list->useRow();
+            stayed = list->isVisible();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(!list->pickPriceRow(0));
+        QVERIFY(stayed);
         QCOMPARE(messages.count(), 0);
-        QVERIFY(!handedBack);
-        QCOMPARE(list->result(), int(QDialog::Rejected));
         QCOMPARE(value("select count(*) from accounts_dep.oper"), QStringLiteral("4"));
     }
 
@@ -392,8 +396,8 @@ private Q_SLOTS:
         const QStringList& opened = excel.opened;
         MessageRecorder messages;
         testing::openAsDirectory(*list);
-        testing::typeText(list->Edit1, "стол");
-        list->Button5Click();
+        testing::typeText(list->searchBox, "стол");
+        list->exportPrices();
         QCOMPARE(messages.count(), 0);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(QFileInfo(opened.first()).fileName(),
@@ -404,7 +408,6 @@ private Q_SLOTS:
             R"(["Стол СТ-2","Сборка",7,"Готовая продукция"],["Шкаф ШМ-1","КРАСКА порошковая",0,"Заготовки"],)"
             R"(["Шкаф ШМ-1","Сварка",11.5,"Готовая продукция"]])");
         QCOMPARE(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)), expected);
-        QVERIFY(!list->XLS_Rep.active());
     }
 };
 

@@ -1,9 +1,7 @@
 // The products list and editor against the real server: the delete paths, the duplicate check,
 // validation, the rate's decimal delimiter and picking.
-#include "directories/ProductEditor.h"
 #include "directories/ProductList.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -37,19 +35,19 @@ const QString kPlain = QStringLiteral("Удалить изделие? ");
 class ProductsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    ProductList* list = nullptr;
-    ProductEditor* editor = nullptr;
+    directories::ProductList* list = nullptr;
+    directories::ProductEditor* editor = nullptr;
 
-    data::Query& izdel() { return program->module->Izdel; }
+    data::Query& izdel() { return list->list(); }
     QString count(const QString& from) { return program->db.value("select count(*) from " + from); }
 
     // An editor script: marka and rate typed over what is there, the group chosen unless empty.
     std::function<int(QDialog*)> save(const QString& marka, const QString& rate, const QString& group) {
         return [=, this](QDialog*) {
-            editor->Edit1->setText(marka);
-            editor->Edit2->setText(rate);
-            if (!group.isEmpty()) editor->cb_item->setCurrentIndex(editor->cb_item->findText(group));
-            editor->Button1->click();
+            editor->markBox->setText(marka);
+            editor->rateBox->setText(rate);
+            if (!group.isEmpty()) editor->groupBox->setCurrentIndex(editor->groupBox->findText(group));
+            editor->saveButton->click();
             return editor->result();
         };
     }
@@ -64,26 +62,26 @@ private Q_SLOTS:
     void init() {
         program = std::make_unique<TestProgram>();
         program->db.exec(kProducts);
-        program->module->DecimalDelim = ".";
-        list = program->forms->productList;
-        editor = program->forms->productEditor;
+        program->module->decimalDelimiter = ".";
+        list = &program->windows->products;
+        editor = &list->editor();
     }
     void cleanup() { program.reset(); }
 
     void listAndSearch() {
         testing::openAsDirectory(*list);
         QCOMPARE(izdel().text(), QStringLiteral("select *  from accounts_dep.IZDEL order by marka"));
-        auto* model = list->DBGrid1->model();
+        auto* model = list->grid->model();
         QStringList titles;
         for (int c = 0; c < model->columnCount(); ++c)
             titles << model->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, QStringList({"Марка изделия", "Номенклатурная группа", "Коробки"}));
         QCOMPARE(testing::gridColumn(*list, 1), QStringList({"Столы", "Шкафы", "Столы", ""}));
-        testing::typeText(list->Edit1, "аб");
+        testing::typeText(list->searchBox, "аб");
         QCOMPARE(testing::gridColumn(*list), QStringList({"АБ-1", "АБ-2"}));
-        testing::typeText(list->Edit1, "-2");
+        testing::typeText(list->searchBox, "-2");
         QCOMPARE(testing::gridColumn(*list), QStringList({"АБ-2"}));
-        list->Edit1->clear();
+        list->searchBox->clear();
         QCOMPARE(izdel().recordCount(), 4);
     }
 
@@ -97,7 +95,7 @@ private Q_SLOTS:
     void cutOffIsInTheYear2000() {
         QFETCH(QDate, today);
         QFETCH(QDate, cutOff);
-        QCOMPARE(ProductList::cutOff(today), cutOff);
+        QCOMPARE(domain::DirectoryStore::recentEntriesSince(today), cutOff);
     }
 
     void deletePaths_data() {
@@ -141,7 +139,7 @@ private Q_SLOTS:
         MessageRecorder messages;
         messages.answers = answers;
         onProduct("АБ-1");
-        list->Button3Click();
+        list->deleteRow();
         QCOMPARE(messages.texts(), questions);
         for (const ui::Message& m : messages.shown)
             QCOMPARE(m.caption, QStringLiteral("Удаление"));
@@ -166,7 +164,7 @@ private Q_SLOTS:
             "function public.keep();");
         MessageRecorder messages;
         onProduct("АБ-1");
-        QVERIFY(!ui::runReported([&] { list->Button3Click(); }));
+        QVERIFY(!ui::runReported([&] { list->deleteRow(); }));
         QCOMPARE(messages.count(), 2);
         QVERIFY2(messages.last().detail.contains("изделие используется"), qPrintable(messages.last().detail));
         QCOMPARE(count("accounts_dep.smena where i_id = 1"), QStringLiteral("1"));
@@ -207,7 +205,7 @@ private Q_SLOTS:
             return result;
         });
         testing::openAsDirectory(*list);
-        list->Button1Click();
+        list->addRow();
         QVERIFY(stayed);
         QCOMPARE(messages.texts(), QStringList({kIncomplete}));
         QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
@@ -216,11 +214,11 @@ private Q_SLOTS:
 
     // Typed rate keys: digits pass, "," and "." both give ".", anything else is dropped.
     void rateKeyFilter() {
-        editor->Edit2->clear();
-        testing::typeText(editor->Edit2, "1,5a.-");
-        QCOMPARE(editor->Edit2->text(), QStringLiteral("1.5."));
-        QTest::keyClick(editor->Edit2, Qt::Key_Backspace);
-        QCOMPARE(editor->Edit2->text(), QStringLiteral("1.5"));
+        editor->rateBox->clear();
+        testing::typeText(editor->rateBox, "1,5a.-");
+        QCOMPARE(editor->rateBox->text(), QStringLiteral("1.5."));
+        QTest::keyClick(editor->rateBox, Qt::Key_Backspace);
+        QCOMPARE(editor->rateBox->text(), QStringLiteral("1.5"));
     }
 
     void duplicateMarka_data() {
@@ -251,10 +249,10 @@ private Q_SLOTS:
         modals.push(save(marka, "3", "Столы"));
         if (product.isEmpty()) {
             testing::openAsDirectory(*list);
-            list->Button1Click();
+            list->addRow();
         } else {
             onProduct(product);
-            list->Button2Click();
+            list->changeOrChooseRow();
         }
         QCOMPARE(messages.texts(), refused ? QStringList({kDuplicate}) : QStringList());
         const QString stored =
@@ -271,36 +269,35 @@ private Q_SLOTS:
         MessageRecorder messages;
         ModalScripts modals;
         testing::openAsDirectory(*list);
+        testing::SentStatements sent(program->module->connection);
         izdel().setRecNo(3);
         modals.push([&](QDialog* d) {
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Заведение нового изделия (7)"));
-                QCOMPARE(editor->cb_item->count(), 2); // level-2 groups only, by name
-                QCOMPARE(editor->cb_item->itemText(0), QStringLiteral("Столы"));
+                QCOMPARE(editor->groupBox->count(), 2); // level-2 groups only, by name
+                QCOMPARE(editor->groupBox->itemText(0), QStringLiteral("Столы"));
             }();
             return save(" Н-5 ", "1.25", "Шкафы")(d);
         });
-        list->Button1Click();
-        QCOMPARE(program->module->SQL_exec.text(),
-                 QStringLiteral(
-                     "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
-                     "id_class_item)VALUES('Н-5', '', 6, 1.25,11)"));
+        list->addRow();
+        QVERIFY(sent.contains(QStringLiteral(
+            "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
+            "id_class_item)VALUES('Н-5', '', 6, 1.25,11)")));
         QCOMPARE(
             program->db.value("select s_caption || '|' || s_description || '|' || id_msm_bs || '|' || massa "
                               "|| '|' || id_class_item from cmn_gds_and_srv.gds_and_srv where id > 100"),
             QStringLiteral("Н-5||6|1.250000|11"));
         QCOMPARE(izdel().recordCount(), 5);
         QCOMPARE(izdel().recNo(), 3);
-        QVERIFY(!editor->item.active());
 
         modals.push([&](QDialog*) {
             [&] {
-                QVERIFY(editor->Edit1->text().isEmpty() && editor->Edit2->text().isEmpty());
-                QCOMPARE(editor->cb_item->currentText(), QStringLiteral("Шкафы"));
+                QVERIFY(editor->markBox->text().isEmpty() && editor->rateBox->text().isEmpty());
+                QCOMPARE(editor->groupBox->currentText(), QStringLiteral("Шкафы"));
             }();
             return int(QDialog::Rejected);
         });
-        list->Button1Click();
+        list->addRow();
         QCOMPARE(messages.count(), 0);
     }
 
@@ -310,20 +307,21 @@ private Q_SLOTS:
         MessageRecorder messages;
         ModalScripts modals;
         onProduct("АБ-1");
+        testing::SentStatements sent(program->module->connection);
         modals.push([&](QDialog*) {
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Изменение данных изделия (7)"));
-                QCOMPARE(editor->Edit1->text(), QStringLiteral("АБ-1"));
-                QCOMPARE(editor->Edit2->text(), QStringLiteral("1.5"));
-                QCOMPARE(editor->cb_item->currentText(), QStringLiteral("Шкафы"));
+                QCOMPARE(editor->markBox->text(), QStringLiteral("АБ-1"));
+                QCOMPARE(editor->rateBox->text(), QStringLiteral("1.5"));
+                QCOMPARE(editor->groupBox->currentText(), QStringLiteral("Шкафы"));
             }();
-            editor->Button1->click();
+            editor->saveButton->click();
             return editor->result();
         });
-        list->Button2Click();
-        QCOMPARE(program->module->SQL_exec.text(),
-                 QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='АБ-1', s_description='', "
-                                "id_msm_bs=6, massa=1.5, id_class_item=11 where id=1"));
+        list->changeOrChooseRow();
+        QVERIFY(sent.contains(
+            QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='АБ-1', "
+                           "s_description='', id_msm_bs=6, massa=1.5, id_class_item=11 where id=1")));
         QCOMPARE(program->db.value("select massa from cmn_gds_and_srv.gds_and_srv where id = 1"),
                  QStringLiteral("1.500000"));
         QCOMPARE(izdel().fieldByName("marka").asString(), QStringLiteral("АБ-1"));
@@ -332,13 +330,13 @@ private Q_SLOTS:
         QVERIFY(izdel().locate("marka", "ВГ-3  "));
         modals.push([&](QDialog* d) {
             [&] {
-                QCOMPARE(editor->Edit1->text(), QStringLiteral("ВГ-3"));
-                QCOMPARE(editor->cb_item->currentIndex(), -1);
+                QCOMPARE(editor->markBox->text(), QStringLiteral("ВГ-3"));
+                QCOMPARE(editor->groupBox->currentIndex(), -1);
             }();
-            editor->Button1->click();
+            editor->saveButton->click();
             return d->result();
         });
-        list->Button2Click();
+        list->changeOrChooseRow();
         QCOMPARE(messages.texts(), QStringList({kIncomplete}));
     }
 
@@ -355,30 +353,25 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, name);
         QFETCH(int, id);
-        ListWindow::Choice received{"unset", -1};
-        list->setHandBack(1, [&](const ListWindow::Choice& c) { received = c; });
         ModalScripts modals;
         modals.push([&](QDialog*) {
-            testing::typeText(list->Edit1, typed);
-            list->Button2->click();
+            testing::typeText(list->searchBox, typed);
+            list->changeButton->click();
             return list->result();
         });
-        list->preparePicker(1);
-        ui::showModal(list);
-        list->endPicker();
-        QCOMPARE(received.name, name);
-        QCOMPARE(received.id, id);
-        QVERIFY(list->Edit1->isHidden());
-        QVERIFY(!list->Button2->isDefault());
+        QCOMPARE(list->pick(), std::optional(directories::ListWindow::Choice{name, id}));
+        QVERIFY(list->searchBox->isHidden());
+        QVERIFY(!list->changeButton->isDefault());
+        QVERIFY(!izdel().active());
     }
 
     void changeAndDeleteOnAnEmptyListDoNothing() {
         MessageRecorder messages;
         ModalScripts modals;
         testing::openAsDirectory(*list);
-        testing::typeText(list->Edit1, "Я");
-        list->Button2Click();
-        list->Button3Click();
+        testing::typeText(list->searchBox, "Я");
+        list->changeOrChooseRow();
+        list->deleteRow();
         QVERIFY(modals.shown.isEmpty());
         QCOMPARE(messages.count(), 0);
         QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"), QStringLiteral("4"));

@@ -1,8 +1,6 @@
 // The workers list and editor against the real server: search, picking, adding, changing, deleting.
-#include "directories/WorkerEditor.h"
 #include "directories/WorkerList.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -36,19 +34,19 @@ QString workerId(TestProgram& program, const QString& fio) {
 class WorkersTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
-    WorkerList* list = nullptr;
-    WorkerEditor* editor = nullptr;
+    directories::WorkerList* list = nullptr;
+    directories::WorkerEditor* editor = nullptr;
 
-    data::Query& workers() { return program->module->Workers; }
+    data::Query& workers() { return list->list(); }
 
     // An editor script: type a name, optionally choose a department, press "Записать".
     std::function<int(QDialog*)> save(const QString& name, const QString& department = QString()) {
         return [this, name, department](QDialog*) {
-            editor->Edit1->clear();
-            testing::typeText(editor->Edit1, name);
+            editor->nameBox->clear();
+            testing::typeText(editor->nameBox, name);
             if (!department.isEmpty())
-                editor->LCB_department->setCurrentIndex(editor->LCB_department->findText(department));
-            editor->Button1->click();
+                editor->departmentBox->setCurrentIndex(editor->departmentBox->findText(department));
+            editor->saveButton->click();
             return editor->result();
         };
     }
@@ -57,8 +55,8 @@ private Q_SLOTS:
     void init() {
         program = std::make_unique<TestProgram>();
         program->db.exec(kWorkers);
-        list = program->forms->workerList;
-        editor = program->forms->workerEditor;
+        list = &program->windows->workers;
+        editor = &list->editor();
     }
     void cleanup() { program.reset(); }
 
@@ -67,10 +65,10 @@ private Q_SLOTS:
         QCOMPARE(workers().text(), QStringLiteral("select * from accounts_dep.person order by fio"));
         QCOMPARE(testing::gridColumn(*list),
                  QStringList({"Иванов И.И.", "Ивлева А.А.", "Петров П.П.  ", "Сидоров С.С."}));
-        auto* model = list->DBGrid1->model();
+        auto* model = list->grid->model();
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ФИО"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Должность"));
-        QCOMPARE(list->DBGrid1->columnWidth(0), 300);
+        QCOMPARE(list->grid->columnWidth(0), 300);
         QCOMPARE(list->windowTitle(), QStringLiteral("Список рабочих"));
     }
 
@@ -88,9 +86,9 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         program->db.exec("insert into cmn_contractor.person (s_caption) values ('Д''Артаньян Ш.')");
         testing::openAsDirectory(*list);
-        testing::typeText(list->Edit1, typed);
+        testing::typeText(list->searchBox, typed);
         QCOMPARE(testing::gridColumn(*list), shown);
-        list->Edit1->clear();
+        list->searchBox->clear();
         QCOMPARE(testing::gridColumn(*list).size(), 5);
     }
 
@@ -98,75 +96,64 @@ private Q_SLOTS:
     void arrowKeysMoveTheListNotTheText() {
         testing::openAsDirectory(*list);
         list->show();
-        testing::typeText(list->Edit1, "И");
+        testing::typeText(list->searchBox, "И");
         QCOMPARE(workers().recordCount(), 2);
-        testing::pressKey(list->Edit1, Qt::Key_Down);
+        testing::pressKey(list->searchBox, Qt::Key_Down);
         QCOMPARE(workers().recNo(), 2);
-        QCOMPARE(list->DBGrid1->currentIndex().row(), 1);
-        testing::pressKey(list->Edit1, Qt::Key_Down); // stays on the last row
+        QCOMPARE(list->grid->currentIndex().row(), 1);
+        testing::pressKey(list->searchBox, Qt::Key_Down); // stays on the last row
         QCOMPARE(workers().recNo(), 2);
-        testing::pressKey(list->Edit1, Qt::Key_Up);
+        testing::pressKey(list->searchBox, Qt::Key_Up);
         QCOMPARE(workers().recNo(), 1);
         for (Qt::Key key : {Qt::Key_Home, Qt::Key_Left, Qt::Key_Delete})
-            testing::pressKey(list->Edit1, key);
-        QCOMPARE(list->Edit1->text(), QStringLiteral("И"));
-        QCOMPARE(list->Edit1->cursorPosition(), 1);
-        testing::typeText(list->Edit1, "в");
-        QCOMPARE(list->Edit1->text(), QStringLiteral("Ив"));
-        testing::pressKey(list->Edit1, Qt::Key_Backspace);
-        QCOMPARE(list->Edit1->text(), QStringLiteral("И"));
+            testing::pressKey(list->searchBox, key);
+        QCOMPARE(list->searchBox->text(), QStringLiteral("И"));
+        QCOMPARE(list->searchBox->cursorPosition(), 1);
+        testing::typeText(list->searchBox, "в");
+        QCOMPARE(list->searchBox->text(), QStringLiteral("Ив"));
+        testing::pressKey(list->searchBox, Qt::Key_Backspace);
+        QCOMPARE(list->searchBox->text(), QStringLiteral("И"));
         list->hide();
     }
 
-    // The picker hands the chosen worker's trimmed name and id to the opener of its tag.
-    void pickerHandsBackToItsOpener_data() {
-        QTest::addColumn<int>("tag");
+    // The picker hands the chosen worker's trimmed name and id to its opener.
+    void pickerHandsBackTheChoice_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("handed");
         QTest::addColumn<QString>("name");
-        QTest::newRow("entry editor") << 1 << "Пет" << true << "Петров П.П.";
-        QTest::newRow("extra-work editor") << 24 << "Сид" << true << "Сидоров С.С.";
-        QTest::newRow("no match") << 1 << "Я" << false << "";
+        QTest::newRow("a match") << "Пет" << true << "Петров П.П.";
+        QTest::newRow("another match") << "Сид" << true << "Сидоров С.С.";
+        QTest::newRow("no match") << "Я" << false << "";
     }
-    void pickerHandsBackToItsOpener() {
-        QFETCH(int, tag);
+    void pickerHandsBackTheChoice() {
         QFETCH(QString, typed);
         QFETCH(bool, handed);
         QFETCH(QString, name);
-        QMap<int, QString> received;
-        for (int t : {1, 24})
-            list->setHandBack(t, [&received, t](const ListWindow::Choice& c) {
-                received[t] = c.name + "/" + QString::number(c.id);
-            });
-        list->Edit1->setText("Ив"); // a search left from an earlier opening is cleared
+        list->searchBox->setText("Ив"); // a search left from an earlier opening is cleared
         ModalScripts modals;
         bool searchFocused = false;
         modals.push([&](QDialog*) {
-            searchFocused = QTest::qWaitFor([&] { return list->focusWidget() == list->Edit1; }, 2000);
-            testing::typeText(list->Edit1, typed);
-            list->DBGrid1DblClick();
+            [&] {
+                QCOMPARE(list->changeButton->text(), QStringLiteral("Выбрать"));
+                QVERIFY(list->changeButton->isDefault());
+                QVERIFY(list->addButton->isHidden() && list->deleteButton->isHidden());
+                QCOMPARE(workers().recordCount(), 4);
+            }();
+            searchFocused = QTest::qWaitFor([&] { return list->focusWidget() == list->searchBox; }, 2000);
+            testing::typeText(list->searchBox, typed);
+            list->useRow();
             return list->result();
         });
-        list->preparePicker(tag);
-        QCOMPARE(list->Button2->text(), QStringLiteral("Выбрать"));
-        QVERIFY(list->Button2->isDefault());
-        QVERIFY(list->Button1->isHidden() && list->Button3->isHidden());
-        QCOMPARE(workers().recordCount(), 4);
-        ui::showModal(list);
+        const std::optional<directories::ListWindow::Choice> choice = list->pick();
         QVERIFY(!list->isVisible());
-        QCOMPARE(list->handedBack(), handed);
-        if (handed) {
-            QCOMPARE(received.keys(), QList<int>({tag}));
-            QCOMPARE(received[tag], name + "/" + workerId(*program, name));
-            QCOMPARE(list->chosenName(), name);
-        } else {
-            QVERIFY(received.isEmpty());
-        }
+        QCOMPARE(choice.has_value(), handed);
+        if (handed)
+            QCOMPARE(*choice, (directories::ListWindow::Choice{name, workerId(*program, name).toInt()}));
+        QVERIFY(!workers().active());
         QVERIFY(searchFocused);
         // The main menu's opening keeps the search the picker left.
-        workers().close();
         testing::openAsDirectory(*list);
-        QCOMPARE(list->Edit1->text(), typed);
+        QCOMPARE(list->searchBox->text(), typed);
         QCOMPARE(workers().recordCount(), handed ? 1 : 0);
     }
 
@@ -179,15 +166,15 @@ private Q_SLOTS:
         modals.push([&](QDialog* d) {
             [&] {
                 QCOMPARE(d, static_cast<QDialog*>(editor));
-                QVERIFY(QTest::qWaitFor([&] { return editor->focusWidget() == editor->Edit1; }, 2000));
+                QVERIFY(QTest::qWaitFor([&] { return editor->focusWidget() == editor->nameBox; }, 2000));
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Заведение данных нового работника"));
-                QVERIFY(editor->Edit1->text().isEmpty());
-                QCOMPARE(editor->LCB_department->count(), 3);
-                QCOMPARE(editor->LCB_department->currentIndex(), -1);
+                QVERIFY(editor->nameBox->text().isEmpty());
+                QCOMPARE(editor->departmentBox->count(), 3);
+                QCOMPARE(editor->departmentBox->currentIndex(), -1);
             }();
             return save("  Д'Артаньян Ш.  ", "Цех 2")(d);
         });
-        list->Button1Click();
+        list->addRow();
         QCOMPARE(messages.count(), 0);
         QCOMPARE(program->db.values("select s_caption || '|' || s_staffpos_hl || '|' || (s_code::t_id = id) "
                                     "from cmn_contractor.person where s_caption like 'Д%'"),
@@ -207,7 +194,7 @@ private Q_SLOTS:
             stayed = editor->isVisible();
             return result;
         });
-        list->Button1Click();
+        list->addRow();
         QVERIFY(stayed);
         QCOMPARE(messages.texts(), QStringList({"ФИО нужно заполнить!"}));
         QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
@@ -225,12 +212,12 @@ private Q_SLOTS:
         modals.push([&](QDialog* d) {
             [&] {
                 QCOMPARE(editor->windowTitle(), QStringLiteral("Изменение данных работника"));
-                QCOMPARE(editor->Edit1->text(), QStringLiteral("Петров П.П."));
-                QCOMPARE(editor->workerId, petrov.toInt());
+                QCOMPARE(editor->nameBox->text(), QStringLiteral("Петров П.П."));
+                QCOMPARE(editor->workerId(), petrov.toInt());
             }();
             return save("Абрамов А.А.")(d);
         });
-        list->Button2Click();
+        list->changeOrChooseRow();
         QCOMPARE(
             program->db.value(
                 "select s_caption || '|' || s_staffpos_hl from cmn_contractor.person where id = " + petrov),
@@ -239,11 +226,11 @@ private Q_SLOTS:
         QCOMPARE(workers().fieldByName("fio").asString(), QStringLiteral("Ивлева А.А."));
 
         modals.push(save("Ивлева А.А.", "Склад"));
-        list->Button2Click();
+        list->changeOrChooseRow();
         workers().setRecNo(4);
         const QString sidorov = workers().fieldByName("id").asString();
         modals.push(save("Сидоров С.С.'"));
-        list->DBGrid1DblClick();
+        list->useRow();
         QCOMPARE(
             program->db.value(
                 "select s_caption || '|' || s_staffpos_hl from cmn_contractor.person where id = " + sidorov),
@@ -252,42 +239,53 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 0);
     }
 
-    // The lookups offer every row, ten at a time, and keep their choice when reopened.
+    // The lookups offer every row, ten at a time, and keep their choice when read again at the next
+    // opening.
     void lookupsKeepTheirChoiceForTheRun() {
-        editor->reopenLookups();
-        QCOMPARE(editor->LCB_staffpos->count(), 12);
-        QCOMPARE(editor->LCB_staffpos->maxVisibleItems(), 10);
-        editor->LCB_roles->setCurrentIndex(editor->LCB_roles->findText("Мастер"));
+        ModalScripts modals;
+        modals.push([&](QDialog*) {
+            [&] {
+                QCOMPARE(editor->staffPositionBox->count(), 12);
+                QCOMPARE(editor->staffPositionBox->maxVisibleItems(), 10);
+            }();
+            editor->roleBox->setCurrentIndex(editor->roleBox->findText("Мастер"));
+            return int(QDialog::Rejected);
+        });
+        editor->add();
         program->db.exec("insert into adm_role.roles (id, s_caption) values (3, 'Аналитик')");
-        editor->reopenLookups();
-        QCOMPARE(editor->LCB_roles->count(), 3);
-        QCOMPARE(editor->LCB_roles->currentText(), QStringLiteral("Мастер"));
-        QCOMPARE(editor->LCB_roles->keyInteger(), 2);
+        modals.push([&](QDialog*) {
+            [&] {
+                QCOMPARE(editor->roleBox->count(), 3);
+                QCOMPARE(editor->roleBox->currentText(), QStringLiteral("Мастер"));
+                QCOMPARE(editor->roleBox->keyInteger(), 2);
+            }();
+            return int(QDialog::Rejected);
+        });
+        editor->add();
     }
 
     // The wheel over the editor moves the focused lookup box, not the one under the pointer.
     void wheelMovesTheFocusedLookup() {
-        editor->reopenLookups();
         ModalScripts modals;
         modals.push([&](QDialog*) {
-            editor->LCB_staffpos->setCurrentIndex(0);
-            editor->LCB_staffpos->setFocus();
+            editor->staffPositionBox->setCurrentIndex(0);
+            editor->staffPositionBox->setFocus();
             auto wheel = [&](QWidget* over, int delta) {
                 QWheelEvent event(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
                 QApplication::sendEvent(over, &event);
             };
-            wheel(editor->LCB_department, -120); // down, over another box
-            wheel(editor->Edit1, -120);
+            wheel(editor->departmentBox, -120); // down, over another box
+            wheel(editor->nameBox, -120);
             [&] {
-                QCOMPARE(editor->LCB_staffpos->currentIndex(), 2);
-                QCOMPARE(editor->LCB_department->currentIndex(), -1);
+                QCOMPARE(editor->staffPositionBox->currentIndex(), 2);
+                QCOMPARE(editor->departmentBox->currentIndex(), -1);
             }();
-            wheel(editor->GroupBox1, 120);
-            [&] { QCOMPARE(editor->LCB_staffpos->currentIndex(), 1); }();
+            wheel(editor->fields, 120);
+            [&] { QCOMPARE(editor->staffPositionBox->currentIndex(), 1); }();
             return int(QDialog::Rejected);
         });
-        ui::showModal(editor);
+        editor->add();
     }
 
     void deleteAsksAndKeepsRow_data() {
@@ -303,7 +301,7 @@ private Q_SLOTS:
         messages.answers = {answer};
         testing::openAsDirectory(*list);
         workers().setRecNo(2);
-        list->Button3Click();
+        list->deleteRow();
         QCOMPARE(messages.texts(), QStringList({"Удалить работника?"}));
         QCOMPARE(messages.last().caption, QStringLiteral("Удаление"));
         QCOMPARE(messages.last().kind, ui::MessageKind::Question);
@@ -319,15 +317,15 @@ private Q_SLOTS:
         MessageRecorder messages;
         ModalScripts modals;
         testing::openAsDirectory(*list);
-        testing::typeText(list->Edit1, "Я");
+        testing::typeText(list->searchBox, "Я");
         QCOMPARE(workers().recordCount(), 0);
-        list->Button2Click();
-        list->DBGrid1DblClick();
-        QVERIFY(ui::runReported([&] { list->Button3Click(); }));
+        list->changeOrChooseRow();
+        list->useRow();
+        QVERIFY(ui::runReported([&] { list->deleteRow(); }));
         QVERIFY(modals.shown.isEmpty());
         QCOMPARE(messages.count(), 0);
         QCOMPARE(program->db.value("select count(*) from cmn_contractor.person"), QStringLiteral("4"));
-        list->Edit1->clear();
+        list->searchBox->clear();
     }
 };
 

@@ -1,8 +1,8 @@
 #include "tests/domain/StoreFixture.h"
 
 #include "data/Dataset.h"
-#include "domain/ExtraWorkStore.h"
 #include "domain/JournalStore.h"
+#include "domain/TimesheetStore.h"
 
 #include <stdexcept>
 
@@ -38,11 +38,11 @@ public:
         const domain::JournalEntry entry{
             worker, 10, 100,  10, QStringLiteral("1"), QStringLiteral("0"), QString::number(hours),
             day,    1,  hours};
-        return domain::saveJournalEntry(connection, entry, march(31), id, {.seam = seam});
+        return domain::JournalStore(connection).save(entry, march(31), id, {.seam = seam});
     }
     domain::WriteResult remove(data::Connection& connection, int id,
                                const domain::WriteSeam& seam) const override {
-        return domain::deleteJournalEntry(connection, id, {.seam = seam});
+        return domain::JournalStore(connection).remove(id, {.seam = seam});
     }
 };
 
@@ -65,11 +65,11 @@ public:
     domain::WriteResult save(data::Connection& connection, int id, int worker, const QDate& day, int hours,
                              const domain::WriteSeam& seam) const override {
         const domain::ExtraWorkRecord record{5, 7777, worker, day, 1, hours, 150, 0, 0};
-        return domain::saveExtraWork(connection, record, id, {.seam = seam});
+        return domain::TimesheetStore(connection).saveExtraWork(record, id, {.seam = seam});
     }
     domain::WriteResult remove(data::Connection& connection, int id,
                                const domain::WriteSeam& seam) const override {
-        return domain::deleteExtraWork(connection, id, {.seam = seam});
+        return domain::TimesheetStore(connection).deleteExtraWork(id, {.seam = seam});
     }
 };
 

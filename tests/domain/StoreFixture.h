@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/Connection.h"
-#include "domain/TimesheetStore.h"
+#include "domain/MonthRebuild.h"
 #include "domain/Write.h"
 #include "tests/support/TestDb.h"
 

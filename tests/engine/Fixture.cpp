@@ -48,7 +48,7 @@ Report workersReport(data::Dataset& rows) {
     r.setTitle(QStringLiteral("Отчёт по рабочим"));
     r.reportHeader()
         .background(grey(244))
-        .row({label(QStringLiteral("Отчёт")).named("QRLabel1").bold()})
+        .row({label(QStringLiteral("Отчёт")).named("title").bold()})
         .spacer(0.5);
     r.runningHeader().row({label(QStringLiteral("Отчёт по рабочим")).bold()});
     r.group("fio").header().background(grey(224)).row(

@@ -30,7 +30,7 @@ public:
 extern const QString kindOfProduction;
 extern const QString colourNote;
 
-// Report header (title QRLabel1), groups fio and nom with their sums, detail, report totals and page
+// Report header (title title), groups fio and nom with their sums, detail, report totals and page
 // number, over the work rows; the running header repeats the title on every page after the first.
 report::Report workersReport(data::Dataset& rows);
 

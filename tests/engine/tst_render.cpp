@@ -31,7 +31,7 @@ private Q_SLOTS:
     void groupsPrintHeadersFootersAndTheirOwnSums() {
         auto rows = fx->workRows();
         Report report = enginetest::workersReport(*rows);
-        report.item("QRLabel1").setText(QStringLiteral("Рабочие за март 2021 г."));
+        report.item("title").setText(QStringLiteral("Рабочие за март 2021 г."));
         const Document document = report.prepare();
         QCOMPARE(document.pages.size(), size_t(1));
         QCOMPARE(document.lines(), QStringList({
@@ -87,7 +87,7 @@ private Q_SLOTS:
         } catch (const data::DbError& e) {
             QCOMPARE(e.message(), QStringLiteral("Поле 'no_such' не найдено"));
         }
-        QVERIFY_THROWS_EXCEPTION(LayoutError, report.item("QRLabel99"));
+        QVERIFY_THROWS_EXCEPTION(LayoutError, report.item("noSuchItem"));
         Report nested = enginetest::workersReport(*rows);
         nested.reportFooter().add(expr("sum(sum(kolvo))"));
         QVERIFY_THROWS_EXCEPTION(LayoutError, nested.prepare());
@@ -170,7 +170,7 @@ private Q_SLOTS:
         Report report(PageSetup{.orientation = QPageLayout::Landscape});
         report.setDataset(rows.get());
         Band& header = report.columnHeader().height(px(25)).frame(Side::Top | Side::Bottom);
-        header.add(label(QStringLiteral("Данные за:")).named("QRLabel33").bold());
+        header.add(label(QStringLiteral("Данные за:")).named("periodLabel").bold());
         Band& detail =
             report.detail().height(px(24)).frame(Side::Top | Side::Bottom, LineStyle::Dotted, grey(192));
         detail.add(field("fio").width(px(304)));
@@ -192,7 +192,7 @@ private Q_SLOTS:
             expr(total.join('+')).at(px(1000)).width(px(39)).center().bold().font("Microsoft Sans Serif", 9));
         report.pageFooter().row(
             {expr("PAGENUMBER").at(px(955)).width(px(97)).right().font("MS Sans Serif", 10)});
-        report.item("QRLabel33").setText(QStringLiteral("Март 2021 г."));
+        report.item("periodLabel").setText(QStringLiteral("Март 2021 г."));
         const Document document = report.prepare();
 
         QCOMPARE(document.paperSize(), QSizeF(297, 210));

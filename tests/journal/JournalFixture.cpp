@@ -1,9 +1,8 @@
 #include "tests/journal/JournalFixture.h"
 
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "startup/LoginWindow.h"
+#include "startup/Startup.h"
 #include "ui/Clock.h"
 
 namespace testing {
@@ -34,8 +33,8 @@ QString insertEntry(const Entry& e) {
 
 JournalProgram::JournalProgram(const QDate& today)
     : module(*program.module)
-    , journal(*program.forms->journal)
-    , login(*program.forms->login) {
+    , journal(program.windows->journal)
+    , login(program.windows->login) {
     ui::Clock::set(QDateTime(today, QTime(10, 0)));
     program.db.exec(QString::fromUtf8(kPlant));
 }
@@ -48,8 +47,8 @@ bool JournalProgram::logIn(const QString& code) {
     ModalScripts scripts;
     scripts.pushClose();
     EndRecorder endRecorder;
-    login.Edit1->setText(code);
-    login.Button1Click();
+    login.codeBox->setText(code);
+    login.logIn();
     ends += endRecorder.count;
     return scripts.shown.contains(&journal);
 }

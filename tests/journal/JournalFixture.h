@@ -7,9 +7,15 @@
 #include <QString>
 #include <memory>
 
-class JournalWindow;
-class LoginWindow;
+namespace domain {
 class DataModule;
+}
+namespace journal {
+class JournalWindow;
+}
+namespace startup {
+class LoginWindow;
+}
 
 namespace testing {
 
@@ -47,9 +53,9 @@ public:
 
     TestProgram program;
     MessageRecorder messages;
-    DataModule& module;
-    JournalWindow& journal;
-    LoginWindow& login;
+    domain::DataModule& module;
+    journal::JournalWindow& journal;
+    startup::LoginWindow& login;
     int ends = 0; // the program's end requests
 };
 

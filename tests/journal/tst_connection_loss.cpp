@@ -4,8 +4,7 @@
 #include "directories/WorkerList.h"
 #include "journal/EntryEditor.h"
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/ErrorReport.h"
@@ -32,9 +31,9 @@ private Q_SLOTS:
         p.add({.worker = 3, .hours = 5});
         QVERIFY(p.logIn());
         p.program.db.endSessions();
-        QVERIFY(ui::runReported([&] { p.journal.Button8Click(); }));
+        QVERIFY(ui::runReported([&] { p.journal.refresh(); }));
         QCOMPARE(p.messages.count(), 0);
-        QCOMPARE(p.module.Smena1.recordCount(), 2);
+        QCOMPARE(p.journal.shiftList(1).recordCount(), 2);
         QVERIFY(!p.module.connection.lost());
     }
 
@@ -45,33 +44,33 @@ private Q_SLOTS:
         p.program.db.exec(
             "insert into accounts_dep.norm (o_id, norma, prize, price) values (100, 10, 0, 10);");
         QVERIFY(p.logIn());
-        EntryEditor& editor = *p.program.forms->entryEditor;
+        journal::EntryEditor& editor = p.journal.entryEditor();
         bool stayedOpen = false;
         bool reported = true;
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            editor.Button3Click();
-            editor.Button4Click();
-            editor.Edit3->setText(QStringLiteral("3"));
-            editor.Edit6->setText(QStringLiteral("8"));
+            editor.pickWorker();
+            editor.pickOperation();
+            editor.quantityBox->setText(QStringLiteral("3"));
+            editor.hoursBox->setText(QStringLiteral("8"));
             p.program.db.endSessions();
-            reported = ui::runReported([&] { editor.Button1Click(); });
-            stayedOpen = editor.isVisible() && editor.Edit1->text() == QStringLiteral("Иванов И.И.");
+            reported = ui::runReported([&] { editor.save(); });
+            stayedOpen = editor.isVisible() && editor.workerBox->text() == QStringLiteral("Иванов И.И.");
             return int(QDialog::Rejected);
         });
         scripts.push([&](QDialog*) {
-            WorkerList& workers = *p.program.forms->workerList;
-            workers.dataset().locate(QStringLiteral("fio"), QStringLiteral("Иванов И.И."));
-            workers.Button2Click();
+            directories::WorkerList& workers = p.program.windows->workers;
+            workers.list().locate(QStringLiteral("fio"), QStringLiteral("Иванов И.И."));
+            workers.changeOrChooseRow();
             return workers.result();
         });
         scripts.push([&](QDialog*) {
-            PriceList& prices = *p.program.forms->priceList;
-            prices.dataset().locate(QStringLiteral("id"), 100);
-            prices.Button2Click();
+            directories::PriceList& prices = p.program.windows->prices;
+            prices.list().locate(QStringLiteral("id"), 100);
+            prices.changeOrChooseRow();
             return prices.result();
         });
-        p.journal.Button1Click();
+        p.journal.addEntry();
         QVERIFY(!reported);
         QVERIFY(stayedOpen);
         QCOMPARE(p.messages.texts(), QStringList{kLost});
@@ -81,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(p.program.db.value("select count(*) from accounts_dep.h_tabel"), QStringLiteral("0"));
         // The next action connects again.
         p.messages.clear();
-        QVERIFY(ui::runReported([&] { p.journal.Button8Click(); }));
+        QVERIFY(ui::runReported([&] { p.journal.refresh(); }));
         QCOMPARE(p.messages.count(), 0);
     }
 };

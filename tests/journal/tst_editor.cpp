@@ -10,8 +10,7 @@
 #include "domain/LockOrder.h"
 #include "journal/EntryEditor.h"
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/ErrorReport.h"
@@ -65,25 +64,24 @@ QStringList shiftRows(const JournalProgram& p, int worker) {
 class EditorTest : public QObject {
     Q_OBJECT
     std::optional<JournalProgram> p;
-    EntryEditor* editor = nullptr;
+    journal::EntryEditor* editor = nullptr;
 
     QString value(const QString& sql) { return p->program.db.value(sql); }
 
     // Scripts for the two pickers: the worker with the name, the price row with the id.
     std::function<int(QDialog*)> pickWorker(const QString& name) {
         return [this, name](QDialog*) {
-            WorkerList& list = *p->program.forms->workerList;
-            if (!list.dataset().locate(QStringLiteral("fio"), name))
-                qWarning("no worker %s", qPrintable(name));
-            list.Button2Click();
+            directories::WorkerList& list = p->program.windows->workers;
+            if (!list.list().locate(QStringLiteral("fio"), name)) qWarning("no worker %s", qPrintable(name));
+            list.changeOrChooseRow();
             return list.result();
         };
     }
     std::function<int(QDialog*)> pickOperation(int id) {
         return [this, id](QDialog*) {
-            PriceList& list = *p->program.forms->priceList;
-            if (!list.dataset().locate(QStringLiteral("id"), id)) qWarning("no price row %d", id);
-            list.Button2Click();
+            directories::PriceList& list = p->program.windows->prices;
+            if (!list.list().locate(QStringLiteral("id"), id)) qWarning("no price row %d", id);
+            list.changeOrChooseRow();
             return list.result();
         };
     }
@@ -94,20 +92,20 @@ class EditorTest : public QObject {
              const std::function<void()>& after = {}) {
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            editor->Button3Click();
-            editor->Button4Click();
-            if (t.day.isValid()) editor->DTimeP->setDate(t.day);
-            editor->Edit3->setText(t.quantity);
-            editor->Edit6->setText(t.hours);
-            editor->Edit5->setText(t.colour);
+            editor->pickWorker();
+            editor->pickOperation();
+            if (t.day.isValid()) editor->dateEdit->setDate(t.day);
+            editor->quantityBox->setText(t.quantity);
+            editor->hoursBox->setText(t.hours);
+            editor->colourBox->setText(t.colour);
             if (before) before();
-            editor->Button1Click();
+            editor->save();
             if (after) after();
             return editor->result();
         });
         scripts.push(pickWorker(t.worker));
         scripts.push(pickOperation(t.oper));
-        p->journal.Button1Click();
+        p->journal.addEntry();
     }
 
     // "Изменить" on the journal's entry with the hours, the script acting in the editor (and the
@@ -122,13 +120,13 @@ class EditorTest : public QObject {
         for (const auto& picker : pickers)
             scripts.push(picker);
         QVERIFY(p->journal.shiftList().locate(QStringLiteral("time"), hours));
-        p->journal.Button2Click();
+        p->journal.changeEntry();
     }
 
     void start(const QDate& today = kToday) {
         p.emplace(today);
         p->program.db.exec(kPrices);
-        editor = p->program.forms->entryEditor;
+        editor = &p->journal.entryEditor();
         QVERIFY(p->logIn());
     }
 
@@ -138,18 +136,18 @@ private Q_SLOTS:
     void statementsAsWritten() {
         domain::JournalEntry e{15, 7, 120, 12.5, "100", "0", "8", QDate(2021, 3, 5), 1, 0};
         QCOMPARE(
-            domain::duplicateEntryStatement(e),
+            domain::JournalStore::duplicateEntryStatement(e),
             QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
                            "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and color=0"));
         QCOMPARE(
-            domain::duplicateEntryStatement(e, 44),
+            domain::JournalStore::duplicateEntryStatement(e, 44),
             QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
                            "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and id<>44 and "
                            "color=0"));
         e.price = 0.39996;
         e.color = 12;
         QCOMPARE(
-            domain::updateEntryStatement(e, QDate(2021, 3, 6), 44),
+            domain::JournalStore::updateEntryStatement(e, QDate(2021, 3, 6), 44),
             QStringLiteral("update accounts_dep.SMENA set w_id=15, i_id=7, o_id=120, cena=0.4, kol_vo=100, "
                            "brak=0, data=to_date('05.03.2021', 'DD.MM.YYYY'), smena=1, color=12, time=8, "
                            "vvod='06.03.2021', prize=0, id_doc=0, id_doc_item=0, f_gds_qty_use=0, "
@@ -160,25 +158,25 @@ private Q_SLOTS:
     // saved on Saturday 6 March with the day-off mark taken off.
     void workedExample() {
         start(QDate(2021, 3, 6));
-        p->journal.CBox1->setChecked(false);
+        p->journal.dayOffBox->setChecked(false);
+        testing::SentStatements sent(p->module.connection);
         add({.worker = "Петров П.П.", .oper = 120, .quantity = "100", .day = QDate(2021, 3, 5)});
-        QCOMPARE(editor->SmenaIU.text(),
-                 QStringLiteral(
-                     "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
-                     "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
-                     "id_cons_use) values(15, 7, 120, 12.5,100, 0, to_date('05.03.2021', 'DD.MM.YYYY "
-                     "HH24:MI:SS'), 1, 0, 8, '06.03.2021', 'no', 0, 0, 0, 0, 0, 0)"));
+        QVERIFY(sent.contains(QStringLiteral(
+            "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
+            "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
+            "id_cons_use) values(15, 7, 120, 12.5,100, 0, to_date('05.03.2021', 'DD.MM.YYYY "
+            "HH24:MI:SS'), 1, 0, 8, '06.03.2021', 'no', 0, 0, 0, 0, 0, 0)")));
         QCOMPARE(
             value("select data || ' ' || vvod::date || ' ' || ok || ' ' || cena from accounts_dep.smena"),
             QStringLiteral("2021-03-05 2021-03-06 no 12.5"));
         QCOMPARE(shiftRows(*p, 15), QStringList{"1: 8 -"});
         QCOMPARE(value("select count(*) from accounts_dep.h_tabel"), QStringLiteral("1"));
         // A successful save clears the nine boxes and closes the editor.
-        for (QLineEdit* box : editor->findChildren<QLineEdit*>(QRegularExpression("^Edit[1-9]$")))
+        for (QLineEdit* box : editor->findChildren<QLineEdit*>(QRegularExpression("Box$")))
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
         QVERIFY(!editor->isVisible());
-        QVERIFY(!p->module.Workers.active());
-        QVERIFY(p->module.Oper.active());
+        QVERIFY(!p->program.windows->workers.list().active());
+        QVERIFY(p->program.windows->prices.list().active());
     }
 
     void pricing_data() {
@@ -198,15 +196,18 @@ private Q_SLOTS:
         QFETCH(int, shift);
         QFETCH(QString, price);
         start();
-        QRadioButton* shifts[] = {p->journal.RadioButton1, p->journal.RadioButton2, p->journal.RadioButton3,
-                                  p->journal.RadioButton4};
+        QRadioButton* shifts[] = {p->journal.shiftButtons[0], p->journal.shiftButtons[1],
+                                  p->journal.shiftButtons[2], p->journal.shiftButtons[3]};
         shifts[shift - 1]->setChecked(true);
-        p->journal.CBox1->setChecked(dayOff);
+        p->journal.dayOffBox->setChecked(dayOff);
         QString shown;
-        add({.oper = oper}, [&] { shown = editor->Edit7->text(); });
+        testing::SentStatements sent(p->module.connection);
+        add({.oper = oper}, [&] { shown = editor->unitPriceBox->text(); });
         QCOMPARE(shown, price);
-        QVERIFY2(editor->SmenaIU.text().contains(QStringLiteral(", %1,3, 0, ").arg(price)),
-                 qPrintable(editor->SmenaIU.text()));
+        const QStringList inserts = sent.statements.filter(QStringLiteral("insert into accounts_dep.SMENA"));
+        QCOMPARE(inserts.size(), 1);
+        QVERIFY2(inserts.first().contains(QStringLiteral(", %1,3, 0, ").arg(price)),
+                 qPrintable(inserts.first()));
         QCOMPARE(value("select cena || ' ' || smena from accounts_dep.smena"),
                  price + ' ' + QString::number(shift));
         // The journal shows the new entry in the shift's list.
@@ -228,17 +229,18 @@ private Q_SLOTS:
         QStringList boxes;
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            editor->Button4Click();
-            editor->Edit3->setText(quantity);
-            editor->Edit6->clear();
+            editor->pickOperation();
+            editor->quantityBox->setText(quantity);
+            editor->hoursBox->clear();
             QFocusEvent out(QEvent::FocusOut);
-            QCoreApplication::sendEvent(editor->Edit3, &out);
-            for (QLineEdit* box : {editor->Edit3, editor->Edit6, editor->Edit7, editor->Edit8, editor->Edit9})
+            QCoreApplication::sendEvent(editor->quantityBox, &out);
+            for (QLineEdit* box : {editor->quantityBox, editor->hoursBox, editor->unitPriceBox,
+                                   editor->basePriceBox, editor->sumBox})
                 boxes << box->text();
             return int(QDialog::Rejected);
         });
         scripts.push(pickOperation(102));
-        p->journal.Button1Click();
+        p->journal.addEntry();
         QCOMPARE(boxes, shown);
     }
 
@@ -246,16 +248,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("quantity") << "Edit3"
+        QTest::newRow("quantity") << "quantityBox"
                                   << "1a2,5 -"
                                   << "125";
-        QTest::newRow("rejects") << "Edit4"
+        QTest::newRow("rejects") << "rejectsBox"
                                  << "+7е"
                                  << "7";
-        QTest::newRow("colour") << "Edit5"
+        QTest::newRow("colour") << "colourBox"
                                 << "12345678901"
                                 << "123456789";
-        QTest::newRow("hours") << "Edit6"
+        QTest::newRow("hours") << "hoursBox"
                                << "8.5 ч 123"
                                << "8512";
     }
@@ -265,6 +267,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         start();
         auto* edit = editor->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
         edit->setEnabled(true);
         edit->clear();
         testing::typeText(edit, typed);
@@ -299,7 +302,7 @@ private Q_SLOTS:
         start();
         bool stayedOpen = false;
         add({.oper = oper, .quantity = quantity, .hours = hours, .colour = colour}, {},
-            [&] { stayedOpen = editor->isVisible() && !editor->Edit1->text().isEmpty(); });
+            [&] { stayedOpen = editor->isVisible() && !editor->workerBox->text().isEmpty(); });
         // The hours box is filled only on leaving it: the save finds it empty.
         QCOMPARE(p->messages.texts(), saved ? QStringList() : QStringList{kIncomplete});
         QCOMPARE(stayedOpen, !saved);
@@ -315,22 +318,22 @@ private Q_SLOTS:
         bool closedAfter = true;
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            editor->Button3Click();
-            editor->Button4Click();
-            openForPainting = editor->Edit5->isEnabled() && editor->Label6->isEnabled();
-            editor->Edit5->setText("5");
-            editor->Button4Click();
-            closedAfter = !editor->Edit5->isEnabled() && !editor->Label6->isEnabled() &&
-                          editor->Edit5->text().isEmpty();
-            editor->Edit3->setText("3");
-            editor->Edit6->setText("8");
-            editor->Button1Click();
+            editor->pickWorker();
+            editor->pickOperation();
+            openForPainting = editor->colourBox->isEnabled() && editor->colourLabel->isEnabled();
+            editor->colourBox->setText("5");
+            editor->pickOperation();
+            closedAfter = !editor->colourBox->isEnabled() && !editor->colourLabel->isEnabled() &&
+                          editor->colourBox->text().isEmpty();
+            editor->quantityBox->setText("3");
+            editor->hoursBox->setText("8");
+            editor->save();
             return editor->result();
         });
         scripts.push(pickWorker("Иванов И.И."));
         scripts.push(pickOperation(101));
         scripts.push(pickOperation(100));
-        p->journal.Button1Click();
+        p->journal.addEntry();
         QVERIFY(openForPainting);
         QVERIFY(closedAfter);
         QCOMPARE(value("select o_id || ' ' || color from accounts_dep.smena"), QStringLiteral("100 0"));
@@ -340,12 +343,12 @@ private Q_SLOTS:
     void duplicates() {
         start();
         p->add({.worker = 1, .oper = 100, .hours = 4});
-        p->journal.Button8Click();
+        p->journal.refresh();
         add({});
         QCOMPARE(p->messages.texts(), QStringList{kDuplicate});
         QCOMPARE(value("select count(*) from accounts_dep.smena"), QStringLiteral("1"));
         p->messages.clear();
-        change(4, [&] { editor->Button1Click(); });
+        change(4, [&] { editor->save(); });
         QCOMPARE(p->messages.count(), 0);
         QCOMPARE(value("select vvod::date || ' ' || cena || ' ' || time from accounts_dep.smena"),
                  QStringLiteral("2021-03-05 10.5 4"));
@@ -368,33 +371,33 @@ private Q_SLOTS:
         start();
         p->add({.worker = 2, .oper = 102, .hours = 1});
         p->add({.worker = 1, .oper = oper, .hours = 8, .color = 7});
-        p->journal.Button8Click();
+        p->journal.refresh();
         QStringList shown;
         int pickerRow = 0;
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            shown << editor->windowTitle() << editor->Edit1->text() << editor->Edit2->text()
-                  << editor->Edit3->text() << editor->Edit4->text() << editor->Edit6->text()
-                  << editor->Edit5->text() << QString::number(editor->Edit5->isEnabled())
-                  << editor->Edit7->text() << editor->Edit9->text()
-                  << editor->DTimeP->date().toString(Qt::ISODate);
-            editor->Button4Click();
+            shown << editor->windowTitle() << editor->workerBox->text() << editor->operationBox->text()
+                  << editor->quantityBox->text() << editor->rejectsBox->text() << editor->hoursBox->text()
+                  << editor->colourBox->text() << QString::number(editor->colourBox->isEnabled())
+                  << editor->unitPriceBox->text() << editor->sumBox->text()
+                  << editor->dateEdit->date().toString(Qt::ISODate);
+            editor->pickOperation();
             return int(QDialog::Rejected);
         });
         scripts.push([&](QDialog* picker) {
-            pickerRow = p->module.Oper.fieldByName("id").asInteger();
+            pickerRow = p->program.windows->prices.list().fieldByName("id").asInteger();
             return int(picker->result());
         });
         QVERIFY(p->journal.shiftList().locate("time", 8));
         const int at = p->journal.shiftList().recNo();
         QCOMPARE(at, 2);
-        p->journal.Button2Click();
+        p->journal.changeEntry();
         QCOMPARE(shown,
                  QStringList({"Изменение данных о позиции (11)", "Иванов И.И.", operation, "12", "2", "8",
                               colour, colour.isEmpty() ? "0" : "1", "10.5", "126", "2021-03-05"}));
         QCOMPARE(pickerRow, oper);
-        QVERIFY(p->module.Oper.active());
-        QVERIFY(!p->module.Oper.filtered());
+        QVERIFY(p->program.windows->prices.list().active());
+        QVERIFY(!p->program.windows->prices.list().filtered());
         QCOMPARE(p->journal.shiftList().recNo(), at);
         QCOMPARE(p->messages.count(), 0);
         QCOMPARE(value("select count(*) from accounts_dep.h_tabel"), QStringLiteral("0"));
@@ -403,7 +406,7 @@ private Q_SLOTS:
     void changeOnAnEmptyJournalDoesNothing() {
         start();
         ModalScripts scripts;
-        p->journal.Button2Click();
+        p->journal.changeEntry();
         QVERIFY(scripts.shown.isEmpty());
     }
 
@@ -441,10 +444,10 @@ private Q_SLOTS:
         change(5,
                [&] {
                    if (toWorker3)
-                       editor->Button3Click();
+                       editor->pickWorker();
                    else
-                       editor->DTimeP->setDate(kToday.addDays(1));
-                   editor->Button1Click();
+                       editor->dateEdit->setDate(kToday.addDays(1));
+                   editor->save();
                },
                {pickWorker("Яковлев Я.Я.")});
         QCOMPARE(p->messages.count(), 0);
@@ -464,17 +467,17 @@ private Q_SLOTS:
         bool kept = false;
         ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            editor->Button3Click();
-            editor->Button4Click();
-            editor->Edit3->setText("3");
-            editor->Edit6->setText("8");
-            reported = ui::runReported([&] { editor->Button1Click(); });
-            kept = editor->isVisible() && editor->Edit1->text() == QStringLiteral("Иванов И.И.");
+            editor->pickWorker();
+            editor->pickOperation();
+            editor->quantityBox->setText("3");
+            editor->hoursBox->setText("8");
+            reported = ui::runReported([&] { editor->save(); });
+            kept = editor->isVisible() && editor->workerBox->text() == QStringLiteral("Иванов И.И.");
             return editor->result();
         });
         scripts.push(pickWorker("Иванов И.И."));
         scripts.push(pickOperation(100));
-        p->journal.Button1Click();
+        p->journal.addEntry();
         QVERIFY(!reported);
         QVERIFY(kept);
         QVERIFY2(p->messages.last().detail.contains("табель закрыт"), qPrintable(p->messages.last().detail));
@@ -486,10 +489,10 @@ private Q_SLOTS:
     void changeOfADeletedEntry() {
         start();
         p->add({.worker = 1, .oper = 100, .hours = 4});
-        p->journal.Button8Click();
+        p->journal.refresh();
         change(4, [&] {
             p->program.db.exec("delete from accounts_dep.smena");
-            editor->Button1Click();
+            editor->save();
         });
         QCOMPARE(p->messages.texts(), QStringList{"Позиция не найдена: её удалили на другом рабочем месте."});
         QCOMPARE(value("select count(*) from accounts_dep.smena"), QStringLiteral("0"));

@@ -2,26 +2,10 @@
 // the window is closed once with a click on its cancel or exit button, opened again, typed into, and
 // Enter saves, hands the choice back or (in directory mode) opens the add editor; Tab to the cancel
 // button and Enter close it without a trace. Real mouse clicks and key presses throughout.
-#include "directories/OperationKindEditor.h"
-#include "directories/OperationKindList.h"
-#include "directories/PriceEditor.h"
-#include "directories/PriceList.h"
-#include "directories/ProductEditor.h"
-#include "directories/ProductList.h"
-#include "directories/WorkerEditor.h"
-#include "directories/WorkerList.h"
-#include "journal/EntryEditor.h"
-#include "journal/JournalWindow.h"
-#include "reports/ProductsReportLayout.h"
-#include "reports/SummaryReportsWindow.h"
 #include "reports/engine/Preview.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/ExtraWorkEditor.h"
-#include "timesheets/ExtraWorkRegister.h"
-#include "timesheets/NomenclaturePicker.h"
 
 #include <QApplication>
 #include <QTest>
@@ -71,7 +55,7 @@ class EnterKeysTest : public QObject {
     std::optional<JournalProgram> p;
     std::optional<testing::ModalScripts> scripts;
 
-    Forms& forms() { return *p->program.forms; }
+    startup::Windows& windows() { return *p->program.windows; }
     QStringList rows(const QString& sql) { return p->program.db.values(sql); }
 
     // The windows other than the one under test that have been shown so far.
@@ -82,19 +66,24 @@ class EnterKeysTest : public QObject {
         return titles;
     }
 
+    // "Изменить" in a directory list, on the row whose column holds the value.
+    static std::function<void()> changeIn(directories::ListWindow& list, const char* column,
+                                          const QVariant& value) {
+        return [&list, column, value] {
+            list.prepareDirectory();
+            list.list().locate(QLatin1String(column), value);
+            list.changeOrChooseRow();
+            list.list().close();
+        };
+    }
+
     WindowCase editorCase(const QString& name) {
-        DataModule& module = p->module;
         if (name == "worker editor") {
-            WorkerEditor* editor = forms().workerEditor;
-            return {[this, &module] {
-                        module.Workers.open();
-                        module.Workers.locate("fio", "Иванов И.И.");
-                        forms().workerList->Button2Click();
-                        module.Workers.close();
-                    },
+            directories::WorkerEditor* editor = &windows().workers.editor();
+            return {changeIn(windows().workers, "fio", "Иванов И.И."),
                     editor,
-                    editor->Button2,
-                    editor->Edit1,
+                    editor->cancelButton,
+                    editor->nameBox,
                     [](int attempt) { typeInto(focused(), attempt == 1 ? "Петров П.П." : "Сидоров С.С."); },
                     [this] {
                         return rows("select id || ' ' || s_caption from cmn_contractor.person order by id");
@@ -102,18 +91,13 @@ class EnterKeysTest : public QObject {
                     "1 Петров П.П."};
         }
         if (name == "product editor") {
-            ProductEditor* editor = forms().productEditor;
-            return {[this, &module] {
-                        module.Izdel.open();
-                        module.Izdel.locate("id", 10);
-                        forms().productList->Button2Click();
-                        module.Izdel.close();
-                    },
+            directories::ProductEditor* editor = &windows().products.editor();
+            return {changeIn(windows().products, "id", 10),
                     editor,
-                    editor->Button2,
-                    editor->Edit1,
+                    editor->cancelButton,
+                    editor->markBox,
                     [editor](int attempt) {
-                        QTest::mouseClick(editor->Edit2, Qt::LeftButton);
+                        QTest::mouseClick(editor->rateBox, Qt::LeftButton);
                         typeInto(focused(), attempt == 1 ? "2.5" : "3");
                     },
                     [this] {
@@ -122,31 +106,21 @@ class EnterKeysTest : public QObject {
                     "10 2.500000"};
         }
         if (name == "kind editor") {
-            OperationKindEditor* editor = forms().operationKindEditor;
-            return {[this, &module] {
-                        module.Vid_oper.open();
-                        module.Vid_oper.locate("id", 1);
-                        forms().operationKindList->Button2Click();
-                        module.Vid_oper.close();
-                    },
+            directories::OperationKindEditor* editor = &windows().operationKinds.editor();
+            return {changeIn(windows().operationKinds, "id", 1),
                     editor,
-                    editor->Button2,
-                    editor->Edit1,
+                    editor->cancelButton,
+                    editor->nameBox,
                     [](int attempt) { typeInto(focused(), attempt == 1 ? "Резка" : "Гибка"); },
                     [this] { return rows("select id || ' ' || vid from accounts_dep.vid_oper order by id"); },
                     "1 Резка"};
         }
         if (name == "price editor") {
-            PriceEditor* editor = forms().priceEditor;
-            return {[this, &module] {
-                        module.Oper.open();
-                        module.Oper.locate("id", 102);
-                        forms().priceList->Button2Click();
-                        module.Oper.close();
-                    },
+            directories::PriceEditor* editor = &windows().prices.editor();
+            return {changeIn(windows().prices, "id", 102),
                     editor,
-                    editor->Button2,
-                    editor->Button3,
+                    editor->cancelButton,
+                    editor->productButton,
                     [](int attempt) {
                         QTest::keyClick(focused(), Qt::Key_Tab);
                         QTest::keyClick(focused(), Qt::Key_Tab); // the kind of output
@@ -156,36 +130,36 @@ class EnterKeysTest : public QObject {
                     "102 1"};
         }
         if (name == "entry editor") {
-            EntryEditor* editor = forms().entryEditor;
+            journal::EntryEditor* editor = &p->journal.entryEditor();
             p->add({});
-            p->journal.FormActivate();
+            p->journal.activate();
             return {
-                [editor] { editor->openForChange(); },
+                [this] { p->journal.changeEntry(); },
                 editor,
-                editor->Button2,
-                editor->Button3,
+                editor->cancelButton,
+                editor->workerButton,
                 [editor](int attempt) {
-                    QTest::mouseClick(editor->Edit3, Qt::LeftButton);
+                    QTest::mouseClick(editor->quantityBox, Qt::LeftButton);
                     typeInto(focused(), attempt == 1 ? "5" : "7");
                 },
                 [this] { return rows("select o_id || ' ' || kol_vo from accounts_dep.smena order by id"); },
                 "100 5"};
         }
         if (name == "extra-work editor") {
-            ExtraWorkEditor* editor = forms().extraWorkEditor;
-            ExtraWorkRegister* extraRegister = forms().extraWorkRegister;
+            timesheets::ExtraWorkRegister* extraRegister = &windows().extraWork;
+            timesheets::ExtraWorkEditor* editor = &extraRegister->editor();
             return {
                 [extraRegister] {
-                    extraRegister->DTPcker1->setDate(testing::kToday);
-                    extraRegister->loadList(1);
-                    extraRegister->Button6Click();
-                    extraRegister->fatigue.close();
+                    extraRegister->dateEdit->setDate(testing::kToday);
+                    extraRegister->activate();
+                    extraRegister->changeRecord();
+                    extraRegister->records().close();
                 },
                 editor,
-                editor->Button6,
-                editor->Button3,
+                editor->exitButton,
+                editor->workerButton,
                 [editor](int attempt) {
-                    QTest::mouseClick(editor->Edit6, Qt::LeftButton);
+                    QTest::mouseClick(editor->hoursBox, Qt::LeftButton);
                     typeInto(focused(), attempt == 1 ? "6" : "9");
                 },
                 [this] { return rows("select id_p || ' ' || cnt from accounts_dep.fatigue order by id"); },
@@ -198,25 +172,30 @@ class EnterKeysTest : public QObject {
     WindowCase directoryCase(const QString& name) {
         const struct {
             const char* name;
-            QAction* item;
-            ListWindow* list;
+            const char* item;
+            directories::ListWindow* list;
             const char* typed[2];
             const char* addCaption;
         } lists[] = {
-            {"workers", p->journal.N1, forms().workerList, {"Ив", "Ал"}, "Заведение данных нового работника"},
-            {"products", p->journal.N3, forms().productList, {"Б", "А"}, "Заведение нового изделия (7)"},
-            {"prices", p->journal.N4, forms().priceList, {"Б-", "А-"}, "Заведение новой цены за операцию"},
-            {"kinds", p->journal.N6, forms().operationKindList, {"", ""}, "Заведение нового вида операций"},
+            {"workers", "workersItem", &windows().workers, {"Ив", "Ал"}, "Заведение данных нового работника"},
+            {"products", "productsItem", &windows().products, {"Б", "А"}, "Заведение нового изделия (7)"},
+            {"prices", "pricesItem", &windows().prices, {"Б-", "А-"}, "Заведение новой цены за операцию"},
+            {"kinds",
+             "operationKindsItem",
+             &windows().operationKinds,
+             {"", ""},
+             "Заведение нового вида операций"},
         };
         for (const auto& l : lists) {
             if (name != QLatin1String(l.name)) continue;
-            ListWindow* list = l.list;
+            directories::ListWindow* list = l.list;
+            QAction* item = p->journal.menuBar->findChild<QAction*>(QLatin1String(l.item));
             const QString typed[] = {QString::fromUtf8(l.typed[0]), QString::fromUtf8(l.typed[1])};
             const bool searches = !typed[0].isEmpty(); // the kinds list hides its search box here
-            return {[item = l.item] { item->trigger(); },
+            return {[item] { item->trigger(); },
                     list,
-                    list->Button4,
-                    searches ? static_cast<QWidget*>(list->Edit1) : list->DBGrid1,
+                    list->exitButton,
+                    searches ? static_cast<QWidget*>(list->searchBox) : list->grid,
                     [typed](int attempt) {
                         if (typed[attempt - 1].isEmpty())
                             QTest::keyClick(focused(), Qt::Key_Down);
@@ -231,51 +210,51 @@ class EnterKeysTest : public QObject {
 
     // A list opened as a picker by an editor: Enter in its search box hands the row to the editor.
     WindowCase pickerCase(const QString& name) {
-        EntryEditor* entry = forms().entryEditor;
-        PriceEditor* price = forms().priceEditor;
-        ExtraWorkEditor* extra = forms().extraWorkEditor;
+        journal::EntryEditor* entry = &p->journal.entryEditor();
+        directories::PriceEditor* price = &windows().prices.editor();
+        timesheets::ExtraWorkEditor* extra = &windows().extraWork.editor();
         const struct {
             const char* name;
             std::function<void()> open;
-            ListWindow* list;
+            directories::ListWindow* list;
             QLineEdit* field; // where the editor shows what was handed back
             const char* typed[2];
             const char* handedBack;
         } pickers[] = {
             {"workers for the entry editor",
-             [entry] { entry->Button3Click(); },
-             forms().workerList,
-             entry->Edit1,
+             [entry] { entry->pickWorker(); },
+             &windows().workers,
+             entry->workerBox,
              {"Як", "Ал"},
              "Яковлев Я.Я."},
             {"prices for the entry editor",
-             [entry] { entry->Button4Click(); },
-             forms().priceList,
-             entry->Edit2,
+             [entry] { entry->pickOperation(); },
+             &windows().prices,
+             entry->operationBox,
              {"Б-", "А-"},
              "Б-10; Сварка; Готовая продукция"},
             {"products for the price editor",
-             [price] { price->Button3Click(); },
-             forms().productList,
-             price->Edit1,
+             [price] { price->pickProduct(); },
+             &windows().products,
+             price->productBox,
              {"Б", "А"},
              "Б-10"},
             {"kinds for the price editor",
-             [price] { price->Button4Click(); },
-             forms().operationKindList,
-             price->Edit2,
+             [price] { price->pickKind(); },
+             &windows().operationKinds,
+             price->kindBox,
              {"По", "Св"},
              "Покраска"},
             {"workers for the extra-work editor",
-             [extra] { extra->Button3Click(); },
-             forms().workerList,
-             extra->Edit1,
+             [extra] { extra->pickWorker(); },
+             &windows().workers,
+             extra->workerBox,
              {"Ал", "Ив"},
              "Алексеев А.А."},
             {"groups for the extra-work editor",
-             [extra] { extra->Button4Click(); },
-             forms().nomenclaturePicker,
-             extra->Edit2,
+             [extra] { extra->pickNomenclature(); },
+             &windows().extraWork.nomenclaturePicker(),
+             extra->nomenclatureBox,
              {"Кр", "Ко"},
              "Крышки"},
         };
@@ -285,8 +264,8 @@ class EnterKeysTest : public QObject {
             QLineEdit* field = picker.field;
             return {picker.open,
                     picker.list,
-                    picker.list->Button4,
-                    picker.list->Edit1,
+                    picker.list->exitButton,
+                    picker.list->searchBox,
                     [typed](int attempt) { typeInto(focused(), typed[attempt - 1]); },
                     [field] { return QStringList{field->text()}; },
                     QString::fromUtf8(picker.handedBack)};
@@ -298,7 +277,7 @@ private Q_SLOTS:
     void init() {
         p.emplace();
         p->program.db.exec(QString::fromUtf8(kKeysPlant));
-        p->module.DecimalDelim = QStringLiteral(".");
+        p->module.decimalDelimiter = QStringLiteral(".");
         QVERIFY(p->logIn());
         scripts.emplace();
     }
@@ -377,24 +356,25 @@ private Q_SLOTS:
 
     // In the reports window Enter presses the report button the operator has moved to.
     void reportsWindowPressesTheFocusedButton() {
-        SummaryReportsWindow& reports = *forms().summaryReports;
+        reports::SummaryReportsWindow& reports = windows().reports;
         QString shownTitle;
         scripts->push([&](QDialog* shown) {
             [&] {
                 QCOMPARE(shown, &reports);
                 QVERIFY(QTest::qWaitForWindowActive(shown));
-                QCOMPARE(focused(), reports.Button4); // "Отчет по рабочим", the first report
+                QCOMPARE(focused(), reports.workersReportButton); // the first report
                 QTest::keyClick(focused(), Qt::Key_Tab);
-                QCOMPARE(focused(), reports.Button2); // "Отчет по продукции"
+                QCOMPARE(focused(), reports.productsReportButton);
                 QTest::keyClick(focused(), Qt::Key_Return);
             }();
             return int(QDialog::Rejected);
         });
         scripts->push([&](QDialog* preview) {
-            if (qobject_cast<report::PreviewDialog*>(preview)) shownTitle = forms().productsReport->title();
+            if (qobject_cast<report::PreviewDialog*>(preview))
+                shownTitle = reports.layout(reports::SummaryReportsWindow::Report::Products).title();
             return int(QDialog::Rejected);
         });
-        p->journal.N10->trigger();
+        p->journal.menuBar->findChild<QAction*>(QStringLiteral("summaryReportsItem"))->trigger();
         QVERIFY2(shownTitle.startsWith("   Отчет по продукции за период с "), qPrintable(shownTitle));
         QCOMPARE(scripts->shown.size(), 2);
     }

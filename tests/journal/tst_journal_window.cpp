@@ -1,8 +1,7 @@
 // The journal window: the four shift lists, activation, date change, refresh, shift switch, the
 // day-off mark and the confirmation colours.
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/TestMain.h"
@@ -108,7 +107,7 @@ private Q_SLOTS:
         p.add({.worker = 1, .day = kToday.addDays(-1)});
         p.add({.shift = 2, .worker = 1});
         QVERIFY(p.logIn());
-        QStringList listed = rows(p.module.Smena1);
+        QStringList listed = rows(p.journal.shiftList(1));
         listed.sort(); // entries with equal sort keys come in any order
         QCOMPARE(listed, QStringList({"Алексеев А.А.|Б-10|Сварка|Готовая продукция|0|no",
                                       "Алексеев А.А.|Б-10|Сварка|Готовая продукция|0|ok",
@@ -116,14 +115,14 @@ private Q_SLOTS:
                                       "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|ok",
                                       "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|x",
                                       "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|да"}));
-        QCOMPARE(p.module.Smena2.recordCount(), 1);
-        QVERIFY(p.module.Smena3.active() && p.module.Smena3.isEmpty());
-        QVERIFY(p.module.Smena4.active() && p.module.Smena4.isEmpty());
+        QCOMPARE(p.journal.shiftList(2).recordCount(), 1);
+        QVERIFY(p.journal.shiftList(3).active() && p.journal.shiftList(3).isEmpty());
+        QVERIFY(p.journal.shiftList(4).active() && p.journal.shiftList(4).isEmpty());
         // The computed columns.
-        p.module.Smena2.first();
-        QCOMPARE(p.module.Smena2.fieldByName("summa").asFloat(), 105.0); // (12 - 2) x 10.5
-        QCOMPARE(p.module.Smena2.fieldByName("kol_vo").asFloat(), 12.0);
-        QCOMPARE(p.module.Smena2.fieldByName("data").asDate(), kToday);
+        p.journal.shiftList(2).first();
+        QCOMPARE(p.journal.shiftList(2).fieldByName("summa").asFloat(), 105.0); // (12 - 2) x 10.5
+        QCOMPARE(p.journal.shiftList(2).fieldByName("kol_vo").asFloat(), 12.0);
+        QCOMPARE(p.journal.shiftList(2).fieldByName("data").asDate(), kToday);
     }
 
     void shiftOneOrderedInFullTheOthersByName() {
@@ -136,12 +135,13 @@ private Q_SLOTS:
             p.add({.shift = shift, .worker = 1, .oper = 100});
         }
         QVERIFY(p.logIn());
-        QCOMPARE(rows(p.module.Smena1), QStringList({"Иванов И.И.|А-11|Покраска|Заготовки|1|no",
-                                                     "Иванов И.И.|А-11|Покраска|Заготовки|9016|no",
-                                                     "Иванов И.И.|А-11|Сварка|Готовая продукция|0|no",
-                                                     "Иванов И.И.|Б-10|Сварка|Готовая продукция|0|no",
-                                                     "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|no"}));
-        QCOMPARE(names(p.module.Smena2),
+        QCOMPARE(rows(p.journal.shiftList(1)),
+                 QStringList({"Иванов И.И.|А-11|Покраска|Заготовки|1|no",
+                              "Иванов И.И.|А-11|Покраска|Заготовки|9016|no",
+                              "Иванов И.И.|А-11|Сварка|Готовая продукция|0|no",
+                              "Иванов И.И.|Б-10|Сварка|Готовая продукция|0|no",
+                              "Яковлев Я.Я.|Б-10|Сварка|Готовая продукция|0|no"}));
+        QCOMPARE(names(p.journal.shiftList(2)),
                  QStringList({"Иванов И.И.", "Иванов И.И.", "Иванов И.И.", "Иванов И.И.", "Яковлев Я.Я."}));
     }
 };
@@ -151,23 +151,25 @@ class JournalWindowTest : public QObject {
 private Q_SLOTS:
     void layoutAndGrid() {
         JournalProgram p;
-        JournalWindow& j = p.journal;
+        journal::JournalWindow& j = p.journal;
         QCOMPARE(j.windowTitle(), QStringLiteral("Табель"));
         QCOMPARE(j.font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(j.font().pointSize(), 8);
-        QCOMPARE(j.DBGrid2->parentWidget()->size(), QSize(1281, 585));
-        QCOMPARE(j.DBGrid2->geometry(), QRect(0, 32, 1281, 523));
+        QCOMPARE(j.entryGrid->parentWidget()->size(), QSize(1281, 585));
+        QCOMPARE(j.entryGrid->geometry(), QRect(0, 32, 1281, 523));
         const QList<std::pair<QWidget*, int>> lefts{
-            {j.RadioButton1, 8}, {j.RadioButton2, 103}, {j.RadioButton3, 198}, {j.RadioButton4, 302},
-            {j.DateT, 409},      {j.CBox1, 555},        {j.Button1, 11},       {j.Button2, 117},
-            {j.Button3, 238},    {j.Button8, 536},      {j.Button5, 864},      {j.Button4, 1200}};
+            {j.shiftButtons[0], 8},   {j.shiftButtons[1], 103}, {j.shiftButtons[2], 198},
+            {j.shiftButtons[3], 302}, {j.dateEdit, 409},        {j.dayOffBox, 555},
+            {j.addButton, 11},        {j.changeButton, 117},    {j.deleteButton, 238},
+            {j.refreshButton, 536},   {j.extraWorkButton, 864}, {j.exitButton, 1200}};
         for (auto [w, left] : lefts)
             QCOMPARE(w->x(), left);
-        QCOMPARE(j.DateT->width(), 121);
-        QCOMPARE(j.Button5->width(), 113);
-        const QList<QAbstractButton*> buttons{j.RadioButton1, j.RadioButton2, j.RadioButton3, j.RadioButton4,
-                                              j.CBox1,        j.Button1,      j.Button2,      j.Button3,
-                                              j.Button8,      j.Button5,      j.Button4};
+        QCOMPARE(j.dateEdit->width(), 121);
+        QCOMPARE(j.extraWorkButton->width(), 113);
+        const QList<QAbstractButton*> buttons{j.shiftButtons[0], j.shiftButtons[1], j.shiftButtons[2],
+                                              j.shiftButtons[3], j.dayOffBox,       j.addButton,
+                                              j.changeButton,    j.deleteButton,    j.refreshButton,
+                                              j.extraWorkButton, j.exitButton};
         QStringList captions;
         for (QAbstractButton* b : buttons)
             captions << b->text();
@@ -175,14 +177,14 @@ private Q_SLOTS:
                  QStringList({"Смена №1", "Смена №2", "Смена №3", "Переработка", "Выходной", "Добавить",
                               "Изменить", "Удалить", "Обновить", "Ср.сд./хоз. работы", "Выход"}));
         // At creation: shift 1 shown and marked, nothing read, no shift chosen yet.
-        QVERIFY(j.RadioButton1->isChecked());
-        QVERIFY(isMarked(j.RadioButton1, kGreen));
-        QVERIFY(isPlain(j.RadioButton2) && isPlain(j.CBox1) && !j.CBox1->isChecked());
-        QCOMPARE(j.DBGrid2->dataset(), &p.module.Smena1);
-        QCOMPARE(j.currentShift, 0);
-        QVERIFY(!p.module.Smena1.active());
+        QVERIFY(j.shiftButtons[0]->isChecked());
+        QVERIFY(isMarked(j.shiftButtons[0], kGreen));
+        QVERIFY(isPlain(j.shiftButtons[1]) && isPlain(j.dayOffBox) && !j.dayOffBox->isChecked());
+        QCOMPARE(j.entryGrid->dataset(), &p.journal.shiftList(1));
+        QCOMPARE(j.shift(), 0);
+        QVERIFY(!p.journal.shiftList(1).active());
 
-        const auto& columns = j.DBGrid2->datasetModel()->columns();
+        const auto& columns = j.entryGrid->datasetModel()->columns();
         QStringList cols;
         for (const data::GridColumn& c : columns)
             cols << QStringLiteral("%1 %2 %3 %4 %5")
@@ -202,10 +204,10 @@ private Q_SLOTS:
                  QStringLiteral("summa Итого (р.) 78 %1 #0.00").arg(r),
                  QStringLiteral("prize Премия (%) -1 %1 ").arg(r), QStringLiteral("ok OK 37 %1 ").arg(c),
                  QStringLiteral("vvod Заведен 72 %1 ").arg(c)}));
-        QVERIFY(j.DBGrid2->isColumnHidden(9));
-        QCOMPARE(j.DBGrid2->columnWidth(0), 250);
-        QCOMPARE(j.DBGrid2->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(j.DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(j.entryGrid->isColumnHidden(9));
+        QCOMPARE(j.entryGrid->columnWidth(0), 250);
+        QCOMPARE(j.entryGrid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(j.entryGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     // A window opened from the journal closes: today again, the four lists read again, the shift kept.
@@ -213,29 +215,28 @@ private Q_SLOTS:
         JournalProgram p;
         p.add({.shift = 3, .worker = 1, .day = kToday.addDays(-3)});
         QVERIFY(p.logIn());
-        JournalWindow& j = p.journal;
-        j.RadioButton3->click();
-        j.DateT->setDate(kToday.addDays(-3));
-        j.DateTChange();
-        QCOMPARE(p.module.Smena3.recordCount(), 1);
-        if (p.module.Workers.text().isEmpty()) p.module.Workers.setText("select * from accounts_dep.person");
+        journal::JournalWindow& j = p.journal;
+        j.shiftButtons[2]->click();
+        j.dateEdit->setDate(kToday.addDays(-3));
+        j.showDate();
+        QCOMPARE(p.journal.shiftList(3).recordCount(), 1);
         testing::ModalScripts scripts;
         scripts.push([&](QDialog*) {
             for (int shift = 1; shift <= 4; ++shift)
                 p.add({.shift = shift, .worker = 3});
             return int(QDialog::Rejected);
         });
-        j.N1Click();
-        QCOMPARE(j.DateT->date(), kToday);
+        j.menuBar->findChild<QAction*>(QStringLiteral("workersItem"))->trigger();
+        QCOMPARE(j.dateEdit->date(), kToday);
         for (int shift = 1; shift <= 4; ++shift) {
             QCOMPARE(j.shiftList(shift).param("data").toDate(), kToday);
             QCOMPARE(names(j.shiftList(shift)), QStringList({"Яковлев Я.Я."}));
         }
-        QCOMPARE(j.currentShift, 3);
-        QVERIFY(j.RadioButton3->isChecked());
-        QCOMPARE(j.DBGrid2->dataset(), &p.module.Smena3);
-        QCOMPARE(j.DBGrid2->model()->rowCount(), 1);
-        QVERIFY(!j.CBox1->isChecked()); // a Friday
+        QCOMPARE(j.shift(), 3);
+        QVERIFY(j.shiftButtons[2]->isChecked());
+        QCOMPARE(j.entryGrid->dataset(), &p.journal.shiftList(3));
+        QCOMPARE(j.entryGrid->model()->rowCount(), 1);
+        QVERIFY(!j.dayOffBox->isChecked()); // a Friday
     }
 
     // A filter left on a list is switched off by the activation.
@@ -244,12 +245,12 @@ private Q_SLOTS:
         p.add({.worker = 1});
         p.add({.worker = 3});
         QVERIFY(p.logIn());
-        p.module.Smena1.setFilter("fio like 'Ив%'");
-        p.module.Smena1.setFiltered(true);
-        QCOMPARE(p.module.Smena1.recordCount(), 1);
-        p.journal.FormActivate();
-        QVERIFY(!p.module.Smena1.filtered());
-        QCOMPARE(p.module.Smena1.recordCount(), 2);
+        p.journal.shiftList(1).setFilter("fio like 'Ив%'");
+        p.journal.shiftList(1).setFiltered(true);
+        QCOMPARE(p.journal.shiftList(1).recordCount(), 1);
+        p.journal.activate();
+        QVERIFY(!p.journal.shiftList(1).filtered());
+        QCOMPARE(p.journal.shiftList(1).recordCount(), 2);
     }
 
     void dayOffOnActivation_data() {
@@ -266,11 +267,11 @@ private Q_SLOTS:
         QFETCH(bool, checkedBefore);
         QFETCH(bool, checkedAfter);
         JournalProgram p(today);
-        p.journal.CBox1->setChecked(checkedBefore);
+        p.journal.dayOffBox->setChecked(checkedBefore);
         QVERIFY(p.logIn());
-        QCOMPARE(p.journal.CBox1->isChecked(), checkedAfter);
-        QVERIFY(checkedAfter ? isMarked(p.journal.CBox1, kRed) : isPlain(p.journal.CBox1));
-        QCOMPARE(p.journal.DateT->date(), today);
+        QCOMPARE(p.journal.dayOffBox->isChecked(), checkedAfter);
+        QVERIFY(checkedAfter ? isMarked(p.journal.dayOffBox, kRed) : isPlain(p.journal.dayOffBox));
+        QCOMPARE(p.journal.dateEdit->date(), today);
     }
 
     // Enter in the picker and the calendar's closing apply the picked day; the day-off mark follows it.
@@ -279,21 +280,21 @@ private Q_SLOTS:
         p.add({.worker = 1, .day = QDate(2021, 3, 6)});
         p.add({.worker = 3, .day = QDate(2021, 3, 8)});
         QVERIFY(p.logIn());
-        JournalWindow& j = p.journal;
-        j.DateT->setDate(QDate(2021, 3, 6));
-        QTest::keyClick(j.DateT, Qt::Key_Return);
-        QCOMPARE(names(p.module.Smena1), QStringList({"Иванов И.И."}));
-        QVERIFY(j.CBox1->isChecked() && isMarked(j.CBox1, kRed));
+        journal::JournalWindow& j = p.journal;
+        j.dateEdit->setDate(QDate(2021, 3, 6));
+        QTest::keyClick(j.dateEdit, Qt::Key_Return);
+        QCOMPARE(names(p.journal.shiftList(1)), QStringList({"Иванов И.И."}));
+        QVERIFY(j.dayOffBox->isChecked() && isMarked(j.dayOffBox, kRed));
 
         // The calendar is opened and a day clicked in it.
-        QCalendarWidget* calendar = j.DateT->calendarWidget();
+        QCalendarWidget* calendar = j.dateEdit->calendarWidget();
         calendar->window()->show();
         Q_EMIT calendar->clicked(QDate(2021, 3, 8));
         QVERIFY(!calendar->window()->isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(names(p.module.Smena1), QStringList({"Яковлев Я.Я."}));
-        QCOMPARE(p.module.Smena1.param("data").toDate(), QDate(2021, 3, 8));
-        QVERIFY(!j.CBox1->isChecked() && isPlain(j.CBox1));
+        QCOMPARE(names(p.journal.shiftList(1)), QStringList({"Яковлев Я.Я."}));
+        QCOMPARE(p.journal.shiftList(1).param("data").toDate(), QDate(2021, 3, 8));
+        QVERIFY(!j.dayOffBox->isChecked() && isPlain(j.dayOffBox));
     }
 
     // The date picker's calendar, opened with a click on its arrow, speaks Russian on a machine whose
@@ -302,12 +303,13 @@ private Q_SLOTS:
         if (QLocale::system().language() != QLocale::C) QSKIP("the machine's locale is not C");
         JournalProgram p;
         QVERIFY(p.logIn());
-        JournalWindow& j = p.journal;
+        journal::JournalWindow& j = p.journal;
         j.show();
         QVERIFY(QTest::qWaitForWindowExposed(&j));
-        j.DateT->setDate(QDate(2021, 3, 5));
-        QTest::mouseClick(j.DateT, Qt::LeftButton, {}, QPoint(j.DateT->width() - 6, j.DateT->height() / 2));
-        QWidget* popup = j.DateT->calendarWidget()->window();
+        j.dateEdit->setDate(QDate(2021, 3, 5));
+        QTest::mouseClick(j.dateEdit, Qt::LeftButton, {},
+                          QPoint(j.dateEdit->width() - 6, j.dateEdit->height() / 2));
+        QWidget* popup = j.dateEdit->calendarWidget()->window();
         QVERIFY(QTest::qWaitForWindowExposed(popup));
 
         QString shown;
@@ -337,15 +339,15 @@ private Q_SLOTS:
         p.add({.worker = 1});
         p.add({.worker = 3, .day = QDate(2021, 3, 1)});
         QVERIFY(p.logIn());
-        JournalWindow& j = p.journal;
-        j.DateT->setFocus();
-        j.DateT->setDate(QDate(2021, 3, 1));
+        journal::JournalWindow& j = p.journal;
+        j.dateEdit->setFocus();
+        j.dateEdit->setDate(QDate(2021, 3, 1));
         p.add({.worker = 2});
-        j.Button8Click();
-        QCOMPARE(names(p.module.Smena1), QStringList({"Алексеев А.А.", "Иванов И.И."}));
+        j.refresh();
+        QCOMPARE(names(p.journal.shiftList(1)), QStringList({"Алексеев А.А.", "Иванов И.И."}));
         for (int shift = 1; shift <= 4; ++shift)
             QVERIFY(j.shiftList(shift).active());
-        QCOMPARE(j.DateT->date(), QDate(2021, 3, 1));
+        QCOMPARE(j.dateEdit->date(), QDate(2021, 3, 1));
     }
 
     // Switching the shift shows that shift's list at once, without reading, and marks its button.
@@ -361,14 +363,15 @@ private Q_SLOTS:
         JournalProgram p;
         p.add({.shift = shift, .worker = 1});
         QVERIFY(p.logIn());
-        JournalWindow& j = p.journal;
-        QRadioButton* buttons[] = {j.RadioButton1, j.RadioButton2, j.RadioButton3, j.RadioButton4};
+        journal::JournalWindow& j = p.journal;
+        QRadioButton* buttons[] = {j.shiftButtons[0], j.shiftButtons[1], j.shiftButtons[2],
+                                   j.shiftButtons[3]};
         buttons[shift == 1 ? 3 : 0]->click();
         p.add({.shift = shift, .worker = 3});
         buttons[shift - 1]->click();
-        QCOMPARE(j.currentShift, shift);
-        QCOMPARE(j.DBGrid2->dataset(), &j.shiftList(shift));
-        QCOMPARE(j.DBGrid2->model()->rowCount(), 1); // not read again
+        QCOMPARE(j.shift(), shift);
+        QCOMPARE(j.entryGrid->dataset(), &j.shiftList(shift));
+        QCOMPARE(j.entryGrid->model()->rowCount(), 1); // not read again
         for (int n = 1; n <= 4; ++n)
             QVERIFY2(n == shift ? isMarked(buttons[n - 1], kGreen) : isPlain(buttons[n - 1]),
                      qPrintable(QString::number(n)));
@@ -388,7 +391,7 @@ private Q_SLOTS:
         JournalProgram p;
         p.add({.ok = mark});
         QVERIFY(p.logIn());
-        ui::DbGrid* grid = p.journal.DBGrid2;
+        ui::DbGrid* grid = p.journal.entryGrid;
         const int okColumn = grid->datasetModel()->columnOf("ok");
         ui::CellStyle style;
         grid->cellStyler()(0, okColumn, style);

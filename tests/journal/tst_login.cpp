@@ -1,8 +1,7 @@
 // The login window: access codes, profiles and what each profile leaves usable in the journal.
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "startup/LoginWindow.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 
@@ -11,26 +10,28 @@
 
 using testing::JournalProgram;
 
+Q_DECLARE_METATYPE(login::Profile)
+
 namespace {
 
 // The journal's controls a profile may lose, by name.
-QMap<QString, QWidget*> journalControls(JournalWindow& j) {
-    return {{"N11", j.N11},
-            {"N2", j.N2},
-            {"N7", j.N7},
-            {"Button1", j.Button1},
-            {"Button2", j.Button2},
-            {"Button3", j.Button3},
-            {"Button8", j.Button8},
-            {"Button5", j.Button5},
-            {"Button4", j.Button4},
-            {"RadioButton1", j.RadioButton1},
-            {"RadioButton2", j.RadioButton2},
-            {"RadioButton3", j.RadioButton3},
-            {"RadioButton4", j.RadioButton4},
-            {"CBox1", j.CBox1},
-            {"DBGrid2", j.DBGrid2},
-            {"DateT", j.DateT}};
+QMap<QString, QWidget*> journalControls(journal::JournalWindow& j) {
+    return {{"timesheetMenu", j.timesheetMenu},
+            {"directoriesMenu", j.directoriesMenu},
+            {"reportsMenu", j.reportsMenu},
+            {"addButton", j.addButton},
+            {"changeButton", j.changeButton},
+            {"deleteButton", j.deleteButton},
+            {"refreshButton", j.refreshButton},
+            {"extraWorkButton", j.extraWorkButton},
+            {"exitButton", j.exitButton},
+            {"shift1Button", j.shiftButtons[0]},
+            {"shift2Button", j.shiftButtons[1]},
+            {"shift3Button", j.shiftButtons[2]},
+            {"overtimeButton", j.shiftButtons[3]},
+            {"dayOffBox", j.dayOffBox},
+            {"entryGrid", j.entryGrid},
+            {"dateEdit", j.dateEdit}};
 }
 
 bool usable(QWidget* w) {
@@ -45,38 +46,44 @@ class LoginTest : public QObject {
 private Q_SLOTS:
     void profiles_data() {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<login::Profile>("profile");
         QTest::addColumn<QStringList>("disabled");
-        const QStringList readOnly{"N11",     "N2",           "Button1",      "Button2",      "Button3",
-                                   "Button8", "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
-                                   "CBox1",   "DBGrid2",      "DateT"};
-        QTest::newRow("full access") << "71536042" << QStringList();
-        QTest::newRow("full access, second code") << "7395" << QStringList();
-        QTest::newRow("read-only") << "auditr" << readOnly;
-        QTest::newRow("foreman") << "foreler" << QStringList({"N11", "N2", "Button2", "Button3"});
+        const QStringList readOnly{"timesheetMenu", "directoriesMenu", "addButton",    "changeButton",
+                                   "deleteButton",  "refreshButton",   "shift1Button", "shift2Button",
+                                   "shift3Button",  "overtimeButton",  "dayOffBox",    "entryGrid",
+                                   "dateEdit"};
+        QTest::newRow("full access") << "71536042" << login::Profile::Full << QStringList();
+        QTest::newRow("full access, second code") << "7395" << login::Profile::Full << QStringList();
+        QTest::newRow("read-only") << "auditr" << login::Profile::ReadOnly << readOnly;
+        QTest::newRow("foreman") << "foreler" << login::Profile::Foreman
+                                 << QStringList(
+                                        {"timesheetMenu", "directoriesMenu", "changeButton", "deleteButton"});
         QTest::newRow("finished products")
-            << "mebor" << QStringList({"N11", "N2", "Button1", "Button2", "Button3"});
+            << "mebor" << login::Profile::FinishedProducts
+            << QStringList({"timesheetMenu", "directoriesMenu", "addButton", "changeButton", "deleteButton"});
     }
     void profiles() {
         QFETCH(QString, code);
+        QFETCH(login::Profile, profile);
         QFETCH(QStringList, disabled);
         JournalProgram p;
         p.login.show();
         bool journalReadForToday = false;
         testing::ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            journalReadForToday = !p.login.isVisible() && p.module.Smena1.active() &&
-                                  p.module.Smena1.param("data").toDate() == testing::kToday;
+            journalReadForToday = !p.login.isVisible() && p.journal.shiftList(1).active() &&
+                                  p.journal.shiftList(1).param("data").toDate() == testing::kToday;
             return int(QDialog::Rejected);
         });
         testing::EndRecorder ends;
-        p.login.Edit1->setText(code);
-        p.login.Button1Click();
+        p.login.codeBox->setText(code);
+        p.login.logIn();
         QCOMPARE(scripts.shown, QList<QDialog*>({&p.journal}));
         QVERIFY(journalReadForToday);
         QCOMPARE(ends.count, 1); // the journal closed: the program ends
         QVERIFY(!p.login.isVisible());
-        QCOMPARE(p.journal.currentShift, 1);
-        QCOMPARE(p.journal.profile, code);
+        QCOMPARE(p.journal.shift(), 1);
+        QCOMPARE(p.journal.profile(), profile);
         for (int shift = 1; shift <= 4; ++shift)
             QCOMPARE(p.journal.shiftList(shift).param("ok").toString(), QStringLiteral("ta"));
         const auto controls = journalControls(p.journal);
@@ -87,29 +94,30 @@ private Q_SLOTS:
 
     void codes_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("blanks around") << "  7395 " << true;
-        QTest::newRow("tab before") << "\tforeler" << true;
-        QTest::newRow("capital letters") << "AUDITR" << false;
-        QTest::newRow("one letter capital") << "Mebor" << false;
-        QTest::newRow("one digit changed") << "71536043" << false;
-        QTest::newRow("blank inside") << "73 95" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("apostrophe") << "7395'" << false;
+        QTest::addColumn<login::Profile>("profile"); // None: refused
+        QTest::newRow("blanks around") << "  7395 " << login::Profile::Full;
+        QTest::newRow("tab before") << "\tforeler" << login::Profile::Foreman;
+        QTest::newRow("capital letters") << "AUDITR" << login::Profile::None;
+        QTest::newRow("one letter capital") << "Mebor" << login::Profile::None;
+        QTest::newRow("one digit changed") << "71536043" << login::Profile::None;
+        QTest::newRow("blank inside") << "73 95" << login::Profile::None;
+        QTest::newRow("empty") << "" << login::Profile::None;
+        QTest::newRow("apostrophe") << "7395'" << login::Profile::None;
     }
     void codes() {
         QFETCH(QString, typed);
-        QFETCH(bool, accepted);
+        QFETCH(login::Profile, profile);
+        const bool accepted = profile != login::Profile::None;
         JournalProgram p;
         p.login.show();
         testing::ModalScripts scripts;
         testing::EndRecorder ends;
-        p.login.Edit1->setText(typed);
-        p.login.Button1Click();
+        p.login.codeBox->setText(typed);
+        p.login.logIn();
         QCOMPARE(scripts.shown.size(), accepted ? 1 : 0);
         QCOMPARE(ends.count, accepted ? 1 : 0);
         if (accepted) {
-            QCOMPARE(p.journal.profile, typed.trimmed());
+            QCOMPARE(p.journal.profile(), profile);
             QCOMPARE(p.messages.count(), 0);
             return;
         }
@@ -118,13 +126,12 @@ private Q_SLOTS:
         QCOMPARE(p.messages.last().caption, QStringLiteral("Ошибка"));
         QCOMPARE(p.messages.last().kind, ui::MessageKind::Error);
         QVERIFY(p.login.isVisible());
-        QCOMPARE(p.login.Edit1->text(), typed);
-        QVERIFY(!p.journal.N11->menuAction()->isEnabled());
+        QCOMPARE(p.login.codeBox->text(), typed);
         // A later accepted code is let in.
-        p.login.Edit1->setText(QStringLiteral("7395"));
-        p.login.Button1Click();
+        p.login.codeBox->setText(QStringLiteral("7395"));
+        p.login.logIn();
         QCOMPARE(scripts.shown.size(), 1);
-        QVERIFY(p.journal.N11->menuAction()->isEnabled());
+        QVERIFY(p.journal.timesheetMenu->menuAction()->isEnabled());
     }
 
     void cancelEndsTheProgram_data() {
@@ -141,7 +148,7 @@ private Q_SLOTS:
         if (escape)
             QTest::keyClick(&p.login, Qt::Key_Escape);
         else
-            p.login.Button2->click();
+            p.login.cancelButton->click();
         QCOMPARE(ends.count, 1);
         QVERIFY(!p.login.isVisible());
         QVERIFY(scripts.shown.isEmpty());
@@ -149,16 +156,16 @@ private Q_SLOTS:
 
     void loginWindow() {
         JournalProgram p;
-        QCOMPARE(p.login.Edit1->echoMode(), QLineEdit::Password);
+        QCOMPARE(p.login.codeBox->echoMode(), QLineEdit::Password);
         // The box says what it asks for.
         const QList<QLabel*> labels = p.login.findChildren<QLabel*>();
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first()->text(), QStringLiteral("Код доступа"));
-        QCOMPARE(labels.first()->buddy(), p.login.Edit1);
+        QCOMPARE(labels.first()->buddy(), p.login.codeBox);
         QVERIFY(labels.first()->isVisibleTo(&p.login));
-        QCOMPARE(p.login.Button1->text(), QStringLiteral("Вход"));
-        QVERIFY(p.login.Button1->isDefault());
-        QCOMPARE(p.login.Button2->text(), QStringLiteral("Отмена"));
+        QCOMPARE(p.login.enterButton->text(), QStringLiteral("Вход"));
+        QVERIFY(p.login.enterButton->isDefault());
+        QCOMPARE(p.login.cancelButton->text(), QStringLiteral("Отмена"));
     }
 };
 

@@ -2,16 +2,11 @@
 // program shows, exports or sends keeps "." and no digit grouping, and sums of money in grids show two
 // decimals.
 #include "data/DatasetModel.h"
-#include "directories/PriceList.h"
 #include "domain/JournalStore.h"
-#include "journal/EntryEditor.h"
-#include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/PayTimesheetWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,41 +46,43 @@ class NumberCellsTest : public QObject {
     Q_OBJECT
     std::optional<JournalProgram> p;
 
-    Forms& forms() { return *p->program.forms; }
+    startup::Windows& windows() { return *p->program.windows; }
 
     // What each place shows, exports or sends.
     QString shown(const QString& place) {
         if (place == "journal sum") {
-            p->journal.FormActivate();
-            return firstCell(p->journal.DBGrid2->model(), QStringLiteral("Итого (р.)"));
+            p->journal.activate();
+            return firstCell(p->journal.entryGrid->model(), QStringLiteral("Итого (р.)"));
         }
         if (place == "pay timesheet sum") {
             QString cell;
             testing::ModalScripts modal;
             modal.push([&](QDialog*) {
-                cell = firstCell(forms().payTimesheet->DBGrid->model(), QStringLiteral("Итого (р.)"));
+                cell = firstCell(windows().payTimesheet.grid->model(), QStringLiteral("Итого (р.)"));
                 return int(QDialog::Rejected);
             });
-            forms().payTimesheet->openMode(timesheets::Piecework, ui::showModal);
+            windows().payTimesheet.open(timesheets::PayTimesheetWindow::Mode::Piecework);
             return cell;
         }
         if (place == "price list price") {
-            p->module.Oper.open();
-            const QString cell = firstCell(forms().priceList->DBGrid1->model(), QStringLiteral("Цена (min)"));
-            p->module.Oper.close();
+            windows().prices.prepareDirectory();
+            const QString cell = firstCell(windows().prices.grid->model(), QStringLiteral("Цена (min)"));
+            windows().prices.list().close();
             return cell;
         }
         if (place == "exported price") {
             testing::ExcelCapture excel;
-            forms().priceList->Button5Click();
+            windows().prices.exportPrices();
             return excel.opened.isEmpty() ? QString() : exportedPrice(excel.opened.first());
         }
         if (place == "price sent in a statement") {
-            domain::JournalEntry entry{
-                1, 10, 100, EntryEditor::unitPriceOf(0.3333, false, 3), "3", "0", "8", testing::kToday, 3, 0};
+            domain::JournalEntry entry{1,   10,  100, journal::EntryEditor::unitPriceOf(0.3333, false, 3),
+                                       "3", "0", "8", testing::kToday,
+                                       3,   0};
             // The fourth value of the insert is the price.
             static const QRegularExpression price(QStringLiteral(R"(values\(\d+, \d+, \d+, ([^,]+),)"));
-            return price.match(domain::insertEntryStatement(entry, testing::kToday)).captured(1);
+            return price.match(domain::JournalStore::insertEntryStatement(entry, testing::kToday))
+                .captured(1);
         }
         return {};
     }

@@ -7,9 +7,8 @@
 #include "directories/ProductList.h"
 #include "directories/WorkerList.h"
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "startup/LoginWindow.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
@@ -76,10 +75,10 @@ private Q_SLOTS:
         addShiftRow(p, 1, 1, "7", "8");
         addShiftRow(p, 1, 4, "2", "2");
         QVERIFY(p.logIn());
-        p.journal.currentShift = shift;
+        p.journal.showShift(shift);
         data::Query& list = p.journal.shiftList();
         selectHours(list, deleted);
-        p.journal.Button3Click();
+        p.journal.deleteEntry();
         QCOMPARE(p.messages.count(), 1);
         QCOMPARE(p.messages.last().kind, ui::MessageKind::Question);
         QCOMPARE(p.messages.last().text, QStringLiteral("Удалить позицию из списка?"));
@@ -101,10 +100,10 @@ private Q_SLOTS:
         p.add({.worker = 1, .hours = 8});
         addShiftRow(p, 1, 1, "0", "8");
         QVERIFY(p.logIn());
-        p.journal.currentShift = 1;
-        p.journal.Button3Click();
+        p.journal.showShift(1);
+        p.journal.deleteEntry();
         QCOMPARE(shiftRows(p, 1), QStringList());
-        QVERIFY(p.module.Smena1.isEmpty());
+        QVERIFY(p.journal.shiftList(1).isEmpty());
     }
 
     void noChangesNothing() {
@@ -112,9 +111,9 @@ private Q_SLOTS:
         p.add({.worker = 1, .hours = 8});
         addShiftRow(p, 1, 1, "7", "8");
         QVERIFY(p.logIn());
-        p.journal.currentShift = 1;
+        p.journal.showShift(1);
         p.messages.answers = {false};
-        p.journal.Button3Click();
+        p.journal.deleteEntry();
         QCOMPARE(p.messages.count(), 1);
         QCOMPARE(p.program.db.value("select count(*) from accounts_dep.smena"), QStringLiteral("1"));
         QCOMPARE(shiftRows(p, 1), QStringList({"1: 7 8 -"}));
@@ -124,8 +123,8 @@ private Q_SLOTS:
         JournalProgram p;
         p.add({.shift = 2, .worker = 1});
         QVERIFY(p.logIn());
-        p.journal.currentShift = 1;
-        p.journal.Button3Click();
+        p.journal.showShift(1);
+        p.journal.deleteEntry();
         QCOMPARE(p.messages.count(), 0);
         QCOMPARE(p.program.db.value("select count(*) from accounts_dep.smena"), QStringLiteral("1"));
     }
@@ -142,9 +141,9 @@ private Q_SLOTS:
                           "create trigger closed before update on accounts_dep.h_tabel "
                           "for each row execute function public.closed();");
         QVERIFY(p.logIn());
-        p.journal.currentShift = 1;
-        selectHours(p.module.Smena1, 5);
-        QVERIFY(!ui::runReported([&] { p.journal.Button3Click(); }));
+        p.journal.showShift(1);
+        selectHours(p.journal.shiftList(1), 5);
+        QVERIFY(!ui::runReported([&] { p.journal.deleteEntry(); }));
         QCOMPARE(p.messages.count(), 2);
         QCOMPARE(p.messages.last().text, QStringLiteral("База данных не выполнила действие."));
         QVERIFY2(p.messages.last().detail.contains(QStringLiteral("табель закрыт")),
@@ -152,10 +151,9 @@ private Q_SLOTS:
         QCOMPARE(p.messages.last().kind, ui::MessageKind::Error);
         QCOMPARE(p.program.db.value("select count(*) from accounts_dep.smena"), QStringLiteral("2"));
         QCOMPARE(shiftRows(p, 1), QStringList({"1: 7 8 -"}));
-        QVERIFY(!p.module.Control.active());
         // The connection works on.
         p.program.db.exec("drop trigger closed on accounts_dep.h_tabel");
-        p.journal.Button3Click();
+        p.journal.deleteEntry();
         QCOMPARE(shiftRows(p, 1), QStringList({"1: 7 3 -"}));
     }
 
@@ -166,9 +164,9 @@ private Q_SLOTS:
         p.add({.worker = 1, .hours = 8});
         addShiftRow(p, 1, 1, "7", "8");
         QVERIFY(p.logIn());
-        p.journal.currentShift = 1;
-        p.journal.DateT->setDate(kToday.addDays(-1));
-        p.journal.Button3Click();
+        p.journal.showShift(1);
+        p.journal.dateEdit->setDate(kToday.addDays(-1));
+        p.journal.deleteEntry();
         QCOMPARE(shiftRows(p, 1), QStringList({"1: 7 - -"}));
     }
 };
@@ -197,21 +195,20 @@ private Q_SLOTS:
         p.add({.shift = 2, .worker = 1, .ok = mark}); // Иванов, between Алексеев and Яковлев
         p.add({.shift = 2, .worker = 3});
         QVERIFY(p.logIn());
-        JournalWindow& j = p.journal;
-        j.RadioButton2->click();
+        journal::JournalWindow& j = p.journal;
+        j.shiftButtons[1]->click();
         j.show();
-        j.DBGrid2->selectRow(1);
-        QCOMPARE(p.module.Smena2.recNo(), 2);
-        const QRect cell = j.DBGrid2->visualRect(j.DBGrid2->model()->index(1, 0));
-        QTest::mouseDClick(j.DBGrid2->viewport(), Qt::LeftButton, {}, cell.center());
+        j.entryGrid->selectRow(1);
+        QCOMPARE(p.journal.shiftList(2).recNo(), 2);
+        const QRect cell = j.entryGrid->visualRect(j.entryGrid->model()->index(1, 0));
+        QTest::mouseDClick(j.entryGrid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(p.program.db.value("select ok from accounts_dep.smena where w_id = 1"), toggled);
-        QCOMPARE(j.currentJournal, &p.module.Smena2);
-        QCOMPARE(p.module.Smena2.recNo(), 2);
-        QCOMPARE(p.module.Smena2.fieldByName("ok").asString(), toggled);
-        QCOMPARE(j.DBGrid2->currentIndex().row(), 1);
+        QCOMPARE(p.journal.shiftList(2).recNo(), 2);
+        QCOMPARE(p.journal.shiftList(2).fieldByName("ok").asString(), toggled);
+        QCOMPARE(j.entryGrid->currentIndex().row(), 1);
         // A second toggle undoes a first one that confirmed.
         if (toggled == QLatin1String("ok")) {
-            j.DBGrid2DblClick();
+            j.toggleConfirmation();
             QCOMPARE(p.program.db.value("select ok from accounts_dep.smena where w_id = 1"),
                      QStringLiteral("no"));
         }
@@ -224,15 +221,15 @@ private Q_SLOTS:
         p.add({.worker = 1});
         QVERIFY(p.logIn(QStringLiteral("foreler")));
         p.add({.worker = 3}); // would show if the list were read again
-        p.journal.DBGrid2DblClick();
+        p.journal.toggleConfirmation();
         QCOMPARE(p.program.db.values("select ok from accounts_dep.smena"), QStringList({"no", "no"}));
-        QCOMPARE(p.module.Smena1.recordCount(), 1);
+        QCOMPARE(p.journal.shiftList(1).recordCount(), 1);
     }
 
     void emptyListDoesNothing() {
         JournalProgram p;
         QVERIFY(p.logIn());
-        p.journal.DBGrid2DblClick();
+        p.journal.toggleConfirmation();
         QCOMPARE(p.messages.count(), 0);
     }
 };
@@ -243,7 +240,7 @@ private Q_SLOTS:
     void itemsInOrder() {
         JournalProgram p;
         QStringList items;
-        for (QAction* top : p.journal.MainMenu1->actions()) {
+        for (QAction* top : p.journal.menuBar->actions()) {
             items << top->objectName() + QLatin1Char(' ') + top->text();
             QVERIFY(top->isVisible() && top->shortcut().isEmpty());
             if (QMenu* menu = top->menu()) {
@@ -254,11 +251,15 @@ private Q_SLOTS:
                 }
             }
         }
-        QCOMPARE(items,
-                 QStringList({"N2 Справочники", "  N1 Рабочие", "  N3 Изделия", "  N4 Цены", "  N6 Операции",
-                              "  N8 Внеурочное", "N11 Табель", "  N9 Табель сделка", "  N13 Табель по сменам",
-                              "  N14 Табель хоз. работ", "  N15 Табель ср. сдельная", "  N17 Общий табель",
-                              "N7 Отчеты", "  N10 Сводные отчеты", "N5 Выход", "aboutItem О программе"}));
+        QCOMPARE(
+            items,
+            QStringList({"directoriesMenu Справочники", "  workersItem Рабочие", "  productsItem Изделия",
+                         "  pricesItem Цены", "  operationKindsItem Операции", "  overtimeItem Внеурочное",
+                         "timesheetMenu Табель", "  pieceworkItem Табель сделка",
+                         "  shiftTimesheetItem Табель по сменам", "  housekeepingItem Табель хоз. работ",
+                         "  averagePieceworkItem Табель ср. сдельная", "  generalTimesheetItem Общий табель",
+                         "reportsMenu Отчеты", "  summaryReportsItem Сводные отчеты", "exitItem Выход",
+                         "aboutItem О программе"}));
     }
 
     // The last item of the menu bar, clicked, tells the version, the build and the licence.
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(p.logIn());
         p.journal.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p.journal));
-        QMenuBar* bar = p.journal.MainMenu1;
+        QMenuBar* bar = p.journal.menuBar;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(p.journal.aboutItem).center());
         p.journal.hide();
         ui::setBuildStampText({});
@@ -287,15 +288,15 @@ private Q_SLOTS:
         JournalProgram p;
         QVERIFY(p.logIn());
         testing::ModalScripts scripts;
-        p.journal.N8->trigger();
+        p.journal.menuBar->findChild<QAction*>(QStringLiteral("overtimeItem"))->trigger();
         QCOMPARE(scripts.shown.size(), 0);
         QCOMPARE(p.messages.count(), 0);
     }
 
     void exitClosesTheJournal_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("menu Выход") << "N5";
-        QTest::newRow("button Выход") << "Button4";
+        QTest::newRow("menu Выход") << "exitItem";
+        QTest::newRow("button Выход") << "exitButton";
         QTest::newRow("Esc") << "Esc";
     }
     void exitClosesTheJournal() {
@@ -304,18 +305,18 @@ private Q_SLOTS:
         testing::ModalScripts scripts;
         bool closed = false;
         scripts.push([&](QDialog* d) {
-            if (how == QLatin1String("N5"))
-                p.journal.N5->trigger();
-            else if (how == QLatin1String("Button4"))
-                p.journal.Button4->click();
+            if (how == QLatin1String("exitItem"))
+                p.journal.exitItem->trigger();
+            else if (how == QLatin1String("exitButton"))
+                p.journal.exitButton->click();
             else
                 QTest::keyClick(d, Qt::Key_Escape);
             closed = !d->isVisible();
             return int(QDialog::Accepted);
         });
         testing::EndRecorder ends;
-        p.login.Edit1->setText(QStringLiteral("7395"));
-        p.login.Button1Click();
+        p.login.codeBox->setText(QStringLiteral("7395"));
+        p.login.logIn();
         QVERIFY(closed);
         QCOMPARE(ends.count, 1); // the login closes behind it, ending the program
     }
@@ -323,54 +324,46 @@ private Q_SLOTS:
     // The four openers show a list in directory mode and close its dataset afterwards.
     void directoryOpeners_data() {
         QTest::addColumn<QString>("item");
-        QTest::newRow("Рабочие") << "N1";
-        QTest::newRow("Изделия") << "N3";
-        QTest::newRow("Цены") << "N4";
-        QTest::newRow("Операции") << "N6";
+        QTest::addColumn<bool>("filtered"); // the search a picker left still filters the list
+        QTest::newRow("Рабочие") << "workersItem" << true;
+        QTest::newRow("Изделия") << "productsItem" << true;
+        QTest::newRow("Цены") << "pricesItem" << false;
+        QTest::newRow("Операции") << "operationKindsItem" << false;
     }
     void directoryOpeners() {
         QFETCH(QString, item);
+        QFETCH(bool, filtered);
         JournalProgram p;
         QVERIFY(p.logIn());
-        Forms& forms = *p.program.forms;
-        struct Target {
-            ListWindow* window;
-            data::Query* list;
-            QString fallback; // the statement used while the list's own window sets none
-        };
-        const QMap<QString, Target> targets{
-            {"N1", {forms.workerList, &p.module.Workers, "select * from accounts_dep.person"}},
-            {"N3", {forms.productList, &p.module.Izdel, "select * from accounts_dep.izdel"}},
-            {"N4", {forms.priceList, &p.module.Oper, "select * from accounts_dep.oper"}},
-            {"N6", {forms.operationKindList, &p.module.Vid_oper, "select * from accounts_dep.vid_oper"}}};
-        const Target t = targets.value(item);
-        if (t.list->text().isEmpty()) t.list->setText(t.fallback);
-        // As a picker opener would have left it.
-        t.window->Tag = 11;
-        t.window->Button2->setDefault(true);
-        t.window->Button2->setText(QStringLiteral("Выбрать"));
-        t.window->Button1->setVisible(false);
-        t.window->Button3->setVisible(false);
-        t.window->Edit1->setText(QStringLiteral("Ив"));
-        t.list->setFilter(QStringLiteral("id=0"));
-        t.list->setFiltered(true);
-        p.journal.DateT->setDate(kToday.addDays(-2));
-
+        startup::Windows& windows = *p.program.windows;
+        const QMap<QString, directories::ListWindow*> lists{{"workersItem", &windows.workers},
+                                                            {"productsItem", &windows.products},
+                                                            {"pricesItem", &windows.prices},
+                                                            {"operationKindsItem", &windows.operationKinds}};
+        directories::ListWindow* const window = lists.value(item);
+        data::Query* const list = &window->list();
         testing::ModalScripts scripts;
-        bool checked = false;
-        scripts.push([&](QDialog* d) {
-            checked =
-                d == t.window && t.window->Tag == 0 && t.list->active() && !t.window->Button2->isDefault() &&
-                t.window->Button2->text() == QStringLiteral("Изменить") && t.window->Button1->isVisible() &&
-                t.window->Button3->isVisible() && t.window->Edit1->text() == QStringLiteral("Ив") &&
-                t.list->filtered() == (item != QLatin1String("N6"));
+        // As a picker leaves it: a search typed, nothing chosen.
+        scripts.push([&](QDialog*) {
+            testing::typeText(window->searchBox, QStringLiteral("Ив"));
             return int(QDialog::Rejected);
         });
-        p.journal.MainMenu1->findChild<QAction*>(item)->trigger();
+        window->pick();
+        p.journal.dateEdit->setDate(kToday.addDays(-2));
+
+        bool checked = false;
+        scripts.push([&](QDialog* d) {
+            checked = d == window && window->mode() == directories::ListWindow::Mode::Directory &&
+                      list->active() && !window->changeButton->isDefault() &&
+                      window->changeButton->text() == QStringLiteral("Изменить") &&
+                      window->addButton->isVisible() && window->deleteButton->isVisible() &&
+                      window->searchBox->text() == QStringLiteral("Ив") && list->filtered() == filtered;
+            return int(QDialog::Rejected);
+        });
+        p.journal.menuBar->findChild<QAction*>(item)->trigger();
         QVERIFY(checked);
-        QVERIFY(!t.list->active());
-        QCOMPARE(p.journal.DateT->date(), kToday); // the journal is active again
-        t.list->setFiltered(false);
+        QVERIFY(!list->active());
+        QCOMPARE(p.journal.dateEdit->date(), kToday); // the journal is active again
     }
 };
 

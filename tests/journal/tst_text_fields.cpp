@@ -10,8 +10,7 @@
 #include "directories/WorkerList.h"
 #include "journal/EntryEditor.h"
 #include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/TestMain.h"
@@ -35,7 +34,7 @@ class TextFieldsTest : public QObject {
     Q_OBJECT
     std::optional<JournalProgram> p;
 
-    Forms& forms() { return *p->program.forms; }
+    startup::Windows& windows() { return *p->program.windows; }
 
     // The editor's add opening from its list, with the action run while the editor is shown.
     void inAddEditor(const QString& editor, const std::function<void(QLineEdit*)>& action) {
@@ -47,9 +46,9 @@ class TextFieldsTest : public QObject {
             }();
             return shown->result();
         });
-        if (editor == "worker editor") forms().workerList->Button1Click();
-        if (editor == "product editor") forms().productList->Button1Click();
-        if (editor == "kind editor") forms().operationKindList->Button1Click();
+        if (editor == "worker editor") windows().workers.addRow();
+        if (editor == "product editor") windows().products.addRow();
+        if (editor == "kind editor") windows().operationKinds.addRow();
     }
 
     // The note the box shows at its right end, as drawn ("" when none is drawn).
@@ -131,22 +130,24 @@ private Q_SLOTS:
             "where id = 10;"
             "update accounts_dep.vid_oper set vid = 'КРАСКА порошковая полимерная двухслойная' where id = 1;"
             "insert into accounts_dep.norm (o_id, norma, prize, price) values (100, 1, 0, 12.5);");
-        EntryEditor* editor = forms().entryEditor;
+        journal::EntryEditor* editor = &p->journal.entryEditor();
         QList<testing::DrawnRun> drawn;
         testing::ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            editor->Button4Click();
-            drawn = testing::drawnText(editor->Edit2);
+            editor->pickOperation();
+            drawn = testing::drawnText(editor->operationBox);
             return int(QDialog::Rejected);
         });
         scripts.push([&](QDialog*) {
-            forms().priceList->dataset().locate(QStringLiteral("id"), 100);
-            forms().priceList->Button2Click();
-            return forms().priceList->result();
+            directories::PriceList& prices = windows().prices;
+            prices.list().locate(QStringLiteral("id"), 100);
+            prices.changeOrChooseRow();
+            return prices.result();
         });
-        p->journal.Button1Click();
-        QVERIFY(editor->Edit2->text().startsWith(QStringLiteral("СТ-1800/6")));
-        QVERIFY(editor->fontMetrics().horizontalAdvance(editor->Edit2->text()) > editor->Edit2->width());
+        p->journal.addEntry();
+        QVERIFY(editor->operationBox->text().startsWith(QStringLiteral("СТ-1800/6")));
+        QVERIFY(editor->fontMetrics().horizontalAdvance(editor->operationBox->text()) >
+                editor->operationBox->width());
         QVERIFY(!drawn.isEmpty());
         // The text is drawn from the box's left edge, not shifted left to show its end.
         QVERIFY2(drawn.first().text.startsWith(QStringLiteral("СТ-1800/6")), qPrintable(drawn.first().text));

@@ -1,18 +1,11 @@
 // Persons of the enterprise table whose code is no worker number (every contractor is there, not only
 // the plant's workers): the journal, the shift timesheet with its print, and both worker reports go on
 // working, and such a person matches nobody's entries.
-#include "domain/TimesheetStore.h"
-#include "journal/JournalWindow.h"
-#include "reports/SummaryReportsWindow.h"
-#include "reports/WorkersDetailLayout.h"
-#include "reports/WorkersReportLayout.h"
+#include "domain/MonthRebuild.h"
 #include "reports/engine/Preview.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/ShiftTimesheetLayout.h"
-#include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/Clock.h"
 
 #include <QRegularExpression>
@@ -53,30 +46,31 @@ private Q_SLOTS:
         p.program.db.exec(QStringLiteral("insert into cmn_contractor.person (id, s_caption, s_code) values "
                                          "(50, 'Подрядчик П.П.', '%1');")
                               .arg(code));
-        Forms& forms = *p.program.forms;
+        startup::Windows& windows = *p.program.windows;
 
         // The journal of 1 December 2020.
         ui::Clock::set(QDateTime(QDate(2020, 12, 1), QTime(10, 0)));
         for (int shift = 1; shift <= 4; ++shift)
-            forms.journal->shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
-        forms.journal->FormActivate();
-        QCOMPARE(column(p.program.module->Smena1, "fio"), QStringList{"Иванов И.И."});
+            windows.journal.shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+        windows.journal.activate();
+        QCOMPARE(column(windows.journal.shiftList(1), "fio"), QStringList{"Иванов И.И."});
 
         // The shift timesheet of December, rebuilt, and its print.
         domain::rebuildMonth(p.program.module->connection, domain::shiftRows(), domain::Month{2020, 12});
         QStringList listed, printed;
-        forms.shiftTimesheet->openFrom(QDate(2020, 12, 10), [&](QDialog*) {
-            listed = column(p.program.module->H_Tabel_1, "fio");
-            testing::ModalScripts modal;
-            modal.push([&](QDialog* dialog) {
+        testing::ModalScripts modal;
+        modal.push([&](QDialog*) {
+            listed = column(windows.shiftTimesheet.shiftList(1), "fio");
+            modal.pushNext([&](QDialog* dialog) {
                 if (auto* preview = qobject_cast<report::PreviewDialog*>(dialog))
                     for (const QString& line : preview->document().lines())
                         printed << line.section(QStringLiteral(" | "), 0, 0);
                 return int(QDialog::Rejected);
             });
-            forms.shiftTimesheet->Button6->click();
+            windows.shiftTimesheet.printButton->click();
             return int(QDialog::Rejected);
         });
+        windows.shiftTimesheet.openOn(QDate(2020, 12, 10));
         QCOMPARE(listed, QStringList({"Иванов И.И.", "Петров П.П."}));
         // The printed rows of people, without the title, the day numbers and the footer.
         QCOMPARE(printed.filter(QRegularExpression(QStringLiteral("^(Иванов|Петров|Подрядчик)"))),
@@ -84,10 +78,9 @@ private Q_SLOTS:
 
         // Both worker reports over December.
         p.choose(kFrom, kTo);
-        for (const auto& [button, layout] :
-             {std::pair<QPushButton*, PeriodLayout*>{p.reports.Button4, forms.workersReport},
-              {p.reports.Button1, forms.workersDetail}}) {
-            const testing::Printed report = p.print(button, *layout);
+        for (const testing::ReportOf& shown : {testing::reportOf(p, testing::Report::Workers),
+                                               testing::reportOf(p, testing::Report::WorkersDetail)}) {
+            const testing::Printed report = p.print(shown.button, *shown.layout);
             QVERIFY(report.previewed);
             QCOMPARE(report.lines.filter(QStringLiteral("Иванов И.И.")).size(), 1);
             QCOMPARE(report.lines.filter(QStringLiteral("Подрядчик")).size(), 0);

@@ -10,7 +10,6 @@
 #include "reports/WorkersDetailLayout.h"
 #include "reports/WorkersReportLayout.h"
 #include "reports/engine/Preview.h"
-#include "startup/Forms.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/TestMain.h"
@@ -78,13 +77,13 @@ private Q_SLOTS:
     void laterPagesSayWhatTheyBelongTo_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("continued"); // the header of a group that runs on
-        QTest::newRow("workers") << "Button4"
+        QTest::newRow("workers") << "workers"
                                  << R"(^Работник \d\d \(продолжение\) \| Сумма без Р/К$)";
-        QTest::newRow("products") << "Button2"
+        QTest::newRow("products") << "products"
                                   << R"(^(Корпуса|Крышки|Решётки) \(продолжение\)$)";
-        QTest::newRow("detailed workers") << "Button1"
+        QTest::newRow("detailed workers") << "workers detail"
                                           << R"(^Работник \d\d \(продолжение\)$)";
-        QTest::newRow("detailed products") << "Button3"
+        QTest::newRow("detailed products") << "products detail"
                                            << R"(^(Корпуса|Крышки|Решётки) \(продолжение\)$)";
     }
     void laterPagesSayWhatTheyBelongTo() {
@@ -100,7 +99,7 @@ private Q_SLOTS:
             auto* preview = qobject_cast<report::PreviewDialog*>(dialog);
             if (!preview) return int(QDialog::Rejected);
             printed = preview->document();
-            report::Report asItWas = chosen.layout->QuickRep1;
+            report::Report asItWas = chosen.layout->report;
             asItWas.runningHeader() = report::Band();
             asItWas.pageFooter() = report::Band();
             asItWas.pageFooter().row({report::expr("PAGENUMBER").at(176).font(9)});
@@ -116,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(before.pages[0].lines().last(), QStringLiteral("1"));
 
         const QString titleRow = printed.pages[0].lines().first();
-        QVERIFY(titleRow.startsWith(QStringLiteral("   ") + chosen.layout->QuickRep1.title()));
+        QVERIFY(titleRow.startsWith(QStringLiteral("   ") + chosen.layout->report.title()));
         const QRegularExpression continuedHeader(continued);
         int runOn = 0;
         for (int n = 0; n < pages; ++n) {
@@ -148,7 +147,7 @@ private Q_SLOTS:
             second = preview->document().pages.at(1).lines();
             return int(QDialog::Rejected);
         });
-        p.reports.Button4->click();
+        p.reports.workersReportButton->click();
         // The last worker and group headed on page 1.
         QString worker, group;
         for (const QString& line : first) {
@@ -182,7 +181,7 @@ private Q_SLOTS:
             preview->savePdfAction->trigger();
             return int(QDialog::Rejected);
         });
-        p.reports.Button4->click();
+        p.reports.workersReportButton->click();
         QCOMPARE(
             saved,
             QDir(p.excel.folder()).filePath(QStringLiteral("Отчет по рабочим 01.12.2020–01.01.2021.pdf")));

@@ -8,7 +8,7 @@
 #include "reports/WorkersDetailLayout.h"
 #include "reports/WorkersReportLayout.h"
 #include "reports/workbook/Excel.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
@@ -44,7 +44,7 @@ private Q_SLOTS:
     void printedReports_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("workers") << "Button4"
+        QTest::newRow("workers") << "workers"
                                  << QStringList{
                                         "   Отчет по рабочим за период с 01.12.2020 по 01.01.2021",
                                         "Иванов И.И. | Сумма без Р/К",
@@ -76,7 +76,7 @@ private Q_SLOTS:
                                         testing::kOnePageFooter,
                                     };
         QTest::newRow("products")
-            << "Button2"
+            << "products"
             << QStringList{
                    "   Отчет по продукции за период с 01.12.2020 по 01.01.2021 | Коробки | "
                    "Количество",
@@ -95,7 +95,7 @@ private Q_SLOTS:
         // Петров's footer holds his own pay and no hours, so no hourly price; Иванов's piecework
         // hours are those of his three rows.
         QTest::newRow("detailed workers")
-            << "Button1"
+            << "workers detail"
             << QStringList{
                    "   Детальный отчет по рабочим за период с 01.12.2020 по 01.01.2021 | Брак | Количество | "
                    "Сумма",
@@ -127,7 +127,7 @@ private Q_SLOTS:
                    testing::kOnePageFooter,
                };
         QTest::newRow("detailed products")
-            << "Button3"
+            << "products detail"
             << QStringList{
                    "   Детальный отчет по продукции за период с 01.12.2020 по 01.01.2021 | Брак | Коробки | "
                    "Кол-во | Сумма",
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(printed.previewed);
         QCOMPARE(printed.pages, 1);
         QCOMPARE(printed.lines, lines);
-        QVERIFY(!report.layout->query().active()); // closed once the preview is
+        QVERIFY(!report.layout->query.active()); // closed once the preview is
         QCOMPARE(p.messages.count(), 0);
     }
 
@@ -163,24 +163,24 @@ private Q_SLOTS:
     void everyParameterPair_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("pairs");
-        QTest::newRow("workers") << "Button4" << 6;
-        QTest::newRow("products") << "Button2" << 1;
-        QTest::newRow("detailed workers") << "Button1" << 9;
-        QTest::newRow("detailed products") << "Button3" << 1;
-        QTest::newRow("export") << "Button6" << 1;
+        QTest::newRow("workers") << "workers" << 6;
+        QTest::newRow("products") << "products" << 1;
+        QTest::newRow("detailed workers") << "workers detail" << 9;
+        QTest::newRow("detailed products") << "products detail" << 1;
+        QTest::newRow("export") << "export" << 1;
     }
     void everyParameterPair() {
         QFETCH(QString, button);
         QFETCH(int, pairs);
         SummaryProgram p;
         p.choose(kFrom, kTo);
-        data::Query* query = &p.reports.XLS_Rep;
-        if (button == QLatin1String("Button6")) {
+        data::Query* query = &p.reports.productSummary();
+        if (button == QLatin1String("export")) {
             QCOMPARE(p.exportRows().size(), 4);
         } else {
             const ReportOf report = reportOf(p, button);
             p.print(report.button, *report.layout);
-            query = &report.layout->query();
+            query = &report.layout->query;
         }
         QStringList expected;
         for (int n = 1; n <= 2 * pairs; ++n)
@@ -208,18 +208,20 @@ private Q_SLOTS:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         SummaryProgram p;
-        p.reports.DTPicker1->setDate(QDate(2019, 5, 5));
+        p.reports.fromDate->setDate(QDate(2019, 5, 5));
         ui::Clock::set(QDateTime(today, QTime(9, 0)));
         testing::ModalScripts scripts;
         QDate shownFrom, shownTo;
         testing::Printed printed;
         scripts.push([&](QDialog*) {
-            shownFrom = p.reports.DTPicker1->date();
-            shownTo = p.reports.DTPicker2->date();
-            printed = p.print(p.reports.Button3, *p.program.forms->productsDetail);
+            shownFrom = p.reports.fromDate->date();
+            shownTo = p.reports.toDate->date();
+            printed = p.print(p.reports.productsDetailButton,
+                              p.reports.layout(reports::SummaryReportsWindow::Report::ProductsDetail));
             return int(QDialog::Rejected);
         });
-        p.program.forms->journal->N10->trigger(); // "Сводные отчеты"
+        p.program.windows->journal.menuBar->findChild<QAction*>(QStringLiteral("summaryReportsItem"))
+            ->trigger(); // "Сводные отчеты"
         QCOMPARE(scripts.shown.first(), &p.reports);
         QCOMPARE(shownFrom, from);
         QCOMPARE(shownTo, to);
@@ -230,7 +232,7 @@ private Q_SLOTS:
             QCOMPARE(linesContaining(printed.lines, "А-11 | Сварка"), 0);
         }
         // Back in the journal, its date is today's again.
-        QCOMPARE(p.program.forms->journal->DateT->date(), today);
+        QCOMPARE(p.program.windows->journal.dateEdit->date(), today);
     }
 
     // "Заготовки" keeps only the blanks in every report and in the export; "Все" chosen after it
@@ -238,18 +240,18 @@ private Q_SLOTS:
     void kindOfOutput_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("finished"); // rows of finished products over the period
-        QTest::newRow("workers") << "Button4" << 2;
-        QTest::newRow("products") << "Button2" << 1;
-        QTest::newRow("detailed workers") << "Button1" << 2;
-        QTest::newRow("detailed products") << "Button3" << 1;
-        QTest::newRow("export") << "Button6" << 1;
+        QTest::newRow("workers") << "workers" << 2;
+        QTest::newRow("products") << "products" << 1;
+        QTest::newRow("detailed workers") << "workers detail" << 2;
+        QTest::newRow("detailed products") << "products detail" << 1;
+        QTest::newRow("export") << "export" << 1;
     }
     void kindOfOutput() {
         QFETCH(QString, button);
         QFETCH(int, finished);
         SummaryProgram p;
         const auto rows = [&] {
-            if (button == QLatin1String("Button6")) return p.exportRows();
+            if (button == QLatin1String("export")) return p.exportRows();
             const ReportOf report = reportOf(p, button);
             return p.print(report.button, *report.layout).lines;
         };
@@ -271,25 +273,25 @@ private Q_SLOTS:
     void emptyPeriodPrints_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("workers") << "Button4"
+        QTest::newRow("workers") << "workers"
                                  << QStringList{"   Отчет по рабочим за период с 01.06.2021 по 01.07.2021",
                                                 "0.00 | 0.00",
                                                 "Хоз.р.: | 0.00 | 0.00",
                                                 "Ср.сд.: | 0.00 | 0.00",
                                                 "Итого: | 0.00 | 0.00",
                                                 testing::kOnePageFooter};
-        QTest::newRow("products") << "Button2"
+        QTest::newRow("products") << "products"
                                   << QStringList{
                                          "   Отчет по продукции за период с 01.06.2021 по 01.07.2021 | "
                                          "Коробки | Количество",
                                          "Итого: | 0 | 0", testing::kOnePageFooter};
         QTest::newRow("detailed workers")
-            << "Button1"
+            << "workers detail"
             << QStringList{"   Детальный отчет по рабочим за период с 01.06.2021 по 01.07.2021 | Брак | "
                            "Количество | Сумма",
                            "Итого: | 0 | 0 | 0.00", testing::kOnePageFooter};
         QTest::newRow("detailed products")
-            << "Button3"
+            << "products detail"
             << QStringList{"   Детальный отчет по продукции за период с 01.06.2021 по 01.07.2021 | Брак | "
                            "Коробки | Кол-во | Сумма",
                            "Итого: | 0 | 0 | 0 | 0.00", testing::kOnePageFooter};
@@ -316,13 +318,13 @@ private Q_SLOTS:
                                      "Крышки | Покраска (цвет: 1013) | Заготовки | #2.5 | #5",
                                      "Решётки | Грунтовка (грунт) | Заготовки | #4.8 | #4",
                                  }));
-        QCOMPARE(p.reports.Button6->text(), QStringLiteral("Excel (3 из 3)"));
-        QVERIFY(!p.reports.XLS_Rep.active());
+        QCOMPARE(p.reports.exportButton->text(), QStringLiteral("Excel (3 из 3)"));
+        QVERIFY(!p.reports.productSummary().active());
         QCOMPARE(p.messages.count(), 0);
 
         p.choose(QDate(2021, 6, 1), QDate(2021, 7, 1));
         QCOMPARE(p.exportRows(), QStringList({"Наименование | Операция | Вид продукции | Коробки | Кол-во"}));
-        QCOMPARE(p.reports.Button6->text(), QStringLiteral("Excel (0 из 0)"));
+        QCOMPARE(p.reports.exportButton->text(), QStringLiteral("Excel (0 из 0)"));
     }
 
     // Without a spreadsheet application nothing is exported: the writer's messages, the query closed,
@@ -335,8 +337,8 @@ private Q_SLOTS:
         QVERIFY(p.exportRows().isEmpty());
         QCOMPARE(p.messages.texts(), QStringList({"Невозможно открыть Microsoft Excel.",
                                                   "Ошибка открытия файла Microsoft Excel."}));
-        QCOMPARE(p.reports.Button6->text(), QStringLiteral("Excel (0 из 0)"));
-        QVERIFY(!p.reports.XLS_Rep.active());
+        QCOMPARE(p.reports.exportButton->text(), QStringLiteral("Excel (0 из 0)"));
+        QVERIFY(!p.reports.productSummary().active());
     }
 
     // A failing query is reported and nothing is previewed or exported.
@@ -345,13 +347,14 @@ private Q_SLOTS:
         p.choose(kFrom, kTo);
         p.program.db.exec("drop table accounts_dep.fatigue");
         testing::ModalScripts scripts;
-        QVERIFY(!ui::runReported([&] { p.reports.Button1Click(); }));
+        QVERIFY(
+            !ui::runReported([&] { p.reports.print(reports::SummaryReportsWindow::Report::WorkersDetail); }));
         QVERIFY(scripts.shown.isEmpty());
-        QVERIFY(!p.program.forms->workersDetail->query().active());
+        QVERIFY(!p.reports.layout(reports::SummaryReportsWindow::Report::WorkersDetail).query.active());
         QCOMPARE(p.messages.count(), 1);
         QVERIFY(p.messages.last().text.contains("fatigue"));
         p.program.db.exec("drop table accounts_dep.smena cascade");
-        QVERIFY(!ui::runReported([&] { p.reports.Button6Click(); }));
+        QVERIFY(!ui::runReported([&] { p.reports.exportProductSummary(); }));
         QCOMPARE(p.opened.size(), 0);
         QCOMPARE(p.messages.count(), 2);
     }
@@ -372,19 +375,21 @@ private Q_SLOTS:
 
     void window() {
         SummaryProgram p;
-        SummaryReportsWindow& w = p.reports;
+        reports::SummaryReportsWindow& w = p.reports;
         QCOMPARE(w.windowTitle(), QStringLiteral("Отчеты (8)"));
-        QCOMPARE(w.RadioGroup1->title(), QStringLiteral("Вид продукции"));
-        QCOMPARE(w.RadioGroup1->itemIndex(), 0);
+        QCOMPARE(w.kindGroup->title(), QStringLiteral("Вид продукции"));
+        QCOMPARE(w.kindGroup->itemIndex(), 0);
         // Bold frame captions over plain contents.
-        QVERIFY(w.RadioGroup1->font().bold());
-        QVERIFY(w.GroupBox1->font().bold());
-        QVERIFY(!w.RadioGroup1->item(1)->font().bold());
-        QVERIFY(!w.DTPicker1->font().bold());
-        QCOMPARE(w.GroupBox1->title(), QStringLiteral("Период отбора"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("с"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("по"));
-        const QList<QPushButton*> buttons{w.Button4, w.Button2, w.Button1, w.Button3, w.Button6, w.Button5};
+        QVERIFY(w.kindGroup->font().bold());
+        QVERIFY(w.periodGroup->font().bold());
+        QVERIFY(!w.kindGroup->item(1)->font().bold());
+        QVERIFY(!w.fromDate->font().bold());
+        QCOMPARE(w.periodGroup->title(), QStringLiteral("Период отбора"));
+        QCOMPARE(w.fromLabel->text(), QStringLiteral("с"));
+        QCOMPARE(w.toLabel->text(), QStringLiteral("по"));
+        const QList<QPushButton*> buttons{w.workersReportButton, w.productsReportButton,
+                                          w.workersDetailButton, w.productsDetailButton,
+                                          w.exportButton,        w.exitButton};
         const QStringList captions{"Отчет по рабочим",
                                    "Отчет по продукции",
                                    "Детальный отчет по рабочим",
@@ -395,7 +400,7 @@ private Q_SLOTS:
             QCOMPARE(buttons[i]->text(), captions[i]);
         // "Выход" and Esc close the window.
         w.show();
-        w.Button5->click();
+        w.exitButton->click();
         QVERIFY(!w.isVisible());
         w.show();
         QTest::keyClick(&w, Qt::Key_Escape);

@@ -1,14 +1,8 @@
 #include "tests/reports/tst_summary_fixture.h"
 
-#include "reports/PeriodLayout.h"
-#include "reports/ProductsDetailLayout.h"
-#include "reports/ProductsReportLayout.h"
-#include "reports/SummaryReportsWindow.h"
-#include "reports/WorkersDetailLayout.h"
-#include "reports/WorkersReportLayout.h"
 #include "reports/engine/Preview.h"
 #include "reports/workbook/Excel.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "ui/Clock.h"
 
 #include <QProcess>
@@ -56,7 +50,7 @@ for row in sheet.iter_rows(values_only=True):
 } // namespace
 
 SummaryProgram::SummaryProgram()
-    : reports(*program.forms->summaryReports) {
+    : reports(program.windows->reports) {
     program.db.exec(QString::fromUtf8(kPlant));
     ui::Clock::set(QDateTime(kPrinted, QTime(9, 0)));
 }
@@ -66,12 +60,12 @@ SummaryProgram::~SummaryProgram() {
 }
 
 void SummaryProgram::choose(const QDate& from, const QDate& to, int kind) {
-    reports.DTPicker1->setDate(from);
-    reports.DTPicker2->setDate(to);
-    reports.RadioGroup1->item(kind)->click();
+    reports.fromDate->setDate(from);
+    reports.toDate->setDate(to);
+    reports.kindGroup->item(kind)->click();
 }
 
-Printed SummaryProgram::print(QPushButton* button, PeriodLayout& layout) {
+Printed SummaryProgram::print(QPushButton* button, reports::PeriodLayout& layout) {
     Printed printed;
     ModalScripts scripts;
     scripts.push([&](QDialog* dialog) {
@@ -89,7 +83,7 @@ Printed SummaryProgram::print(QPushButton* button, PeriodLayout& layout) {
 
 QStringList SummaryProgram::exportRows() {
     const qsizetype before = opened.size();
-    reports.Button6->click();
+    reports.exportButton->click();
     if (opened.size() == before) return {};
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -101,12 +95,14 @@ QStringList SummaryProgram::exportRows() {
     return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
-ReportOf reportOf(SummaryProgram& p, const QString& button) {
-    Forms& forms = *p.program.forms;
-    if (button == QLatin1String("Button4")) return {p.reports.Button4, forms.workersReport};
-    if (button == QLatin1String("Button2")) return {p.reports.Button2, forms.productsReport};
-    if (button == QLatin1String("Button1")) return {p.reports.Button1, forms.workersDetail};
-    return {p.reports.Button3, forms.productsDetail};
+ReportOf reportOf(SummaryProgram& p, Report report) {
+    const auto buttons = p.reports.reportButtons(); // in the order of the reports
+    return {buttons[std::size_t(report)], &p.reports.layout(report)};
+}
+
+ReportOf reportOf(SummaryProgram& p, const QString& name) {
+    const QStringList names{"workers", "products", "workers detail", "products detail"};
+    return reportOf(p, Report(names.indexOf(name)));
 }
 
 } // namespace testing

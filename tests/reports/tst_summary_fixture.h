@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class PeriodLayout;
+#include "reports/SummaryReportsWindow.h"
+
 class QPushButton;
-class SummaryReportsWindow;
 
 namespace testing {
 
@@ -53,24 +53,26 @@ public:
     // 1 "Готовая продукция", 2 "Заготовки").
     void choose(const QDate& from, const QDate& to, int kind = 0);
     // Presses a report button; the preview is closed at once.
-    Printed print(QPushButton* button, PeriodLayout& layout);
+    Printed print(QPushButton* button, reports::PeriodLayout& layout);
     // Presses the export button; the rows of the saved workbook's first sheet, cells joined by
     // " | ", numbers marked with "#" ("#2.5"); empty when no workbook was shown.
     QStringList exportRows();
 
     TestProgram program;
     MessageRecorder messages;
-    SummaryReportsWindow& reports;
+    reports::SummaryReportsWindow& reports;
     testing::ExcelCapture excel;
     QStringList& opened = excel.opened; // workbooks handed to the desktop
 };
 
-// A report of the window: its button and layout, by the button's name ("Button4" the workers
-// report, "Button2" products, "Button1" detailed workers, "Button3" detailed products).
+// A report of the window: its button and layout.
+using Report = reports::SummaryReportsWindow::Report;
 struct ReportOf {
     QPushButton* button;
-    PeriodLayout* layout;
+    reports::PeriodLayout* layout;
 };
-ReportOf reportOf(SummaryProgram& p, const QString& button);
+ReportOf reportOf(SummaryProgram& p, Report report);
+// A report by the name the tests give it: "workers", "products", "workers detail", "products detail".
+ReportOf reportOf(SummaryProgram& p, const QString& name);
 
 } // namespace testing

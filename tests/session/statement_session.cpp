@@ -10,8 +10,6 @@
 //
 //   statement_session <database> [server]
 // Prints each window and message it meets; exit status 0 when the session ran as scripted.
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "startup/Startup.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
@@ -240,7 +238,7 @@ int run(const QStringList& arguments) {
     ui::setEndHandler([&ended] { ended = true; });
 
     startup::Program program = startup::start(arguments);
-    if (!program.forms) fail(QStringLiteral("the program did not start"));
+    if (!program.windows) fail(QStringLiteral("the program did not start"));
     // The login window becomes active: the version gate runs.
     QApplication::processEvents();
     QWidget* login = QApplication::activeWindow();

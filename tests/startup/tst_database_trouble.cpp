@@ -2,9 +2,6 @@
 // and the program ends; an error at any action is worded in Russian by its kind with the server's text
 // below; while the server is down, the version gate's timer keeps one message open at a time, from
 // which the operator tries again or leaves.
-#include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
 #include "startup/Startup.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -40,7 +37,7 @@ private Q_SLOTS:
         MessageRecorder messages;
         EndRecorder ends;
         startup::Program program = startup::start(db.arguments());
-        QVERIFY(!program.forms);
+        QVERIFY(!program.windows);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text,
                  message + QStringLiteral("\nПрограмма не может работать с этой базой данных. Обратитесь к "
@@ -83,10 +80,8 @@ private Q_SLOTS:
         TestProgram program(false);
         MessageRecorder messages;
         QPushButton button(QStringLiteral("x"));
-        QObject::connect(&button, &QPushButton::clicked, [&] {
-            program.module->SQL_exec.setText(statement);
-            program.module->SQL_exec.execute();
-        });
+        QObject::connect(&button, &QPushButton::clicked,
+                         [&] { program.module->connection.execute(statement); });
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(messages.count(), 1);
@@ -106,8 +101,8 @@ private Q_SLOTS:
         QFETCH(bool, tryAgain);
         TestProgram program;
         program.db.exec("insert into accounts_dep.ver values (0, 0, '.')");
-        JournalWindow& journal = *program.forms->journal;
-        journal.Timer1->setInterval(20);
+        QTimer& periodic = program.windows->versionCheck.periodic;
+        periodic.setInterval(20);
         MessageRecorder messages;
         EndRecorder ends;
         int openWhileWaiting = 0;
@@ -120,7 +115,7 @@ private Q_SLOTS:
         program.db.allowConnections(false);
         program.db.endSessions();
         QTest::qWait(100); // the timer's first runs
-        journal.Timer1->stop();
+        periodic.stop();
         QCOMPARE(openWhileWaiting, 1);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().kind, ui::MessageKind::Question);

@@ -1,10 +1,7 @@
 // Start-up, the data module's shared operations and the version gate, against the real server.
-#include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
-#include "startup/LoginWindow.h"
+#include "domain/DataModule.h"
+#include "domain/VersionGate.h"
 #include "startup/Startup.h"
-#include "startup/VersionGate.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
@@ -48,15 +45,15 @@ private Q_SLOTS:
         QFETCH(QString, time);
         QFETCH(int, dateNumber);
         QFETCH(int, timeNumber);
-        QCOMPARE(startup::buildDateNumber(date), dateNumber);
-        QCOMPARE(startup::buildTimeNumber(time), timeNumber);
+        QCOMPARE(domain::buildDateNumber(date), dateNumber);
+        QCOMPARE(domain::buildTimeNumber(time), timeNumber);
     }
 
     void unreachableDatabaseEndsWithOneMessage() {
         MessageRecorder messages;
         startup::Program program =
             startup::start({QStringLiteral("no_such_database"), QStringLiteral("127.0.0.1")});
-        QVERIFY(!program.forms);
+        QVERIFY(!program.windows);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("Подключение к БД отсутсвует!!!"));
         QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
@@ -71,18 +68,16 @@ private Q_SLOTS:
         db.exec("insert into accounts_dep.ver values (20240226, 75978, '.')");
         MessageRecorder messages;
         startup::Program program = startup::start(db.arguments());
-        QVERIFY(program.forms);
-        Forms& forms = *program.forms;
-        QVERIFY(forms.login->isVisible());
-        QVERIFY(!forms.journal->isVisible());
-        QVERIFY(forms.journal->Timer1->isActive());
-        QCOMPARE(forms.journal->Timer1->interval(), 30000);
-        QVERIFY(!forms.login->Timer1->isActive());
-        forms.login->FormActivate();
-        QCOMPARE(forms.login->windowTitle(), QStringLiteral("Авторизация (build: 20240226.75978)"));
+        QVERIFY(program.windows);
+        startup::Windows& windows = *program.windows;
+        QVERIFY(windows.login.isVisible());
+        QVERIFY(!windows.journal.isVisible());
+        QVERIFY(windows.versionCheck.periodic.isActive());
+        QCOMPARE(windows.versionCheck.periodic.interval(), 30000);
+        QVERIFY(!windows.versionCheck.ending.isActive());
+        windows.login.activate();
+        QCOMPARE(windows.login.windowTitle(), QStringLiteral("Авторизация (build: 20240226.75978)"));
         QCOMPARE(messages.count(), 0);
-        // Every window exists once.
-        QVERIFY(forms.payTimesheet && forms.workerEditor && forms.entryEditor && forms.shiftTimesheetLayout);
     }
 
     void gateRaisesAnOlderStamp() {
@@ -91,12 +86,12 @@ private Q_SLOTS:
         program.db.exec("insert into accounts_dep.ver values (20240225, 90000, ',')");
         MessageRecorder messages;
         EndRecorder ends;
-        program.forms->CheckVersion();
+        program.windows->versionCheck.run();
         QCOMPARE(program.db.values("select d || '/' || t from accounts_dep.ver"),
                  QStringList({"20240226/75978"}));
-        QCOMPARE(program.module->DecimalDelim, QStringLiteral(","));
-        QCOMPARE(program.forms->journal->buildDate, 20240226);
-        QCOMPARE(program.forms->journal->buildTime, 75978);
+        QCOMPARE(program.module->decimalDelimiter, QStringLiteral(","));
+        QCOMPARE(program.windows->versionCheck.stamp().date, 20240226);
+        QCOMPARE(program.windows->versionCheck.stamp().time, 75978);
         QCOMPARE(messages.count(), 0);
         QCOMPARE(ends.count, 0);
     }
@@ -107,7 +102,7 @@ private Q_SLOTS:
         program.db.exec("insert into accounts_dep.ver values (20240226, 75978, '.')");
         const QString before = program.db.value("select xmin from accounts_dep.ver");
         EndRecorder ends;
-        program.forms->CheckVersion();
+        program.windows->versionCheck.run();
         QCOMPARE(program.db.value("select xmin from accounts_dep.ver"), before);
         QCOMPARE(ends.count, 0);
     }
@@ -116,7 +111,7 @@ private Q_SLOTS:
         FixedBuild build;
         TestProgram program;
         MessageRecorder messages;
-        program.forms->CheckVersion();
+        program.windows->versionCheck.run();
         QCOMPARE(
             program.db.values("select d || '/' || t || '/' || coalesce(delim, 'null') from accounts_dep.ver"),
             QStringList({"20240226/75978/"}));
@@ -127,11 +122,11 @@ private Q_SLOTS:
         FixedBuild build;
         TestProgram program;
         program.db.exec("insert into accounts_dep.ver values (20240226, 75978, '.')");
-        program.forms->CheckVersion();
-        QCOMPARE(program.module->DecimalDelim, QStringLiteral("."));
+        program.windows->versionCheck.run();
+        QCOMPARE(program.module->decimalDelimiter, QStringLiteral("."));
         program.db.exec("update accounts_dep.ver set delim = ','");
-        program.forms->journal->Timer1Timer();
-        QCOMPARE(program.module->DecimalDelim, QStringLiteral(","));
+        program.windows->versionCheck.runReported(); // as the periodic timer runs it
+        QCOMPARE(program.module->decimalDelimiter, QStringLiteral(","));
     }
 
     // A newer build has connected: the user is told, and the program ends five seconds later even
@@ -145,12 +140,12 @@ private Q_SLOTS:
         bool timerArmed = false;
         int endsWhileOpen = -1;
         messages.onShow = [&](const ui::Message&) {
-            timerArmed =
-                program.forms->login->Timer1->isActive() && program.forms->login->Timer1->interval() == 5000;
-            QTest::qWait(5300); // the message stays open; the login window's timer fires meanwhile
+            const QTimer& ending = program.windows->versionCheck.ending;
+            timerArmed = ending.isActive() && ending.interval() == 5000;
+            QTest::qWait(5300); // the message stays open; the ending timer fires meanwhile
             endsWhileOpen = ends.count;
         };
-        program.forms->login->FormActivate();
+        program.windows->login.activate();
         QVERIFY(timerArmed);
         QCOMPARE(endsWhileOpen, 1);
         QCOMPARE(messages.texts(), QStringList({kVersionMessage}));
@@ -168,8 +163,7 @@ private Q_SLOTS:
         QPushButton button(QStringLiteral("x"));
         bool after = false;
         QObject::connect(&button, &QPushButton::clicked, [&] {
-            program.module->SQL_exec.setText(QStringLiteral("insert into accounts_dep.nosuch values (1)"));
-            program.module->SQL_exec.execute();
+            program.module->connection.execute(QStringLiteral("insert into accounts_dep.nosuch values (1)"));
             after = true;
         });
         button.show();
@@ -180,20 +174,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().kind, ui::MessageKind::Error);
     }
 
-    void isDuplicate() {
-        TestProgram program(false);
-        MessageRecorder messages;
-        DataModule& dm = *program.module;
-        QVERIFY(!dm.IsDuplicate(QStringLiteral("select 0 as cnt"), QStringLiteral("Дубль!")));
-        QCOMPARE(messages.count(), 0);
-        QVERIFY(!dm.Control.active());
-        QVERIFY(dm.IsDuplicate(QStringLiteral("select 2 as cnt"), QStringLiteral("Дубль!")));
-        QCOMPARE(messages.texts(), QStringList({"Дубль!"}));
-        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
-        QVERIFY(!dm.Control.active());
-    }
-
-    void replaceDecimalDelim_data() {
+    void decimalDelimiter_data() {
         QTest::addColumn<QString>("delim");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
@@ -219,13 +200,13 @@ private Q_SLOTS:
                                          << "1.5"
                                          << "15";
     }
-    void replaceDecimalDelim() {
+    void decimalDelimiter() {
         QFETCH(QString, delim);
         QFETCH(QString, input);
         QFETCH(QString, output);
-        DataModule dm;
-        dm.DecimalDelim = delim;
-        QCOMPARE(dm.ReplaceDecimalDelim(input), output);
+        domain::DataModule dm;
+        dm.decimalDelimiter = delim;
+        QCOMPARE(dm.withDecimalDelimiter(input), output);
     }
 };
 

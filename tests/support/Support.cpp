@@ -1,7 +1,7 @@
 #include "tests/support/Support.h"
 
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "data/Connection.h"
+#include "startup/Startup.h"
 #include "ui/Program.h"
 
 #include <QTest>
@@ -48,6 +48,10 @@ void ModalScripts::push(std::function<int(QDialog*)> script) {
     scripts_ << std::move(script);
 }
 
+void ModalScripts::pushNext(std::function<int(QDialog*)> script) {
+    scripts_.prepend(std::move(script));
+}
+
 void ModalScripts::pushClose(int result) {
     scripts_ << [result](QDialog*) { return result; };
 }
@@ -61,19 +65,25 @@ EndRecorder::~EndRecorder() {
 }
 
 TestProgram::TestProgram(bool createWindows) {
-    module = std::make_unique<DataModule>();
+    module = std::make_unique<domain::DataModule>();
     QString error;
     if (!module->connection.open(db.connectionString(), &error))
         throw std::runtime_error(("cannot connect: " + error).toStdString());
-    if (createWindows) {
-        forms = std::make_unique<Forms>(*module);
-        forms->createAll();
-    }
+    if (createWindows) windows = std::make_unique<startup::Windows>(*module);
 }
 
 TestProgram::~TestProgram() {
-    forms.reset();
+    windows.reset();
     module.reset();
+}
+
+SentStatements::SentStatements(data::Connection& connection)
+    : connection_(connection) {
+    connection_.watch([this](const QString& statement) { statements << statement; });
+}
+
+SentStatements::~SentStatements() {
+    connection_.watch({});
 }
 
 void typeText(QWidget* widget, const QString& text) {

@@ -12,8 +12,15 @@
 #include <functional>
 #include <memory>
 
-class Forms;
+namespace data {
+class Connection;
+}
+namespace domain {
 class DataModule;
+}
+namespace startup {
+class Windows;
+}
 
 namespace testing {
 
@@ -44,6 +51,8 @@ public:
     ModalScripts();
     ~ModalScripts();
     void push(std::function<int(QDialog*)> script);
+    // A script for the very next window, ahead of those pushed before.
+    void pushNext(std::function<int(QDialog*)> script);
     // A script that only closes the window with the given result.
     void pushClose(int result = QDialog::Rejected);
     QList<QDialog*> shown;
@@ -70,8 +79,22 @@ public:
     explicit TestProgram(bool createWindows = true);
     ~TestProgram();
     TestDb db;
-    std::unique_ptr<DataModule> module;
-    std::unique_ptr<Forms> forms;
+    std::unique_ptr<domain::DataModule> module;
+    std::unique_ptr<startup::Windows> windows;
+};
+
+// The statements a connection sends while the recorder lives, in order.
+class SentStatements {
+public:
+    explicit SentStatements(data::Connection& connection);
+    ~SentStatements();
+    SentStatements(const SentStatements&) = delete;
+    SentStatements& operator=(const SentStatements&) = delete;
+    bool contains(const QString& statement) const { return statements.contains(statement); }
+    QStringList statements;
+
+private:
+    data::Connection& connection_;
 };
 
 // Sends text to a widget one character at a time (Cyrillic safe).

@@ -1,10 +1,6 @@
 #include "tests/timesheets/ExtraWorkFixture.h"
 
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
-#include "timesheets/ExtraWorkEditor.h"
-#include "timesheets/ExtraWorkRegister.h"
-#include "timesheets/NomenclaturePicker.h"
+#include "startup/Startup.h"
 #include "ui/Clock.h"
 
 #include <memory>
@@ -40,9 +36,10 @@ QString insertRecord(const ExtraRecord& r) {
 
 ExtraWorkProgram::ExtraWorkProgram()
     : module(*program.module)
-    , extraRegister(*program.forms->extraWorkRegister)
-    , editor(*program.forms->extraWorkEditor)
-    , picker(*program.forms->nomenclaturePicker) {
+    , extraRegister(program.windows->extraWork)
+    , editor(extraRegister.editor())
+    , picker(extraRegister.nomenclaturePicker())
+    , workers(program.windows->workers) {
     ui::Clock::set(QDateTime(kExtraDay, QTime(10, 0)));
     program.db.exec(QString::fromUtf8(kExtraPlant));
 }
@@ -88,11 +85,11 @@ void ExtraWorkProgram::inRegister(const QDate& day, const std::function<void()>&
     extraRegister.openOn(day);
 }
 
-bool ExtraWorkProgram::inEditor(void (ExtraWorkRegister::*open)(),
-                                const std::function<void(ExtraWorkEditor&)>& action) {
+bool ExtraWorkProgram::inEditor(void (timesheets::ExtraWorkRegister::*open)(),
+                                const std::function<void(timesheets::ExtraWorkEditor&)>& action) {
     // A handler that opens nothing leaves the script unused: it keeps what it needs with it.
     auto shown = std::make_shared<bool>(false);
-    ExtraWorkEditor* const opened = &editor;
+    timesheets::ExtraWorkEditor* const opened = &editor;
     scripts.push([shown, opened, action](QDialog* dialog) {
         *shown = dialog == opened;
         action(*opened);
@@ -102,10 +99,34 @@ bool ExtraWorkProgram::inEditor(void (ExtraWorkRegister::*open)(),
     return *shown;
 }
 
-void ExtraWorkProgram::fill(ExtraWorkEditor& editor, int worker, int group, const QString& hours) {
-    editor.workerId = worker;
-    editor.nomenclatureId = group;
-    editor.Edit6->setText(hours);
+namespace {
+
+// A picker's script: the row with the id is chosen.
+std::function<int(QDialog*)> choose(directories::ListWindow& picker, int id) {
+    return [&picker, id](QDialog*) {
+        if (!picker.list().locate(QStringLiteral("id"), id)) qWarning("no row %d", id);
+        picker.useRow();
+        return picker.result();
+    };
+}
+
+} // namespace
+
+void ExtraWorkProgram::pickWorker(timesheets::ExtraWorkEditor& editor, int worker) {
+    scripts.pushNext(choose(workers, worker));
+    editor.workerButton->click();
+}
+
+void ExtraWorkProgram::pickGroup(timesheets::ExtraWorkEditor& editor, int group) {
+    scripts.pushNext(choose(picker, group));
+    editor.nomenclatureButton->click();
+}
+
+void ExtraWorkProgram::fill(timesheets::ExtraWorkEditor& editor, int worker, int group,
+                            const QString& hours) {
+    if (worker != 0) pickWorker(editor, worker);
+    if (group != 0) pickGroup(editor, group);
+    editor.hoursBox->setText(hours);
 }
 
 } // namespace testing

@@ -9,10 +9,17 @@
 #include <QStringList>
 #include <functional>
 
+namespace domain {
+class DataModule;
+}
+namespace directories {
+class WorkerList;
+}
+namespace timesheets {
 class ExtraWorkEditor;
 class ExtraWorkRegister;
 class NomenclaturePicker;
-class DataModule;
+} // namespace timesheets
 
 namespace testing {
 
@@ -55,17 +62,22 @@ public:
     void inRegister(const QDate& day, const std::function<void()>& action);
     // Runs a register handler that opens the editor ("Добавить" or "Изменить"), with the action run while
     // the editor is shown. Returns whether the editor was shown.
-    bool inEditor(void (ExtraWorkRegister::*open)(), const std::function<void(ExtraWorkEditor&)>& action);
-    // In the editor: the worker, group and hours as the pickers and the keyboard would set them.
-    static void fill(ExtraWorkEditor& editor, int worker, int group, const QString& hours);
+    bool inEditor(void (timesheets::ExtraWorkRegister::*open)(),
+                  const std::function<void(timesheets::ExtraWorkEditor&)>& action);
+    // In the editor: the worker and the group picked through their pickers (0: not picked), the hours
+    // typed over the box's text.
+    void pickWorker(timesheets::ExtraWorkEditor& editor, int worker);
+    void pickGroup(timesheets::ExtraWorkEditor& editor, int group);
+    void fill(timesheets::ExtraWorkEditor& editor, int worker, int group, const QString& hours);
 
     TestProgram program;
     MessageRecorder messages;
     ModalScripts scripts;
-    DataModule& module;
-    ExtraWorkRegister& extraRegister;
-    ExtraWorkEditor& editor;
-    NomenclaturePicker& picker;
+    domain::DataModule& module;
+    timesheets::ExtraWorkRegister& extraRegister;
+    timesheets::ExtraWorkEditor& editor;
+    timesheets::NomenclaturePicker& picker;
+    directories::WorkerList& workers;
 };
 
 } // namespace testing

@@ -2,8 +2,7 @@
 // worker's extra-work row, and the worker and nomenclature pickers.
 #include "data/Connection.h"
 #include "directories/WorkerList.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
@@ -71,21 +70,22 @@ private Q_SLOTS:
         p.program.db.exec(
             QStringLiteral("update accounts_dep.norm set price = %1 where o_id = 900").arg(rate));
         p.inRegister(kExtraDay, [&] {
-            p.extraRegister.CBox1->setChecked(dayOff);
-            QVERIFY(p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
-                QCOMPARE(e.cb_type_work->currentText(), QStringLiteral("хоз. работы"));
-                QCOMPARE(e.DBEdit1->text(), QString::number(rate));
-                QCOMPARE(e.Edit6->text(), QStringLiteral("0"));
-                QCOMPARE(e.DBEdit2->text(), QStringLiteral("0"));
-                ExtraWorkProgram::fill(e, 1, 5, QString());
-                testing::typeText(e.Edit6, QStringLiteral("8ч")); // digits only
-                QCOMPARE(e.Edit6->text(), QStringLiteral("8"));
-                e.CBox1->setChecked(night);
-                QCOMPARE(e.DBEdit2->text(), pay);
-                e.Button1->click();
-                QVERIFY(!e.isVisible());
-            }));
-            QCOMPARE(p.extraRegister.fatigue.recordCount(), 1); // read again for the day
+            p.extraRegister.dayOffBox->setChecked(dayOff);
+            QVERIFY(
+                p.inEditor(&timesheets::ExtraWorkRegister::addRecord, [&](timesheets::ExtraWorkEditor& e) {
+                    QCOMPARE(e.kindBox->currentText(), QStringLiteral("хоз. работы"));
+                    QCOMPARE(e.rateBox->text(), QString::number(rate));
+                    QCOMPARE(e.hoursBox->text(), QStringLiteral("0"));
+                    QCOMPARE(e.amountBox->text(), QStringLiteral("0"));
+                    p.fill(e, 1, 5, QString());
+                    testing::typeText(e.hoursBox, QStringLiteral("8ч")); // digits only
+                    QCOMPARE(e.hoursBox->text(), QStringLiteral("8"));
+                    e.nightBox->setChecked(night);
+                    QCOMPARE(e.amountBox->text(), pay);
+                    e.saveButton->click();
+                    QVERIFY(!e.isVisible());
+                }));
+            QCOMPARE(p.extraRegister.records().recordCount(), 1); // read again for the day
         });
         QCOMPARE(p.messages.count(), 0);
         const QString flags = QStringLiteral(" %1 %2").arg(dayOff ? 1 : 0).arg(night ? 1 : 0);
@@ -120,9 +120,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ExtraWorkProgram p;
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
-                ExtraWorkProgram::fill(e, worker, group, hours);
-                e.Button1->click();
+            p.inEditor(&timesheets::ExtraWorkRegister::addRecord, [&](timesheets::ExtraWorkEditor& e) {
+                p.fill(e, worker, group, hours);
+                e.saveButton->click();
                 QVERIFY(e.isVisible());
             });
         });
@@ -136,10 +136,10 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         p.program.db.exec("delete from accounts_dep.norm");
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
-                QCOMPARE(e.DBEdit1->text(), QString());
-                ExtraWorkProgram::fill(e, 1, 5, QStringLiteral("8"));
-                e.Button1->click();
+            p.inEditor(&timesheets::ExtraWorkRegister::addRecord, [&](timesheets::ExtraWorkEditor& e) {
+                QCOMPARE(e.rateBox->text(), QString());
+                p.fill(e, 1, 5, QStringLiteral("8"));
+                e.saveButton->click();
             });
         });
         expectError(p, QStringLiteral("Все поля должны быть заполнены!"));
@@ -153,9 +153,9 @@ private Q_SLOTS:
         p.add({.hours = 4});
         p.addRow(1, 7777, 0, QStringLiteral("3 4 null"));
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
-                ExtraWorkProgram::fill(e, 1, 6, QStringLiteral("2"));
-                e.Button1->click();
+            p.inEditor(&timesheets::ExtraWorkRegister::addRecord, [&](timesheets::ExtraWorkEditor& e) {
+                p.fill(e, 1, 6, QStringLiteral("2"));
+                e.saveButton->click();
             });
         });
         QCOMPARE(p.rows(1), QStringList{QStringLiteral("7777/0: 3 6 -")});
@@ -189,19 +189,20 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         addDay(p, hours);
         p.inRegister(kExtraDay, [&] {
-            QVERIFY(p.extraRegister.fatigue.locate(QStringLiteral("cnt"), hours.last()));
-            QVERIFY(p.inEditor(&ExtraWorkRegister::Button6Click, [&](ExtraWorkEditor& e) {
-                QCOMPARE(e.Edit1->text(), QStringLiteral("Иванов И.И."));
-                QCOMPARE(e.Edit2->text(), QStringLiteral("Корпуса"));
-                QCOMPARE(e.Edit6->text(), QString::number(hours.last()));
-                QCOMPARE(e.cb_type_work->keyInteger(), 7777);
-                QVERIFY(!e.CBox1->isEnabled());
-                QVERIFY(!e.CBox1->isChecked());
-                e.workerId = worker;
-                e.cb_type_work->setKeyValue(kind);
-                e.Edit6->setText(newHours);
-                e.Button1->click();
-            }));
+            QVERIFY(p.extraRegister.records().locate(QStringLiteral("cnt"), hours.last()));
+            QVERIFY(
+                p.inEditor(&timesheets::ExtraWorkRegister::changeRecord, [&](timesheets::ExtraWorkEditor& e) {
+                    QCOMPARE(e.workerBox->text(), QStringLiteral("Иванов И.И."));
+                    QCOMPARE(e.nomenclatureBox->text(), QStringLiteral("Корпуса"));
+                    QCOMPARE(e.hoursBox->text(), QString::number(hours.last()));
+                    QCOMPARE(e.kindBox->keyInteger(), 7777);
+                    QVERIFY(!e.nightBox->isEnabled());
+                    QVERIFY(!e.nightBox->isChecked());
+                    p.pickWorker(e, worker);
+                    e.kindBox->setKeyValue(kind);
+                    e.hoursBox->setText(newHours);
+                    e.saveButton->click();
+                }));
         });
         QCOMPARE(p.messages.count(), 0);
         QCOMPARE(p.rows(1), rows1);
@@ -217,10 +218,10 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         addDay(p, {4});
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&ExtraWorkRegister::Button6Click, [&](ExtraWorkEditor& e) {
+            p.inEditor(&timesheets::ExtraWorkRegister::changeRecord, [&](timesheets::ExtraWorkEditor& e) {
                 p.program.db.exec("delete from accounts_dep.fatigue");
-                e.workerId = 2;
-                e.Button1->click();
+                p.pickWorker(e, 2);
+                e.saveButton->click();
             });
         });
         expectError(p, QStringLiteral("Запись не найдена: её удалили на другом рабочем месте."));
@@ -237,13 +238,13 @@ private Q_SLOTS:
                           "create trigger closed before insert on accounts_dep.h_tabel "
                           "for each row execute function public.closed();");
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
-                ExtraWorkProgram::fill(e, 1, 5, QStringLiteral("8"));
-                QVERIFY(!ui::runReported([&] { e.Button1Click(); }));
+            p.inEditor(&timesheets::ExtraWorkRegister::addRecord, [&](timesheets::ExtraWorkEditor& e) {
+                p.fill(e, 1, 5, QStringLiteral("8"));
+                QVERIFY(!ui::runReported([&] { e.save(); }));
                 QVERIFY(e.isVisible());
                 QCOMPARE(p.records(), QStringList());
                 p.program.db.exec("drop trigger closed on accounts_dep.h_tabel");
-                e.Button1Click();
+                e.save();
             });
         });
         QCOMPARE(p.messages.count(), 1);
@@ -253,69 +254,69 @@ private Q_SLOTS:
         QCOMPARE(p.rows(1), QStringList{"7777/0: - 8 -"});
     }
 
-    // The worker comes from the workers list in picker mode 24, the group from the nomenclature picker,
+    // The worker comes from the workers list as a picker, the group from the nomenclature picker,
     // whose search and filter stay for the next opening; "Выход" keeps the previous choice.
     void pickers() {
         ExtraWorkProgram p;
-        WorkerList& workers = *p.program.forms->workerList;
-        NomenclaturePicker& picker = p.picker;
+        directories::WorkerList& workers = p.workers;
+        timesheets::NomenclaturePicker& picker = p.picker;
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
+            p.inEditor(&timesheets::ExtraWorkRegister::addRecord, [&](timesheets::ExtraWorkEditor& e) {
                 p.scripts.push([&](QDialog* d) {
                     [&] {
                         QCOMPARE(d, static_cast<QDialog*>(&workers));
-                        QCOMPARE(workers.Tag, 24);
-                        testing::typeText(workers.Edit1, QStringLiteral("Пет"));
-                        workers.Button2->click();
+                        QCOMPARE(workers.mode(), directories::ListWindow::Mode::Picker);
+                        testing::typeText(workers.searchBox, QStringLiteral("Пет"));
+                        workers.changeButton->click();
                     }();
                     return workers.result();
                 });
-                e.Button3Click();
-                QCOMPARE(e.Edit1->text(), QStringLiteral("Петров П.П."));
-                QCOMPARE(e.workerId, 2);
-                QVERIFY(!p.module.Workers.active());
+                e.pickWorker();
+                QCOMPARE(e.workerBox->text(), QStringLiteral("Петров П.П."));
+                QCOMPARE(e.workerId(), 2);
+                QVERIFY(!workers.list().active());
 
                 p.scripts.push([&](QDialog* d) {
                     [&] {
                         QCOMPARE(d, static_cast<QDialog*>(&picker));
                         QCOMPARE(testing::gridColumn(picker),
                                  QStringList({"Корпуса", "Крышки", "Рамы"})); // level 2 only
-                        testing::typeText(picker.Edit1, QStringLiteral("кр"));
+                        testing::typeText(picker.searchBox, QStringLiteral("кр"));
                         QCOMPARE(testing::gridColumn(picker), QStringList{"Крышки"});
-                        picker.Button1->click();
+                        picker.addButton->click();
                     }();
                     return picker.result();
                 });
-                e.Button4Click();
-                QCOMPARE(e.Edit2->text(), QStringLiteral("Крышки"));
-                QCOMPARE(e.nomenclatureId, 6);
-                QVERIFY(!picker.item.active());
+                e.pickNomenclature();
+                QCOMPARE(e.nomenclatureBox->text(), QStringLiteral("Крышки"));
+                QCOMPARE(e.nomenclatureId(), 6);
+                QVERIFY(!picker.list().active());
 
                 p.scripts.push([&](QDialog*) {
                     [&] {
-                        QCOMPARE(picker.Edit1->text(), QStringLiteral("кр"));
+                        QCOMPARE(picker.searchBox->text(), QStringLiteral("кр"));
                         QCOMPARE(testing::gridColumn(picker), QStringList{"Крышки"});
-                        picker.Edit1->clear();
+                        picker.searchBox->clear();
                         QCOMPARE(testing::gridColumn(picker).size(), 3);
-                        testing::pressKey(picker.Edit1, Qt::Key_Down);
-                        QCOMPARE(picker.item.recNo(), 2);
-                        picker.Button4->click();
+                        testing::pressKey(picker.searchBox, Qt::Key_Down);
+                        QCOMPARE(picker.list().recNo(), 2);
+                        picker.exitButton->click();
                     }();
                     return picker.result();
                 });
-                e.Button4Click();
-                QCOMPARE(e.Edit2->text(), QStringLiteral("Крышки"));
+                e.pickNomenclature();
+                QCOMPARE(e.nomenclatureBox->text(), QStringLiteral("Крышки"));
 
                 p.scripts.push([&](QDialog*) {
-                    picker.item.setRecNo(3);
-                    picker.DBGrid1DblClick();
+                    picker.list().setRecNo(3);
+                    picker.useRow();
                     return picker.result();
                 });
-                e.Button4Click();
-                QCOMPARE(e.Edit2->text(), QStringLiteral("Рамы"));
-                QCOMPARE(e.nomenclatureId, 7);
-                e.Edit6->setText(QStringLiteral("3"));
-                e.Button1->click();
+                e.pickNomenclature();
+                QCOMPARE(e.nomenclatureBox->text(), QStringLiteral("Рамы"));
+                QCOMPARE(e.nomenclatureId(), 7);
+                e.hoursBox->setText(QStringLiteral("3"));
+                e.saveButton->click();
             });
         });
         QCOMPARE(p.records(), QStringList{"2 7777 7 3 150 0 0"});

@@ -1,12 +1,8 @@
 // The housekeeping and average-piecework register: the day's list, the day-off flag, the delete with
 // its timesheet adjustment and the average-piecework calculation.
-#include "journal/JournalWindow.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
-#include "timesheets/ExtraWorkEditor.h"
-#include "timesheets/ExtraWorkRegister.h"
 #include "ui/ErrorReport.h"
 #include "ui/Marked.h"
 
@@ -19,9 +15,9 @@ using testing::kExtraDay;
 namespace {
 
 // Every cell the grid shows, row by row, joined with "|".
-QStringList gridRows(ExtraWorkRegister& r) {
+QStringList gridRows(timesheets::ExtraWorkRegister& r) {
     QStringList out;
-    auto* model = r.DBGrid1->model();
+    auto* model = r.grid->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column)
@@ -62,13 +58,13 @@ private Q_SLOTS:
         QStringList shown;
         p.inRegister(kExtraDay, [&] {
             shown = gridRows(p.extraRegister);
-            QCOMPARE(p.extraRegister.fatigue.recNo(), 1);
-            QCOMPARE(p.extraRegister.shiftNumber, 1);
+            QCOMPARE(p.extraRegister.records().recNo(), 1);
+            QCOMPARE(p.extraRegister.shiftNumber(), 1);
         });
         QCOMPARE(shown, QStringList({"Иванов И.И.|Корпуса|хоз. работы|150|8|1200.00||",
                                      "О'Нил О.О.|Крышки|ср. сдельная|97.5|2|195.00|+|+"}));
-        QVERIFY(!p.extraRegister.fatigue.active()); // open only while shown
-        auto* header = p.extraRegister.DBGrid1->model();
+        QVERIFY(!p.extraRegister.records().active()); // open only while shown
+        auto* header = p.extraRegister.grid->model();
         QStringList titles;
         for (int c = 0; c < header->columnCount(); ++c)
             titles << header->headerData(c, Qt::Horizontal).toString();
@@ -80,24 +76,24 @@ private Q_SLOTS:
     // was; once the register closes the journal is back on today.
     void mainWindowOpensTheJournalDate() {
         ExtraWorkProgram p;
-        JournalWindow& journal = *p.program.forms->journal;
+        journal::JournalWindow& journal = p.program.windows->journal;
         const QDate sunday(2021, 3, 7);
         p.add({.day = sunday});
-        journal.DateT->setDate(sunday);
+        journal.dateEdit->setDate(sunday);
         QDate shown;
         int listed = -1;
         p.scripts.push([&](QDialog* d) {
             if (d == &p.extraRegister) {
-                shown = p.extraRegister.DTPcker1->date();
-                listed = p.extraRegister.fatigue.recordCount();
+                shown = p.extraRegister.dateEdit->date();
+                listed = p.extraRegister.records().recordCount();
             }
             return int(QDialog::Rejected);
         });
-        journal.Button5->click();
+        journal.extraWorkButton->click();
         QCOMPARE(shown, sunday);
         QCOMPARE(listed, 1);
-        QVERIFY(!p.extraRegister.CBox1->isChecked());
-        QCOMPARE(journal.DateT->date(), kExtraDay);
+        QVERIFY(!p.extraRegister.dayOffBox->isChecked());
+        QCOMPARE(journal.dateEdit->date(), kExtraDay);
     }
 
     void dateChangeSetsTheDayOff_data() {
@@ -114,14 +110,14 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         p.add({.day = day});
         p.inRegister(kExtraDay, [&] {
-            ExtraWorkRegister& r = p.extraRegister;
-            r.CBox1->setChecked(!dayOff);
-            QCOMPARE(r.fatigue.recordCount(), 0);
-            r.DTPcker1->setDate(day);
-            QCOMPARE(r.CBox1->isChecked(), dayOff);
-            QCOMPARE(looksDayOff(r.CBox1), dayOff);
-            QCOMPARE(r.CBox1->font().bold(), dayOff);
-            QCOMPARE(r.fatigue.recordCount(), 1);
+            timesheets::ExtraWorkRegister& r = p.extraRegister;
+            r.dayOffBox->setChecked(!dayOff);
+            QCOMPARE(r.records().recordCount(), 0);
+            r.dateEdit->setDate(day);
+            QCOMPARE(r.dayOffBox->isChecked(), dayOff);
+            QCOMPARE(looksDayOff(r.dayOffBox), dayOff);
+            QCOMPARE(r.dayOffBox->font().bold(), dayOff);
+            QCOMPARE(r.records().recordCount(), 1);
         });
     }
 
@@ -129,11 +125,11 @@ private Q_SLOTS:
     void openingKeepsTheFlag() {
         ExtraWorkProgram p;
         const QDate sunday(2021, 3, 7);
-        p.inRegister(sunday, [&] { QCOMPARE(p.extraRegister.DTPcker1->date(), sunday); });
-        QVERIFY(!p.extraRegister.CBox1->isChecked());
-        p.extraRegister.CBox1->setChecked(true);
+        p.inRegister(sunday, [&] { QCOMPARE(p.extraRegister.dateEdit->date(), sunday); });
+        QVERIFY(!p.extraRegister.dayOffBox->isChecked());
+        p.extraRegister.dayOffBox->setChecked(true);
         p.inRegister(kExtraDay, [] {});
-        QVERIFY(looksDayOff(p.extraRegister.CBox1));
+        QVERIFY(looksDayOff(p.extraRegister.dayOffBox));
     }
 
     void deleteAdjustsTheDay_data() {
@@ -168,12 +164,12 @@ private Q_SLOTS:
         p.addRow(1, 7777, 1, QStringLiteral("null 1 null"));
         int at = 0;
         p.inRegister(kExtraDay, [&] {
-            ExtraWorkRegister& r = p.extraRegister;
-            QVERIFY(r.fatigue.locate(QStringLiteral("cnt"), deleted));
-            at = r.fatigue.recNo();
-            r.Button7->click();
-            QCOMPARE(r.fatigue.recordCount(), int(hours.size())); // read again, on the same row number
-            QCOMPARE(r.fatigue.recNo(), std::min(at, r.fatigue.recordCount()));
+            timesheets::ExtraWorkRegister& r = p.extraRegister;
+            QVERIFY(r.records().locate(QStringLiteral("cnt"), deleted));
+            at = r.records().recNo();
+            r.deleteButton->click();
+            QCOMPARE(r.records().recordCount(), int(hours.size())); // read again, on the same row number
+            QCOMPARE(r.records().recNo(), std::min(at, r.records().recordCount()));
         });
         QCOMPARE(p.messages.count(), 1);
         QCOMPARE(p.messages.last().kind, ui::MessageKind::Question);
@@ -192,7 +188,7 @@ private Q_SLOTS:
         p.add({.hours = 4});
         p.addRow(1, 7777, 0, QStringLiteral("null 4 null"));
         p.messages.answers = {false};
-        p.inRegister(kExtraDay, [&] { p.extraRegister.Button7Click(); });
+        p.inRegister(kExtraDay, [&] { p.extraRegister.deleteRecord(); });
         QCOMPARE(p.messages.count(), 1);
         QCOMPARE(p.records().size(), 1);
         QCOMPARE(p.rows(1), QStringList{"7777/0: - 4 -"});
@@ -203,9 +199,10 @@ private Q_SLOTS:
         ExtraWorkProgram p;
         p.add({.day = kExtraDay.addDays(-1)});
         p.inRegister(kExtraDay, [&] {
-            QVERIFY(!p.inEditor(&ExtraWorkRegister::Button6Click, [](ExtraWorkEditor&) {}));
-            p.extraRegister.DBGrid1->rowDoubleClicked();
-            p.extraRegister.Button7Click();
+            QVERIFY(!p.inEditor(&timesheets::ExtraWorkRegister::changeRecord,
+                                [](timesheets::ExtraWorkEditor&) {}));
+            p.extraRegister.grid->rowDoubleClicked();
+            p.extraRegister.deleteRecord();
         });
         QCOMPARE(p.messages.count(), 0);
         QCOMPARE(p.records().size(), 1);
@@ -221,7 +218,7 @@ private Q_SLOTS:
                           "$$ begin raise exception 'табель закрыт'; end $$;"
                           "create trigger closed before update on accounts_dep.h_tabel "
                           "for each row execute function public.closed();");
-        p.inRegister(kExtraDay, [&] { QVERIFY(!ui::runReported([&] { p.extraRegister.Button7Click(); })); });
+        p.inRegister(kExtraDay, [&] { QVERIFY(!ui::runReported([&] { p.extraRegister.deleteRecord(); })); });
         QCOMPARE(p.messages.count(), 2);
         QVERIFY2(p.messages.last().detail.contains(QStringLiteral("табель закрыт")),
                  qPrintable(p.messages.last().detail));
@@ -265,12 +262,12 @@ private Q_SLOTS:
         p.add({.group = group, .kind = 7778, .day = day.addMonths(-1), .price = 7, .holiday = holiday});
         p.add({.group = group, .kind = 7777, .day = day, .price = 150, .holiday = holiday});
         p.inRegister(day, [&] {
-            ExtraWorkRegister& r = p.extraRegister;
-            r.fatigue.setRecNo(2);
-            r.Button1->click();
-            QCOMPARE(r.fatigue.recNo(), 2);
-            QVERIFY(r.fatigue.locate(QStringLiteral("id_o"), 7778));
-            QCOMPARE(r.fatigue.fieldByName(QStringLiteral("price")).asFloat(), price.toDouble());
+            timesheets::ExtraWorkRegister& r = p.extraRegister;
+            r.records().setRecNo(2);
+            r.averagePriceButton->click();
+            QCOMPARE(r.records().recNo(), 2);
+            QVERIFY(r.records().locate(QStringLiteral("id_o"), 7778));
+            QCOMPARE(r.records().fieldByName(QStringLiteral("price")).asFloat(), price.toDouble());
         });
         QCOMPARE(p.program.db.values("select price from accounts_dep.fatigue order by id"),
                  QStringList({price, price, "7", "7", "150"}));
@@ -278,7 +275,7 @@ private Q_SLOTS:
 
     void averagePieceworkStatement() {
         QCOMPARE(
-            ExtraWorkRegister::averagePieceworkStatement(QDate(2021, 12, 10)),
+            domain::TimesheetStore::averagePieceworkStatement(QDate(2021, 12, 10)),
             QStringLiteral(
                 "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
                 "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "

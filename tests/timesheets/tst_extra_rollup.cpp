@@ -1,9 +1,8 @@
 // Two workstations rolling extra work of one worker and month into the timesheet at the same moment.
-#include "domain/ExtraWorkStore.h"
+#include "domain/TimesheetStore.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
-#include "timesheets/ExtraWorkEditor.h"
 #include "timesheets/ExtraWorkRegister.h"
 
 #include <QSemaphore>
@@ -34,17 +33,19 @@ private Q_SLOTS:
         bool sawWaiter = false;
         rival.start([&](data::Connection& connection) {
             const domain::ExtraWorkRecord record{5, 7777, 1, rivalDay, 1, 3, 150, 0, 0};
-            domain::saveExtraWork(connection, record, 0, {.seam = [&](domain::WriteStep step) {
-                                      if (step != domain::WriteStep::Written) return;
-                                      written.release();
-                                      sawWaiter = testing::waitForLockWaiter(connection, 10000);
-                                  }});
+            domain::TimesheetStore(connection).saveExtraWork(record, 0, {.seam = [&](domain::WriteStep step) {
+                                                                 if (step != domain::WriteStep::Written)
+                                                                     return;
+                                                                 written.release();
+                                                                 sawWaiter = testing::waitForLockWaiter(
+                                                                     connection, 10000);
+                                                             }});
         });
         QVERIFY(written.tryAcquire(1, 20000));
         p.inRegister(kExtraDay, [&] {
-            p.inEditor(&ExtraWorkRegister::Button5Click, [&](ExtraWorkEditor& e) {
-                ExtraWorkProgram::fill(e, 1, 5, QStringLiteral("8"));
-                e.Button1->click();
+            p.inEditor(&timesheets::ExtraWorkRegister::addRecord, [&](timesheets::ExtraWorkEditor& e) {
+                p.fill(e, 1, 5, QStringLiteral("8"));
+                e.saveButton->click();
             });
         });
         QVERIFY(rival.finish());

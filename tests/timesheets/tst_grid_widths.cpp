@@ -1,16 +1,15 @@
 // The timesheet grids as they are drawn, in the font they are drawn with: a whole day's "24" in every
 // day column (bold where the shift timesheet paints a long day), "ноч.", money of a busy month and every
 // column title come out whole, never cut with "…", and the whole month is in view.
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/PayTimesheetWindow.h"
-#include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/Clock.h"
 
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -44,18 +43,22 @@ QString longMonth() {
 
 const QChar kEllipsis(0x2026);
 
+using Mode = timesheets::PayTimesheetWindow::Mode;
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<Mode>)
 
 class TimesheetGridsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::TestProgram> program;
 
-    // Opens the shift timesheet (mode 0) or the pay timesheet in a mode and runs the look at its grid
+    // Opens the shift timesheet (no mode) or the pay timesheet in a mode and runs the look at its grid
     // while the window is shown.
-    void whileShown(int mode, const std::function<void(ui::DbGrid*)>& look) {
+    void whileShown(std::optional<Mode> mode, const std::function<void(ui::DbGrid*)>& look) {
         testing::ModalScripts modal;
-        Forms& forms = *program->forms;
-        ui::DbGrid* grid = mode == 0 ? forms.shiftTimesheet->DBGrid1 : forms.payTimesheet->DBGrid;
+        startup::Windows& windows = *program->windows;
+        ui::DbGrid* grid = !mode ? windows.shiftTimesheet.shiftGrids[0] : windows.payTimesheet.grid;
         modal.push([&](QDialog* window) {
             [&] {
                 QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -63,10 +66,10 @@ class TimesheetGridsTest : public QObject {
             }();
             return int(QDialog::Rejected);
         });
-        if (mode == 0)
-            forms.shiftTimesheet->openFrom(QDate(2021, 3, 10), ui::showModal);
+        if (!mode)
+            windows.shiftTimesheet.openOn(QDate(2021, 3, 10));
         else
-            forms.payTimesheet->openMode(mode, ui::showModal);
+            windows.payTimesheet.open(*mode);
     }
 
 private Q_SLOTS:
@@ -81,17 +84,17 @@ private Q_SLOTS:
     }
 
     void nothingIsCut_data() {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("rows");      // rows drawn, each with 31 days of 24 hours
-        QTest::addColumn<QString>("money"); // the widest sum of money shown
-        QTest::newRow("shift timesheet") << 0 << 1 << "";
-        QTest::newRow("piecework") << int(timesheets::Piecework) << 1 << "987650.00";
-        QTest::newRow("housekeeping") << int(timesheets::Housekeeping) << 1 << "918512.64";
-        QTest::newRow("average piecework") << int(timesheets::AveragePiecework) << 1 << "918512.64";
-        QTest::newRow("general") << int(timesheets::General) << 3 << "2847650.00";
+        QTest::addColumn<std::optional<Mode>>("mode"); // none: the shift timesheet
+        QTest::addColumn<int>("rows");                 // rows drawn, each with 31 days of 24 hours
+        QTest::addColumn<QString>("money");            // the widest sum of money shown
+        QTest::newRow("shift timesheet") << std::optional<Mode>() << 1 << "";
+        QTest::newRow("piecework") << std::optional(Mode::Piecework) << 1 << "987650.00";
+        QTest::newRow("housekeeping") << std::optional(Mode::Housekeeping) << 1 << "918512.64";
+        QTest::newRow("average piecework") << std::optional(Mode::AveragePiecework) << 1 << "918512.64";
+        QTest::newRow("general") << std::optional(Mode::General) << 3 << "2847650.00";
     }
     void nothingIsCut() {
-        QFETCH(int, mode);
+        QFETCH(std::optional<Mode>, mode);
         QFETCH(int, rows);
         QFETCH(QString, money);
         bool looked = false;
@@ -115,7 +118,7 @@ private Q_SLOTS:
                     QVERIFY2(everything.contains(title), qPrintable(title));
             }
             QCOMPARE(wholeDays, 31 * rows);
-            if (mode == timesheets::Housekeeping || mode == timesheets::AveragePiecework)
+            if (mode == Mode::Housekeeping || mode == Mode::AveragePiecework)
                 QVERIFY(everything.contains(QStringLiteral("ноч.")));
             QVERIFY2(everything.contains(money), qPrintable(money));
             looked = true;

@@ -2,16 +2,13 @@
 // with the day columns, what each view lists, the plant's totals, the rebuild of the extra-work rows
 // (against the statement-by-statement method, in one transaction) and the workbook export.
 #include "data/Dataset.h"
-#include "journal/JournalWindow.h"
 #include "reports/workbook/Excel.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
 #include "tests/timesheets/tst_shift_reference.h"
-#include "timesheets/PayTimesheetWindow.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 
@@ -24,6 +21,7 @@
 #include <QTest>
 #include <memory>
 
+using Mode = timesheets::PayTimesheetWindow::Mode;
 using testing::ExtraRecord;
 using testing::insertRecord;
 
@@ -80,30 +78,35 @@ print(json.dumps({c.coordinate: [c.value, bool(c.font.b)]
 
 } // namespace
 
+Q_DECLARE_METATYPE(Mode)
+
 class PayTimesheetTest : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::TestProgram> program;
     std::unique_ptr<testing::MessageRecorder> messages;
-    PayTimesheetWindow* form = nullptr;
+    timesheets::PayTimesheetWindow* form = nullptr;
 
-    DataModule& module() { return *program->module; }
+    domain::DataModule& module() { return *program->module; }
     const testing::TestDb& db() { return program->db; }
 
     void add(const ExtraRecord& r) { db().exec(insertRecord(r)); }
 
     // Opens the window in the mode and runs the action while it is shown.
-    void openIn(int mode, const std::function<void()>& action = {}) {
-        form->openMode(mode, [&](QDialog*) {
+    void openIn(Mode mode, const std::function<void()>& action = {}) {
+        testing::ModalScripts scripts;
+        scripts.push([&](QDialog*) {
             if (action) action();
             return int(QDialog::Rejected);
         });
+        form->open(mode);
     }
     void chooseMonth(int month) {
-        form->ComboBox1->setCurrentIndex(month - 1);
-        form->ComboBox1Change();
+        form->monthBox->setCurrentIndex(month - 1);
+        form->showMonth();
     }
     QStringList totals() const {
-        return {form->DBText2->text(), form->DBText3->text(), form->DBText4->text(), form->DBText1->text()};
+        return {form->pieceworkTotal->text(), form->housekeepingTotal->text(),
+                form->averagePieceworkTotal->text(), form->allTotal->text()};
     }
 
 private Q_SLOTS:
@@ -111,7 +114,7 @@ private Q_SLOTS:
         ui::Clock::set(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
         program = std::make_unique<testing::TestProgram>();
         messages = std::make_unique<testing::MessageRecorder>();
-        form = program->forms->payTimesheet;
+        form = &program->windows->payTimesheet;
         db().exec(QString::fromUtf8(testing::kExtraPlant));
     }
     void cleanup() {
@@ -123,79 +126,70 @@ private Q_SLOTS:
     // Each menu item's view, caption and columns; January of a year without timesheet rows yet is
     // chosen and read; December reads up to 1 January; the columns go back when the window closes.
     void opensInAMode_data() {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("view");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("dayOrNight");
         QTest::addColumn<bool>("perHour");
-        QTest::newRow("piecework") << 9 << "Табель сделка (27)"
-                                   << "H_Tabel0" << 238 << false << true;
-        QTest::newRow("housekeeping") << 14 << "Табель хоз. работы (27)"
-                                      << "H_Tabel7777" << 208 << true << true;
-        QTest::newRow("average") << 15 << "Табель ср. сдельная (27)"
-                                 << "H_Tabel7778" << 208 << true << true;
-        QTest::newRow("general") << 17 << "Общий табель (27)"
-                                 << "H_Tabel_all" << 304 << false << false;
+        QTest::newRow("piecework") << Mode::Piecework << "Табель сделка (27)" << 238 << false << true;
+        QTest::newRow("housekeeping")
+            << Mode::Housekeeping << "Табель хоз. работы (27)" << 208 << true << true;
+        QTest::newRow("average") << Mode::AveragePiecework << "Табель ср. сдельная (27)" << 208 << true
+                                 << true;
+        QTest::newRow("general") << Mode::General << "Общий табель (27)" << 304 << false << false;
     }
     void opensInAMode() {
-        QFETCH(int, mode);
+        QFETCH(Mode, mode);
         QFETCH(QString, caption);
-        QFETCH(QString, view);
         QFETCH(int, width);
         QFETCH(bool, dayOrNight);
         QFETCH(bool, perHour);
         ui::Clock::set(QDateTime(QDate(2031, 1, 20), QTime(9, 0)));
-        data::Query* const views[] = {&form->H_Tabel0, &form->H_Tabel7777, &form->H_Tabel7778,
-                                      &form->H_Tabel_all};
-        const QStringList names{"H_Tabel0", "H_Tabel7777", "H_Tabel7778", "H_Tabel_all"};
-        data::Query& expected = *views[names.indexOf(view)];
+        data::Query& expected = form->view(mode);
         QStringList seen;
         openIn(mode, [&] {
             QCOMPARE(form->mode(), mode);
-            QCOMPARE(&form->current(), &expected);
-            QCOMPARE(form->DBGrid->dataset(), &expected);
+            QCOMPARE(form->grid->dataset(), &expected);
             QVERIFY(expected.active());
-            seen << form->windowTitle() << form->ComboBox1->currentText() << form->cb_year->currentText();
-            QCOMPARE(form->DBGrid->columnWidth(0), width); // January has 31 days
-            QCOMPARE(form->DBGrid->isColumnHidden(1), !dayOrNight);
-            QCOMPARE(form->DBGrid->isColumnHidden(35), !perHour);
+            seen << form->windowTitle() << form->monthBox->currentText() << form->yearBox->currentText();
+            QCOMPARE(form->grid->columnWidth(0), width); // January has 31 days
+            QCOMPARE(form->grid->isColumnHidden(1), !dayOrNight);
+            QCOMPARE(form->grid->isColumnHidden(35), !perHour);
             QCOMPARE(expected.param("i_month").toInt(), 1);
             QCOMPARE(expected.param("i_year").toInt(), 2031);
             QCOMPARE(expected.param("d_date2").toString(), QStringLiteral("01.1.2031"));
             QCOMPARE(expected.param("d_date5").toString(), QStringLiteral("01.2.2031"));
             chooseMonth(12);
-            for (int n = 1; n <= (mode == 17 ? 8 : 6); ++n)
+            for (int n = 1; n <= (mode == Mode::General ? 8 : 6); ++n)
                 QCOMPARE(expected.param(QStringLiteral("d_date%1").arg(n)).toString(),
                          n % 2 ? QStringLiteral("01.1.2032") : QStringLiteral("01.12.2031"));
-            QCOMPARE(form->all_price.param("d_date3").toString(), QStringLiteral("01.1.2032"));
-            QCOMPARE(form->price8.param("d_date2").toString(), QStringLiteral("01.12.2031"));
         });
         QCOMPARE(seen, (QStringList{caption, "Январь", "2031"}));
-        QVERIFY(!expected.active() && !form->q_year.active());
-        QCOMPARE(form->DBGrid->columnWidth(0), 208);
-        QVERIFY(!form->DBGrid->isColumnHidden(1) && !form->DBGrid->isColumnHidden(35));
-        QCOMPARE(form->Button2->text(), QStringLiteral("Excel"));
+        QVERIFY(!expected.active());
+        QCOMPARE(form->grid->columnWidth(0), 208);
+        QVERIFY(!form->grid->isColumnHidden(1) && !form->grid->isColumnHidden(35));
+        QCOMPARE(form->exportButton->text(), QStringLiteral("Excel"));
     }
 
     // The four menu items open the window in their modes, shown modally; the journal is back on today
     // once it has closed.
     void menuItemsOpenTheirViews() {
-        JournalWindow& journal = *program->forms->journal;
+        journal::JournalWindow& journal = program->windows->journal;
         QStringList shown;
         testing::ModalScripts modal;
         for (int i = 0; i < 4; ++i)
             modal.push([&](QDialog* window) {
-                shown << window->windowTitle() + QLatin1Char('/') + QString::number(form->mode());
-                journal.DateT->setDate(QDate(2021, 1, 5));
+                shown << window->windowTitle() + QLatin1Char('/') + QString::number(int(form->mode()));
+                journal.dateEdit->setDate(QDate(2021, 1, 5));
                 return int(QDialog::Rejected);
             });
-        for (QAction* item : {journal.N9, journal.N14, journal.N15, journal.N17})
-            item->trigger();
-        QCOMPARE(shown, (QStringList{"Табель сделка (27)/9", "Табель хоз. работы (27)/14",
-                                     "Табель ср. сдельная (27)/15", "Общий табель (27)/17"}));
+        for (const char* item :
+             {"pieceworkItem", "housekeepingItem", "averagePieceworkItem", "generalTimesheetItem"})
+            journal.timesheetMenu->findChild<QAction*>(QLatin1String(item))->trigger();
+        QCOMPARE(shown, (QStringList{"Табель сделка (27)/0", "Табель хоз. работы (27)/1",
+                                     "Табель ср. сдельная (27)/2", "Общий табель (27)/3"}));
         QCOMPARE(modal.shown, (QList<QDialog*>{form, form, form, form}));
-        QCOMPARE(journal.DateT->date(), QDate(2021, 3, 10));
+        QCOMPARE(journal.dateEdit->date(), QDate(2021, 3, 10));
         QVERIFY(!form->current().active());
     }
 
@@ -211,21 +205,21 @@ private Q_SLOTS:
     void dayColumnsOfTheMonth() {
         QFETCH(int, month);
         QFETCH(int, lastDay);
-        openIn(9, [&] {
+        openIn(Mode::Piecework, [&] {
             chooseMonth(2);
             chooseMonth(month);
             // Each hidden day gives column 0 the width a day column is drawn with.
-            const int day = form->DBGrid->columnWidth(2);
+            const int day = form->grid->columnWidth(2);
             QVERIFY(day >= 20);
-            QCOMPARE(form->DBGrid->columnWidth(0), 238 + day * (31 - lastDay));
+            QCOMPARE(form->grid->columnWidth(0), 238 + day * (31 - lastDay));
             for (int d = 1; d <= 31; ++d)
-                QCOMPARE(form->DBGrid->isColumnHidden(d + 1), d > lastDay);
+                QCOMPARE(form->grid->isColumnHidden(d + 1), d > lastDay);
             // 6 March, 3 April, 6 February 2021 are Saturdays; 5 March a Friday.
             const int saturday = month == 4 ? 3 : 6;
             QCOMPARE(form->titles()->titleColour(saturday + 1), QColor(255, 0, 0));
             QCOMPARE(form->titles()->titleColour(saturday), QColor()); // a Friday
             ui::CellStyle style;
-            form->DBGridDrawColumnCell(0, saturday + 1, style);
+            form->grid->cellStyler()(0, saturday + 1, style);
             QCOMPARE(style.text, QColor(255, 0, 0));
         });
     }
@@ -238,9 +232,9 @@ private Q_SLOTS:
         add({.worker = 1, .kind = 7777, .hours = 2, .day = {2021, 3, 4}, .price = 150, .night = 1});
         add({.worker = 1, .kind = 7778, .hours = 5, .day = {2021, 3, 4}, .price = 180});
         add({.worker = 3, .kind = 7777, .hours = 3, .day = {2021, 3, 5}, .price = 100});
-        openIn(14, [&] { form->Button3Click(); });
-        data::Query& housekeeping = form->H_Tabel7777;
-        openIn(14, [&] {
+        openIn(Mode::Housekeeping, [&] { form->rebuildMonth(); });
+        data::Query& housekeeping = form->view(Mode::Housekeeping);
+        openIn(Mode::Housekeeping, [&] {
             // fio, s_night, i_time, f_price, average_price, d3, d4; the view orders by name only.
             QStringList rows;
             for (int r = 0; r < housekeeping.recordCount(); ++r) {
@@ -253,20 +247,21 @@ private Q_SLOTS:
             QCOMPARE(rows, (QStringList{"Иванов И.И.|дн.|4|600|150|4|", "Иванов И.И.|ноч.|2|300|150||2",
                                         "О'Нил О.О.|дн.|3|300|100||"}));
         });
-        openIn(15, [&] { QCOMPARE(column(form->H_Tabel7778, "d4"), QStringList{"5"}); });
-        openIn(9, [&] {
-            QCOMPARE(column(form->H_Tabel0, "fio"), (QStringList{"Иванов И.И.", "Петров П.П."}));
-            QCOMPARE(column(form->H_Tabel0, "f_price"), (QStringList{"40", "10"}));
-            QCOMPARE(column(form->H_Tabel0, "average_price"), (QStringList{"5", "3.33"}));
+        openIn(Mode::AveragePiecework,
+               [&] { QCOMPARE(column(form->view(Mode::AveragePiecework), "d4"), QStringList{"5"}); });
+        openIn(Mode::Piecework, [&] {
+            QCOMPARE(column(form->view(Mode::Piecework), "fio"), (QStringList{"Иванов И.И.", "Петров П.П."}));
+            QCOMPARE(column(form->view(Mode::Piecework), "f_price"), (QStringList{"40", "10"}));
+            QCOMPARE(column(form->view(Mode::Piecework), "average_price"), (QStringList{"5", "3.33"}));
         });
-        openIn(17, [&] {
-            data::Query& general = form->H_Tabel_all;
+        openIn(Mode::General, [&] {
+            data::Query& general = form->view(Mode::General);
             QCOMPARE(column(general, "fio"), (QStringList{"Иванов И.И.", "О'Нил О.О.", "Петров П.П."}));
             QCOMPARE(column(general, "i_time"), (QStringList{"19", "3", "3"}));
             QCOMPARE(column(general, "f_price"), (QStringList{"1840", "300", "10"}));
             QCOMPARE(column(general, "d2"), (QStringList{"8", "", "3"}));
             QCOMPARE(column(general, "d4"), (QStringList{"7", "", ""}));
-            QVERIFY(form->DBGrid->isColumnHidden(35));
+            QVERIFY(form->grid->isColumnHidden(35));
         });
     }
 
@@ -293,7 +288,7 @@ private Q_SLOTS:
             add({.worker = 2, .kind = 7777, .hours = 5, .day = {2021, 3, 9}, .price = 0});
         }
         QStringList shown;
-        openIn(17, [&] { shown = totals(); });
+        openIn(Mode::General, [&] { shown = totals(); });
         QCOMPARE(shown, expected);
     }
 
@@ -307,19 +302,19 @@ private Q_SLOTS:
         add({.worker = 1, .kind = 7777, .hours = 4, .day = {2021, 3, 3}});
         add({.worker = 1, .kind = 7777, .hours = 2, .day = {2021, 3, 3}});
         QList<int> progress;
-        openIn(14, [&] {
-            connect(form->PB, &QProgressBar::valueChanged, form, [&](int v) { progress << v; });
-            form->Button3Click();
-            QVERIFY(form->PB->isHidden());
-            QVERIFY(form->H_Tabel7777.active());
-            QCOMPARE(column(form->H_Tabel7777, "d3"), QStringList{"6"});
+        openIn(Mode::Housekeeping, [&] {
+            connect(form->progressBar, &QProgressBar::valueChanged, form, [&](int v) { progress << v; });
+            form->rebuildMonth();
+            QVERIFY(form->progressBar->isHidden());
+            QVERIFY(form->view(Mode::Housekeeping).active());
+            QCOMPARE(column(form->view(Mode::Housekeeping), "d3"), QStringList{"6"});
         });
-        QCOMPARE(form->PB->maximum(), 31);
+        QCOMPARE(form->progressBar->maximum(), 31);
         QCOMPARE(progress.last(), 31);
         const QStringList rows = db().values(kMonthRows);
         QCOMPARE(rows, (QStringList{rowText("0,1,7777,0", 3, 6), rowText("1,1,0,0", 2, 8),
                                     rowText("2,2,0,0", 2, 3)}));
-        openIn(14, [&] { form->Button3Click(); });
+        openIn(Mode::Housekeeping, [&] { form->rebuildMonth(); });
         QCOMPARE(db().values(kMonthRows), rows);
     }
 
@@ -345,7 +340,7 @@ private Q_SLOTS:
         const QStringList expected = db().values(all);
         QVERIFY(expected.size() > 8);
         db().exec(before);
-        openIn(15, [&] { form->Button3Click(); });
+        openIn(Mode::AveragePiecework, [&] { form->rebuildMonth(); });
         QCOMPARE(db().values(all), expected);
     }
 
@@ -359,10 +354,10 @@ private Q_SLOTS:
                   "refuse();");
         add({.worker = 2, .kind = 7777, .hours = 4, .day = {2021, 3, 3}});
         const QStringList rows = db().values(kMonthRows);
-        openIn(14, [&] {
-            ui::runReported([&] { form->Button3Click(); });
-            QVERIFY(form->PB->isHidden());
-            QVERIFY(form->H_Tabel7777.active());
+        openIn(Mode::Housekeeping, [&] {
+            ui::runReported([&] { form->rebuildMonth(); });
+            QVERIFY(form->progressBar->isHidden());
+            QVERIFY(form->view(Mode::Housekeeping).active());
         });
         QCOMPARE(messages->count(), 1);
         QVERIFY2(messages->last().detail.contains("отказано"), qPrintable(messages->last().detail));
@@ -373,17 +368,19 @@ private Q_SLOTS:
     // column in the general view; the export has a handle of its own and counts its rows, and its
     // workbook is named after the view and the month.
     void exportsTheView_data() {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("column2");
         QTest::addColumn<bool>("perHour");
         QTest::addColumn<QString>("book");
-        QTest::newRow("piecework") << 9 << "" << true << "Табель сделка — Март 2021.xlsx";
-        QTest::newRow("housekeeping") << 14 << "ноч." << true << "Табель хоз. работы — Март 2021.xlsx";
-        QTest::newRow("average") << 15 << "дн." << true << "Табель ср. сдельная — Март 2021.xlsx";
-        QTest::newRow("general") << 17 << "" << false << "Общий табель — Март 2021.xlsx";
+        QTest::newRow("piecework") << Mode::Piecework << "" << true << "Табель сделка — Март 2021.xlsx";
+        QTest::newRow("housekeeping")
+            << Mode::Housekeeping << "ноч." << true << "Табель хоз. работы — Март 2021.xlsx";
+        QTest::newRow("average") << Mode::AveragePiecework << "дн." << true
+                                 << "Табель ср. сдельная — Март 2021.xlsx";
+        QTest::newRow("general") << Mode::General << "" << false << "Общий табель — Март 2021.xlsx";
     }
     void exportsTheView() {
-        QFETCH(int, mode);
+        QFETCH(Mode, mode);
         QFETCH(QString, column2);
         QFETCH(bool, perHour);
         QFETCH(QString, book);
@@ -393,12 +390,12 @@ private Q_SLOTS:
         add({.worker = 1, .kind = 7777, .hours = 2, .day = {2021, 3, 4}, .price = 150, .night = 1});
         add({.worker = 1, .kind = 7778, .hours = 5, .day = {2021, 3, 4}, .price = 180});
         openIn(mode, [&] {
-            form->Button3Click();
+            form->rebuildMonth();
             form->current().last();
             const int row = form->current().recNo();
-            form->Button2Click();
+            form->exportView();
             QCOMPARE(form->current().recNo(), row);
-            QCOMPARE(form->Button2->text(),
+            QCOMPARE(form->exportButton->text(),
                      QStringLiteral("Excel (%1 из %1)").arg(form->current().recordCount()));
         });
         QVERIFY(!excelSharedHandle());
@@ -420,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(text("A3"), QStringLiteral("Иванов И.И."));
         QCOMPARE(text("B3"), column2);
         QCOMPARE(cells.contains("AJ3"), perHour);
-        if (mode == 17) {
+        if (mode == Mode::General) {
             QCOMPARE(text("D3"), QStringLiteral("8"));
             QCOMPARE(text("F3"), QStringLiteral("7"));
             QCOMPARE(text("AH3"), QStringLiteral("15"));

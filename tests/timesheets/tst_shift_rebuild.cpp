@@ -1,7 +1,7 @@
 // The month rebuild of timesheet rows against the statement-by-statement method it replaces
 // (tst_shift_reference.h): for a month of varied records both leave exactly the same table.
-#include "domain/TimesheetStore.h"
-#include "startup/DataModule.h"
+#include "domain/MonthRebuild.h"
+#include "startup/Startup.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/tst_shift_reference.h"
@@ -66,7 +66,7 @@ class ShiftRebuildTest : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::TestProgram> program;
 
-    DataModule& module() { return *program->module; }
+    domain::DataModule& module() { return *program->module; }
     const testing::TestDb& db() { return program->db; }
 
     void rebuild(const domain::RowKind& kind, const Month& month, QList<int>* days = nullptr) {

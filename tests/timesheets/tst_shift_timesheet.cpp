@@ -5,8 +5,7 @@
 #include "journal/JournalWindow.h"
 #include "reports/engine/Preview.h"
 #include "reports/workbook/Excel.h"
-#include "startup/DataModule.h"
-#include "startup/Forms.h"
+#include "startup/Startup.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
@@ -112,21 +111,17 @@ class ShiftTimesheetTest : public QObject {
     Q_OBJECT
     std::unique_ptr<testing::TestProgram> program;
     std::unique_ptr<testing::MessageRecorder> messages;
-    ShiftTimesheetWindow* form = nullptr;
-
-    DataModule& module() { return *program->module; }
+    timesheets::ShiftTimesheetWindow* form = nullptr;
     const testing::TestDb& db() { return program->db; }
 
     // Opens the window on the day's month and runs the action while it is shown.
     void openOn(const QDate& day, const std::function<void()>& action = {}) {
-        form->openFrom(day, [&](QDialog* dialog) {
-            testing::ModalScripts modal;
-            modal.push([&](QDialog*) {
-                if (action) action();
-                return int(QDialog::Rejected);
-            });
-            return ui::showModal(dialog);
+        testing::ModalScripts modal;
+        modal.push([&](QDialog*) {
+            if (action) action();
+            return int(QDialog::Rejected);
         });
+        form->openOn(day);
     }
 
 private Q_SLOTS:
@@ -134,7 +129,7 @@ private Q_SLOTS:
         ui::Clock::set(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
         program = std::make_unique<testing::TestProgram>();
         messages = std::make_unique<testing::MessageRecorder>();
-        form = program->forms->shiftTimesheet;
+        form = &program->windows->shiftTimesheet;
         db().exec(QString::fromUtf8(kPlant));
     }
     void cleanup() {
@@ -148,24 +143,24 @@ private Q_SLOTS:
         // The designed size, wider when the grids' font needs it to show the whole month.
         QCOMPARE(form->height(), 577);
         QVERIFY(form->width() >= 958);
-        QVERIFY(form->DBGrid1->contentWidth() <= form->DBGrid1->width());
+        QVERIFY(form->shiftGrids[0]->contentWidth() <= form->shiftGrids[0]->width());
         QStringList tabs;
-        for (int i = 0; i < form->PageControl1->count(); ++i)
-            tabs << form->PageControl1->tabText(i);
+        for (int i = 0; i < form->tabs->count(); ++i)
+            tabs << form->tabs->tabText(i);
         QCOMPARE(tabs, QStringList({"Смена №1", "Смена №2", "Смена №3"}));
-        QCOMPARE(form->ComboBox1->count(), 12);
-        QCOMPARE(form->ComboBox1->itemText(11), QStringLiteral("Декабрь"));
-        data::DatasetModel* model = form->DBGrid2->datasetModel();
+        QCOMPARE(form->monthBox->count(), 12);
+        QCOMPARE(form->monthBox->itemText(11), QStringLiteral("Декабрь"));
+        data::DatasetModel* model = form->shiftGrids[1]->datasetModel();
         QCOMPARE(model->columnCount(), 33);
         QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Фамилия И. О."));
         QCOMPARE(model->headerData(31, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("31"));
         QCOMPARE(model->headerData(32, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Итого"));
-        QCOMPARE(form->DBGrid2->columnWidth(0), 208);
-        QCOMPARE(form->DBGrid2->columnWidth(7), std::max(20, form->DBGrid2->fittedWidth(7)));
-        QCOMPARE(form->DBGrid2->columnWidth(32), std::max(47, form->DBGrid2->fittedWidth(32)));
+        QCOMPARE(form->shiftGrids[1]->columnWidth(0), 208);
+        QCOMPARE(form->shiftGrids[1]->columnWidth(7), std::max(20, form->shiftGrids[1]->fittedWidth(7)));
+        QCOMPARE(form->shiftGrids[1]->columnWidth(32), std::max(47, form->shiftGrids[1]->fittedWidth(32)));
         // The day sums are broken after the days 10, 20 and 30.
-        const QStringList statement = module().H_Tabel_2.text().split('\n');
+        const QStringList statement = form->shiftList(2).text().split('\n');
         QCOMPARE(statement.size(), 19);
         QVERIFY(statement[1].startsWith("(coalesce(d1,0)+coalesce(d2,0)+") &&
                 statement[1].endsWith("(d10,0)+"));
@@ -177,8 +172,8 @@ private Q_SLOTS:
                  QStringLiteral("h_tabel.w_id=(case when length(person.s_code)<=15 and "
                                 "person.s_code ~ '^[0-9]+$' then person.s_code::bigint end) and "
                                 "h_tabel.smena=2 and month=:mnth and s.w_id = h_tabel.w_id and"));
-        QCOMPARE(module().H_Tabel_3.text().count(QStringLiteral("h_tabel.smena=3")), 1);
-        QVERIFY(form->Button1->parentWidget() == form->TabSheet1 && form->PB->isHidden());
+        QCOMPARE(form->shiftList(3).text().count(QStringLiteral("h_tabel.smena=3")), 1);
+        QVERIFY(form->rebuildButton->parentWidget() == form->shiftTabs[0] && form->progressBar->isHidden());
     }
 
     // The month and year of the journal's date; December reads up to 1 January; a year before 2007 or
@@ -217,16 +212,18 @@ private Q_SLOTS:
                   entry(next, 1, 2, "8"));
         QStringList shown;
         bool shownModally = false;
-        form->openFrom(journalDate, [&](QDialog* dialog) {
+        testing::ModalScripts modal;
+        modal.push([&](QDialog* dialog) {
             shownModally = dialog == form;
-            shown = column(module().H_Tabel_1, "fio");
+            shown = column(form->shiftList(1), "fio");
             return int(QDialog::Rejected);
         });
+        form->openOn(journalDate);
         QVERIFY(shownModally);
-        QCOMPARE(form->ComboBox1->currentText(), month);
-        QCOMPARE(form->ComboBox2->currentText(), QString::number(journalDate.year()));
+        QCOMPARE(form->monthBox->currentText(), month);
+        QCOMPARE(form->yearBox->currentText(), QString::number(journalDate.year()));
         QCOMPARE(shown, QStringList{"Иванов И.И."});
-        for (data::Query* list : {&module().H_Tabel_1, &module().H_Tabel_2, &module().H_Tabel_3}) {
+        for (data::Query* list : {&form->shiftList(1), &form->shiftList(2), &form->shiftList(3)}) {
             QCOMPARE(list->param("mnth").toInt(), journalDate.month());
             QCOMPARE(list->param("yea").toInt(), journalDate.year());
             QCOMPARE(list->param("date1").toString(), date1);
@@ -238,22 +235,23 @@ private Q_SLOTS:
     // The main menu's "Табель по сменам" opens the window on the journal date's month, as a child of the
     // journal, and closes the lists once it has closed.
     void mainMenuOpensOnTheJournalDate() {
-        JournalWindow& journal = *program->forms->journal;
-        journal.DateT->setDate(QDate(2021, 3, 17));
+        journal::JournalWindow& journal = program->windows->journal;
+        journal.dateEdit->setDate(QDate(2021, 3, 17));
         db().exec(row(1, 3, 2021, 2, "d5=8") + entry({2021, 3, 5}, 2, 1, "8"));
         testing::ModalScripts modal;
         QStringList shown;
         modal.push([&](QDialog*) {
-            shown << form->ComboBox1->currentText() << form->ComboBox2->currentText()
-                  << column(module().H_Tabel_2, "fio");
+            shown << form->monthBox->currentText() << form->yearBox->currentText()
+                  << column(form->shiftList(2), "fio");
             return int(QDialog::Rejected);
         });
-        QCOMPARE(journal.N13->text(), QStringLiteral("Табель по сменам"));
-        journal.N13->trigger();
+        QAction* item = journal.timesheetMenu->findChild<QAction*>(QStringLiteral("shiftTimesheetItem"));
+        QCOMPARE(item->text(), QStringLiteral("Табель по сменам"));
+        item->trigger();
         QCOMPARE(modal.shown, QList<QDialog*>{form});
         QCOMPARE(shown, QStringList({"Март", "2021", "Иванов И.И."}));
-        QVERIFY(!module().H_Tabel_1.active() && !module().H_Tabel_2.active() && !module().H_Tabel_3.active());
-        QCOMPARE(journal.DateT->date(), ui::Clock::today()); // the journal's activation ran after it
+        QVERIFY(!form->shiftList(1).active() && !form->shiftList(2).active() && !form->shiftList(3).active());
+        QCOMPARE(journal.dateEdit->date(), ui::Clock::today()); // the journal's activation ran after it
     }
 
     // 2007 to the year after today's, and the years the table holds rows of.
@@ -265,10 +263,10 @@ private Q_SLOTS:
         for (int y = 2007; y <= 2027; ++y)
             expected << QString::number(y);
         QStringList offered;
-        for (int i = 0; i < form->ComboBox2->count(); ++i)
-            offered << form->ComboBox2->itemText(i);
+        for (int i = 0; i < form->yearBox->count(); ++i)
+            offered << form->yearBox->itemText(i);
         QCOMPARE(offered, expected);
-        QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("2026"));
+        QCOMPARE(form->yearBox->currentText(), QStringLiteral("2026"));
     }
 
     // Weekends red, the days after the month's end read-only with silver titles and invisible values.
@@ -290,7 +288,7 @@ private Q_SLOTS:
         const QList<int>& weekends = day.year() == 2024 ? weekendsFebruary2024
                                      : day.month() == 4 ? weekendsApril2021
                                                         : weekends2021;
-        for (ui::DbGrid* grid : {form->DBGrid1, form->DBGrid2, form->DBGrid3}) {
+        for (ui::DbGrid* grid : {form->shiftGrids[0], form->shiftGrids[1], form->shiftGrids[2]}) {
             for (int d = 1; d <= 31; ++d) {
                 const DayKind kind = d > lastDay            ? DayKind::PastEnd
                                      : weekends.contains(d) ? DayKind::Weekend
@@ -308,11 +306,11 @@ private Q_SLOTS:
     void choosingAnotherMonthReloads() {
         db().exec(row(1, 2, 2021, 1, "d1=8") + entry({2021, 2, 1}, 1, 1, "8"));
         openOn(QDate(2021, 3, 10), [&] {
-            QCOMPARE(module().H_Tabel_1.recordCount(), 0);
-            QTest::keyClick(form->ComboBox1, Qt::Key_Up);
-            QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Февраль"));
-            QCOMPARE(module().H_Tabel_1.recordCount(), 1);
-            QCOMPARE(module().H_Tabel_3.param("date2").toString(), QStringLiteral("01.3.2021"));
+            QCOMPARE(form->shiftList(1).recordCount(), 0);
+            QTest::keyClick(form->monthBox, Qt::Key_Up);
+            QCOMPARE(form->monthBox->currentText(), QStringLiteral("Февраль"));
+            QCOMPARE(form->shiftList(1).recordCount(), 1);
+            QCOMPARE(form->shiftList(3).param("date2").toString(), QStringLiteral("01.3.2021"));
             QCOMPARE(form->dayColumn(29), DayKind::PastEnd);
         });
     }
@@ -348,7 +346,7 @@ private Q_SLOTS:
                   entry({2021, 3, 1}, 1, 1, "7"));
         openOn(QDate(2021, 3, 10), [&] {
             ui::CellStyle style;
-            form->DBGrid1->cellStyler()(0, day, style);
+            form->shiftGrids[0]->cellStyler()(0, day, style);
             QCOMPARE(style.text, text);
             QCOMPARE(style.font.bold(), bold);
             QCOMPARE(style.background, background);
@@ -361,8 +359,8 @@ private Q_SLOTS:
         openOn(QDate(2021, 2, 10), [&] {
             for (int d : {30, 31}) {
                 ui::CellStyle style;
-                form->DBGrid1->cellStyler()(0, d, style);
-                QCOMPARE(style.text, form->DBGrid1->palette().color(QPalette::Base));
+                form->shiftGrids[0]->cellStyler()(0, d, style);
+                QCOMPARE(style.text, form->shiftGrids[0]->palette().color(QPalette::Base));
             }
         });
     }
@@ -375,16 +373,16 @@ private Q_SLOTS:
                   entry({2021, 3, 1}, 1, 1, "8", 10, 5, 1) + entry({2021, 3, 3}, 3, 1, "4", 2.5, 4, 0) +
                   entry({2021, 2, 27}, 1, 2, "8") + entry({2021, 3, 1}, 2, 504, "6", 1, 6, 0));
         openOn(QDate(2021, 3, 10), [&] {
-            QCOMPARE(column(module().H_Tabel_1, "fio"), QStringList{"Иванов И.И."});
-            QCOMPARE(column(module().H_Tabel_2, "fio"), QStringList{"Сидоров С.С."}); // by worker number
-            QCOMPARE(column(module().H_Tabel_3, "fio"), QStringList{"Иванов И.И."});
-            QCOMPARE(column(module().H_Tabel_1, "summ"), QStringList{"16"});
-            QCOMPARE(module().H_Tabel_1.fieldByName("cena_all").asFloat(), 50.0);
-            QCOMPARE(module().H_Tabel_3.fieldByName("cena_all").asFloat(), 50.0);
-            QCOMPARE(module().H_Tabel_1.fieldByName("average_price").asFloat(), 3.13);
-            QCOMPARE(module().H_Tabel_3.fieldByName("average_price").asFloat(), 12.5);
-            QCOMPARE(form->DBGrid1->datasetModel()->data(form->DBGrid1->datasetModel()->index(0, 32),
-                                                         Qt::DisplayRole),
+            QCOMPARE(column(form->shiftList(1), "fio"), QStringList{"Иванов И.И."});
+            QCOMPARE(column(form->shiftList(2), "fio"), QStringList{"Сидоров С.С."}); // by worker number
+            QCOMPARE(column(form->shiftList(3), "fio"), QStringList{"Иванов И.И."});
+            QCOMPARE(column(form->shiftList(1), "summ"), QStringList{"16"});
+            QCOMPARE(form->shiftList(1).fieldByName("cena_all").asFloat(), 50.0);
+            QCOMPARE(form->shiftList(3).fieldByName("cena_all").asFloat(), 50.0);
+            QCOMPARE(form->shiftList(1).fieldByName("average_price").asFloat(), 3.13);
+            QCOMPARE(form->shiftList(3).fieldByName("average_price").asFloat(), 12.5);
+            QCOMPARE(form->shiftGrids[0]->datasetModel()->data(
+                         form->shiftGrids[0]->datasetModel()->index(0, 32), Qt::DisplayRole),
                      QVariant("16"));
         });
     }
@@ -401,21 +399,21 @@ private Q_SLOTS:
         const QStringList kept = db().values(keptRows);
         QList<int> progress;
         bool visibleWhileRunning = true;
-        connect(form->PB, &QProgressBar::valueChanged, this, [&](int value) {
+        connect(form->progressBar, &QProgressBar::valueChanged, this, [&](int value) {
             progress << value;
-            visibleWhileRunning = visibleWhileRunning && form->PB->isVisible();
+            visibleWhileRunning = visibleWhileRunning && form->progressBar->isVisible();
         });
         QStringList afterFirst;
         openOn(QDate(2021, 3, 10), [&] {
-            form->Button1->click();
-            QCOMPARE(form->PB->maximum(), 31);
-            QVERIFY(form->PB->isHidden());
-            QCOMPARE(column(module().H_Tabel_2, "fio"), QStringList{"Иванов И.И."});
-            QCOMPARE(column(module().H_Tabel_2, "d5"), QStringList{"8"});
-            QCOMPARE(column(module().H_Tabel_1, "fio"), QStringList{"О'Нил О.О."});
+            form->rebuildButton->click();
+            QCOMPARE(form->progressBar->maximum(), 31);
+            QVERIFY(form->progressBar->isHidden());
+            QCOMPARE(column(form->shiftList(2), "fio"), QStringList{"Иванов И.И."});
+            QCOMPARE(column(form->shiftList(2), "d5"), QStringList{"8"});
+            QCOMPARE(column(form->shiftList(1), "fio"), QStringList{"О'Нил О.О."});
             afterFirst = db().values(kMonthRows);
             progress.clear();
-            form->Button1->click();
+            form->rebuildButton->click();
         });
         QVERIFY(visibleWhileRunning);
         QList<int> byDay;
@@ -439,14 +437,14 @@ private Q_SLOTS:
                   entry({2021, 3, 20}, 1, 2, "2000000000"));
         const QStringList before = db().values(kMonthRows);
         openOn(QDate(2021, 3, 10), [&] {
-            QVERIFY(!ui::runReported([&] { form->Button1Click(); }));
+            QVERIFY(!ui::runReported([&] { form->rebuildMonth(); }));
             QCOMPARE(messages->count(), 1);
             QVERIFY2(messages->last().detail.contains(QStringLiteral("out of range")),
                      qPrintable(messages->last().detail));
-            QVERIFY(module().H_Tabel_1.active() && module().H_Tabel_2.active() &&
-                    module().H_Tabel_3.active());
-            QCOMPARE(column(module().H_Tabel_1, "fio"), QStringList({"Иванов И.И.", "Петров П.П."}));
-            QVERIFY(form->PB->isHidden());
+            QVERIFY(form->shiftList(1).active() && form->shiftList(2).active() &&
+                    form->shiftList(3).active());
+            QCOMPARE(column(form->shiftList(1), "fio"), QStringList({"Иванов И.И.", "Петров П.П."}));
+            QVERIFY(form->progressBar->isHidden());
         });
         QCOMPARE(db().values(kMonthRows), before);
     }
@@ -473,7 +471,7 @@ private Q_SLOTS:
                 preview->view()->print();
                 return int(QDialog::Accepted);
             });
-            form->Button6->click();
+            form->printButton->click();
             QCOMPARE(modal.shown.size(), 1);
         });
         QStringList titles{"Март 2021 г."};
@@ -483,7 +481,7 @@ private Q_SLOTS:
         QCOMPARE(pages, 1);
         QCOMPARE(lines, QStringList({titles.join(" | "), "Иванов И.И. | 10 | 13 | 23", "О'Нил О.О. | 8 | 8",
                                      "10.03.2021 | Стр. 1 из 1"}));
-        QVERIFY(!program->forms->shiftTimesheetLayout->H_Tabel.active());
+        QVERIFY(!form->layout().summary.active());
         const QString text = QString::fromUtf8(run("pdftotext", {"-layout", pdf, "-"}));
         for (const QString expected : {"Март 2021 г.", "Иванов И.И.", "О'Нил О.О.", "Итого", "23"})
             QVERIFY2(text.contains(expected), qPrintable(text));
@@ -511,9 +509,9 @@ private Q_SLOTS:
         testing::ExcelCapture excel;
         const QStringList& opened = excel.opened;
         openOn(day, [&] {
-            form->Button2->click();
-            QCOMPARE(form->Button2->text(), caption);
-            form->Button2->click(); // the same month once more
+            form->exportButton->click();
+            QCOMPARE(form->exportButton->text(), caption);
+            form->exportButton->click(); // the same month once more
         });
         // Both kept in the documents folder, under the month's name.
         const QString month = QStringLiteral("%1 2021").arg(day.month() == 3 ? "Март" : "Май");
@@ -521,7 +519,7 @@ private Q_SLOTS:
                  QStringList({QDir(excel.folder()).filePath("Табель по сменам — " + month + ".xlsx"),
                               QDir(excel.folder()).filePath("Табель по сменам — " + month + " (2).xlsx")}));
         QCOMPARE(workbookCells(opened[1]), workbookCells(opened[0]));
-        QVERIFY(!program->forms->shiftTimesheetLayout->H_Tabel.active());
+        QVERIFY(!form->layout().summary.active());
 
         const QJsonObject book = workbookCells(opened.first());
         QStringList expected{"A1=" + month, "A2=Фамилия И.О.", "AG2=Итого"};
@@ -550,11 +548,11 @@ private Q_SLOTS:
         testing::ExcelCapture excel;
         QVERIFY(QDir(excel.home.home()).removeRecursively()); // no documents folder, no home folder
         openOn(QDate(2021, 3, 10), [&] {
-            form->Button2->click();
-            QCOMPARE(form->Button2->text(), QStringLiteral("Excel"));
+            form->exportButton->click();
+            QCOMPARE(form->exportButton->text(), QStringLiteral("Excel"));
         });
         QCOMPARE(messages->texts().last(), QStringLiteral("Ошибка открытия файла Microsoft Excel."));
-        QVERIFY(!program->forms->shiftTimesheetLayout->H_Tabel.active());
+        QVERIFY(!form->layout().summary.active());
     }
 };
 

@@ -1,10 +1,10 @@
-#include "startup/VersionGate.h"
+#include "domain/VersionGate.h"
 
+#include "data/Dataset.h"
 #include "data/RowWriter.h"
-#include "startup/DataModule.h"
-#include "ui/Clock.h"
+#include "domain/DataModule.h"
 
-namespace startup {
+namespace domain {
 
 int buildDateNumber(const QString& dateText) {
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -26,16 +26,15 @@ int buildTimeNumber(const QString& t) {
     return d(0) * 36000 + d(1) * 3600 + d(3) * 600 + d(4) * 60 + d(6) * 10 + d(7);
 }
 
-BuildStamp currentBuildStamp() {
-    const ui::BuildStampText text = ui::buildStampText();
-    return {buildDateNumber(text.date), buildTimeNumber(text.time)};
+BuildStamp buildStampOf(const QString& dateText, const QString& timeText) {
+    return {buildDateNumber(dateText), buildTimeNumber(timeText)};
 }
 
 GateResult runVersionGate(DataModule& module, const BuildStamp& stamp) {
     data::Table ver(module.connection, QStringLiteral("accounts_dep.ver"));
     ver.open();
     ver.first();
-    module.DecimalDelim = ver.fieldByName(QStringLiteral("delim")).asString();
+    module.decimalDelimiter = ver.fieldByName(QStringLiteral("delim")).asString();
     if (ver.isEmpty()) {
         // A database without a version record gets one with this program's stamp.
         data::RowWriter(ver).insert({{QStringLiteral("d"), stamp.date},
@@ -44,10 +43,9 @@ GateResult runVersionGate(DataModule& module, const BuildStamp& stamp) {
     } else {
         const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
         const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
-        if (d < stamp.date || (d == stamp.date && t < stamp.time)) {
+        if (d < stamp.date || (d == stamp.date && t < stamp.time))
             data::RowWriter(ver).update(
                 {{QStringLiteral("d"), stamp.date}, {QStringLiteral("t"), stamp.time}});
-        }
     }
     const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
     const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
@@ -56,4 +54,4 @@ GateResult runVersionGate(DataModule& module, const BuildStamp& stamp) {
     return GateResult::Passed;
 }
 
-} // namespace startup
+} // namespace domain

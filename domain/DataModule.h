@@ -1,0 +1,31 @@
+// The data module: the program's one connection, the store of each area over it, and the decimal
+// delimiter of the version record. Windows are given the data module, never one another's data.
+#pragma once
+
+#include "data/Connection.h"
+#include "domain/DirectoryStore.h"
+#include "domain/JournalStore.h"
+#include "domain/TimesheetStore.h"
+
+#include <QString>
+
+namespace domain {
+
+class DataModule {
+public:
+    DataModule();
+    DataModule(const DataModule&) = delete;
+    DataModule& operator=(const DataModule&) = delete;
+
+    data::Connection connection;
+    JournalStore journal;
+    DirectoryStore directories;
+    TimesheetStore timesheets;
+
+    // The decimal delimiter of the version record, refreshed by every run of the version gate.
+    QString decimalDelimiter;
+    // Replaces the first "," (or, without one, the first ".") with the decimal delimiter.
+    QString withDecimalDelimiter(const QString& number) const;
+};
+
+} // namespace domain

@@ -1,0 +1,117 @@
+#include "domain/ReportStore.h"
+
+#include "data/Sql.h"
+
+namespace domain {
+
+QStringList ReportStore::workersReportStatement() {
+    return {
+        QStringLiteral("select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(10,2) as "
+                       "kolvo,vid_oper.vid, "),
+        QStringLiteral(
+            "sum((kol_vo-brak)*smena.cena)::numeric(10,2) as summa,izdel.nom, oper.naimen, color,"),
+        QStringLiteral(
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7 from accounts_dep.fatigue f "
+            "where f.d_date<:data4 and f.d_date>=:data3 and f.id_p=smena.w_id and "
+            "f.id_nom=izdel.id_nom and f.id_o=7777),"),
+        QStringLiteral(
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8 from accounts_dep.fatigue f "
+            "where f.d_date<:data6 and f.d_date>=:data5 and f.id_p=smena.w_id and "
+            "f.id_nom=izdel.id_nom and f.id_o=7778),"),
+        QStringLiteral(
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum78 from accounts_dep.fatigue f "
+            "where f.d_date<:data8 and f.d_date>=:data7 and f.id_p=smena.w_id),"),
+        QStringLiteral(
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from "
+            "accounts_dep.fatigue f where f.d_date<:data10 and f.d_date>=:data9 and f.id_o=7777),"),
+        QStringLiteral(
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from "
+            "accounts_dep.fatigue f where f.d_date<:data12 and f.d_date>=:data11 and f.id_o=7778)"),
+        QStringLiteral(
+            "from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper,"),
+        QStringLiteral("accounts_dep.oper where w_id=") + data::sql::workerNumber(QStringLiteral("s_code")) +
+            QStringLiteral(" and izdel.id=smena.i_id and vid_oper.id=oper.vid"),
+        QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1"),
+        QStringLiteral("group by fio, izdel.nom, vid_oper.vid, smena.w_id, izdel.id_nom, oper.naimen, color"),
+        QStringLiteral("order by fio, izdel.nom"),
+    };
+}
+
+namespace {
+
+// An extra-work sum of the worker: the amount (cnt*price) or the hours (cnt) of a kind, day or night.
+QString workerExtraWork(const QString& sum, const QString& name, int before, int kind, int night) {
+    return QStringLiteral("(select coalesce(sum(%1),0)::numeric(10,2) %2 from accounts_dep.fatigue f where "
+                          "f.d_date<:data%3 and f.d_date>=:data%4 and f.id_p=smena.w_id and f.id_o=%5 and "
+                          "f.i_night=%6)")
+        .arg(sum, name)
+        .arg(before)
+        .arg(before - 1)
+        .arg(kind)
+        .arg(night);
+}
+
+} // namespace
+
+QStringList ReportStore::workersDetailStatement() {
+    const QString amount = QStringLiteral("f.cnt*f.price");
+    const QString hours = QStringLiteral("f.cnt");
+    const QString workerNumber = data::sql::workerNumber(QStringLiteral("s_code"));
+    return {
+        QStringLiteral(
+            "select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(time) as sum_time,"),
+        QStringLiteral("sum(smena.kol_vo)::numeric as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*"),
+        QStringLiteral("smena.cena) as summa, color, sum(prize*(kol_vo-brak)*cena/100) as s_prize,"),
+        workerExtraWork(amount, QStringLiteral("f_sum7"), 2, 7777, 0) + QLatin1Char(','),
+        workerExtraWork(amount, QStringLiteral("f_sum7_n"), 4, 7777, 1) + QLatin1Char(','),
+        workerExtraWork(amount, QStringLiteral("f_sum8"), 6, 7778, 0) + QLatin1Char(','),
+        workerExtraWork(amount, QStringLiteral("f_sum8_n"), 8, 7778, 1) + QLatin1Char(','),
+        workerExtraWork(hours, QStringLiteral("f_sum7h"), 12, 7777, 0) + QLatin1Char(','),
+        workerExtraWork(hours, QStringLiteral("f_sum7h_n"), 14, 7777, 1) + QLatin1Char(','),
+        workerExtraWork(hours, QStringLiteral("f_sum8h"), 16, 7778, 0) + QLatin1Char(','),
+        workerExtraWork(hours, QStringLiteral("f_sum8h_n"), 18, 7778, 1),
+        QStringLiteral(
+            "from cmn_contractor.person "
+            "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
+        QStringLiteral("where smena.o_id=oper.id and smena.w_id=%1 and smena.i_id=izdel.id ")
+            .arg(workerNumber),
+        QStringLiteral("and smena.o_id=oper.id and w_id=%1 and oper.vid=vid_oper.id ").arg(workerNumber),
+        QStringLiteral("and smena.data<:data10 and smena.data>=:data9 "),
+        QStringLiteral("group by fio, marka,vid_oper.vid, oper.naimen, color, w_id "),
+        QStringLiteral("order by fio, marka, vid_oper.vid, oper.naimen"),
+    };
+}
+
+QStringList ReportStore::productsDetailStatement() {
+    return {
+        QStringLiteral("select izdel.marka, vid_oper.vid vid, oper.naimen, izdel.nom,"),
+        QStringLiteral("sum(smena.kol_vo)::numeric as kolvo, sum(smena.brak) as brk, "),
+        QStringLiteral("sum((kol_vo-brak)*smena.cena) as summa, color, "
+                       "round((izdel.massa*sum(smena.kol_vo))::numeric,2) as mass "),
+        QStringLiteral(
+            "from accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper where "
+            "smena.o_id=oper.id and smena.i_id=izdel.id "),
+        QStringLiteral("and smena.o_id=oper.id and oper.vid=vid_oper.id and smena.data<:data2 and "),
+        QStringLiteral(
+            "smena.data>=:data1 group by izdel.nom, marka, vid_oper.vid, oper.naimen, color,massa "),
+        QStringLiteral("order by izdel.nom,marka, vid_oper.vid, oper.naimen"),
+    };
+}
+
+QStringList ReportStore::productSummaryStatement(Boxes boxes) {
+    return {
+        QStringLiteral("select sum(smena.kol_vo-smena.brak)::numeric as kolvo, vid_oper.vid,"),
+        boxes == Boxes::Rounded
+            ? QStringLiteral("izdel.nom, oper.naimen, color,  "
+                             "round((izdel.massa*sum(smena.kol_vo-smena.brak))::numeric,2) as mass")
+            : QStringLiteral(
+                  "izdel.nom, oper.naimen, color,izdel.massa*sum(smena.kol_vo-smena.brak) as mass "),
+        QStringLiteral(
+            "from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where "
+            "izdel.id=smena.i_id and vid_oper.id=oper.vid"),
+        QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
+        QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
+    };
+}
+
+} // namespace domain
