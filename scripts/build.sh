@@ -14,5 +14,8 @@ if ! bash scripts/install-deps.sh --check >/dev/null; then
     exit 1
   fi
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# CI builds with warnings as errors (PIECEWORK_WERROR=1, set by .ci/run).
+werror=()
+[ "${PIECEWORK_WERROR:-0}" = 1 ] && werror=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" "$@" >/dev/null
 cmake --build build -j "$(nproc)"

@@ -3,6 +3,7 @@
 # Arguments go to ctest. Works as an ordinary user once scripts/install-deps.sh has run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+python3 "$here/scripts/check-structure.py"
 bash "$here/scripts/build.sh"
 bash "$here/scripts/pg.sh" start
 cd "$here/build"

@@ -92,10 +92,15 @@ const Area& extraWorkArea() {
     return area;
 }
 
+namespace {
+const Plant kStorePlant{"stores", kPlant};
+const PlantRegistration storePlant(kStorePlant);
+} // namespace
+
 StoreFixture::StoreFixture(const Area& a)
     : area(a)
+    , db(&kStorePlant)
     , connection(QStringLiteral("store_fixture")) {
-    db.exec(QString::fromUtf8(kPlant));
     firstEntry = area.insert(db, 1, march(5), 3);
     area.insert(db, 1, march(6), 4);
     area.insert(db, 2, march(5), 8);

@@ -31,12 +31,17 @@ QString insertEntry(const Entry& e) {
         .arg(e.oper);
 }
 
+namespace {
+const Plant kJournalPlant{"journal", kPlant};
+const PlantRegistration journalPlant(kJournalPlant);
+} // namespace
+
 JournalProgram::JournalProgram(const QDate& today)
-    : module(*program.module)
+    : program(kJournalPlant)
+    , module(*program.module)
     , journal(program.windows->journal)
     , login(program.windows->login) {
     ui::Clock::set(QDateTime(today, QTime(10, 0)));
-    program.db.exec(QString::fromUtf8(kPlant));
 }
 
 JournalProgram::~JournalProgram() {

@@ -49,9 +49,14 @@ for row in sheet.iter_rows(values_only=True):
 
 } // namespace
 
+namespace {
+const Plant kSummaryPlant{"summary reports", kPlant};
+const PlantRegistration summaryPlant(kSummaryPlant);
+} // namespace
+
 SummaryProgram::SummaryProgram()
-    : reports(program.windows->reports) {
-    program.db.exec(QString::fromUtf8(kPlant));
+    : program(kSummaryPlant)
+    , reports(program.windows->reports) {
     ui::Clock::set(QDateTime(kPrinted, QTime(9, 0)));
 }
 

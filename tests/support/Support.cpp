@@ -64,7 +64,8 @@ EndRecorder::~EndRecorder() {
     ui::setEndHandler(previous_);
 }
 
-TestProgram::TestProgram(bool createWindows) {
+TestProgram::TestProgram(bool createWindows, const Plant* plant)
+    : db(plant) {
     module = std::make_unique<domain::DataModule>();
     QString error;
     if (!module->connection.open(db.connectionString(), &error))

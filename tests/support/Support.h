@@ -76,7 +76,9 @@ private:
 // The program's data module connected to a fresh database, and optionally all its windows.
 class TestProgram {
 public:
-    explicit TestProgram(bool createWindows = true);
+    explicit TestProgram(bool createWindows = true, const Plant* plant = nullptr);
+    explicit TestProgram(const Plant& plant)
+        : TestProgram(true, &plant) {}
     ~TestProgram();
     TestDb db;
     std::unique_ptr<domain::DataModule> module;

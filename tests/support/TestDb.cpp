@@ -8,95 +8,196 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <libpq-fe.h>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace testing {
 namespace {
+
+std::recursive_mutex sessionsMutex;
+
+// One libpq session per database, opened on first use and kept: a process spawn per fixture write
+// cost more than most tests' own work.
+std::map<QString, PGconn*>& sessions() {
+    static std::map<QString, PGconn*> open;
+    return open;
+}
+
+PGconn* session(const QString& database) {
+    PGconn*& conn = sessions()[database];
+    if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
+    if (conn) PQfinish(conn);
+    const QByteArray info = QStringLiteral("host=127.0.0.1 port=5432 user=%1 password=%2 dbname=%3 "
+                                           "client_encoding=UTF8 application_name=test_fixture")
+                                .arg(QLatin1String(piecework::kDatabaseUser),
+                                     QLatin1String(piecework::kDatabasePassword), database)
+                                .toUtf8();
+    conn = PQconnectdb(info.constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const std::string why = PQerrorMessage(conn);
+        PQfinish(conn);
+        conn = nullptr;
+        throw std::runtime_error("cannot connect to " + database.toStdString() + ": " + why);
+    }
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr); // "does not exist, skipping" and such
+    return conn;
+}
+
+void closeSession(const QString& database) {
+    const auto found = sessions().find(database);
+    if (found == sessions().end()) return;
+    if (found->second) PQfinish(found->second);
+    sessions().erase(found);
+}
+
+// Runs the statements; every result's rows, as psql -At prints them. Empty optional: the session was
+// lost before the statements ran (the caller opens it again).
+QString run(PGconn* conn, const QByteArray& sql, bool* sessionLost) {
+    *sessionLost = false;
+    if (!PQsendQuery(conn, sql.constData())) {
+        *sessionLost = PQstatus(conn) != CONNECTION_OK;
+        throw std::runtime_error(std::string("psql failed: ") + PQerrorMessage(conn));
+    }
+    QString out;
+    std::string error;
+    while (PGresult* result = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK) {
+            for (int row = 0; row < PQntuples(result); ++row) {
+                for (int column = 0; column < PQnfields(result); ++column) {
+                    if (column > 0) out += QLatin1Char('|');
+                    out += QString::fromUtf8(PQgetvalue(result, row, column));
+                }
+                out += QLatin1Char('\n');
+            }
+        } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && error.empty()) {
+            error = PQresultErrorMessage(result);
+        }
+        PQclear(result);
+    }
+    if (!error.empty()) {
+        *sessionLost = PQstatus(conn) != CONNECTION_OK;
+        throw std::runtime_error("psql failed: " + error);
+    }
+    return out;
+}
+
+QString runOn(const QString& database, const QString& sql) {
+    std::lock_guard lock(sessionsMutex);
+    const QByteArray text = sql.toUtf8();
+    bool lost = false;
+    try {
+        return run(session(database), text, &lost);
+    } catch (const std::runtime_error&) {
+        // A session the tests' own pg_terminate_backend ended: open it again and run once more.
+        if (!lost) throw;
+        closeSession(database);
+        return run(session(database), text, &lost);
+    }
+}
 
 QString schemaPath() {
     return QStringLiteral(PIECEWORK_SOURCE_DIR "/db/schema.sql");
 }
 
-QString runPsql(const QStringList& args, const QString& input) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), QLatin1String(piecework::kDatabasePassword));
-    env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
-    p.setProcessEnvironment(env);
-    QStringList all{QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
-                    QStringLiteral("-p"), QStringLiteral("5432"),
-                    QStringLiteral("-U"), QLatin1String(piecework::kDatabaseUser),
-                    QStringLiteral("-X"), QStringLiteral("-q"),
-                    QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
-    all << args;
-    p.start(QStringLiteral("psql"), all);
-    if (!p.waitForStarted()) throw std::runtime_error("psql did not start");
-    p.write(input.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(
-            ("psql failed: " + QString::fromUtf8(p.readAllStandardError())).toStdString());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The template's name carries a hash of the schema, so a changed schema gets a new template.
-QString ensureTemplate() {
-    static QString name;
-    if (!name.isEmpty()) return name;
+QByteArray schemaText() {
     QFile f(schemaPath());
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read db/schema.sql");
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex().left(12));
-    const QString wanted = QStringLiteral("tmpl_") + hash;
-    const QStringList onPostgres{QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-At")};
-    const QString have =
-        runPsql(onPostgres, QStringLiteral("select count(*) from pg_database where datname = '%1' "
-                                           "and datistemplate;\n")
-                                .arg(wanted));
-    if (have.trimmed() != QLatin1String("1")) {
-        // Several test executables may start at once: each builds its own copy, the first to finish
-        // becomes the template, so a half-built database is never used.
+    return f.readAll();
+}
+
+// The template's name carries a hash of the schema (and of the plant's data), so a changed schema or
+// plant gets a new template.
+QString templateName(const Plant* plant) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(schemaText());
+    if (plant) hash.addData(QByteArray(plant->sql));
+    return QStringLiteral("tmpl_") + QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+bool isTemplate(const QString& name) {
+    return runOn(QStringLiteral("postgres"),
+                 QStringLiteral("select count(*) from pg_database where datname = '%1' and datistemplate")
+                     .arg(name))
+               .trimmed() == QLatin1String("1");
+}
+
+// Builds the template when it is missing: in a database of its own, renamed to the template's name
+// once complete, so that a half-built database is never cloned; should another process have built
+// it meanwhile, the copy goes.
+QString ensureTemplate(const Plant* plant) {
+    static std::map<const Plant*, QString> known;
+    std::lock_guard lock(sessionsMutex);
+    if (const auto found = known.find(plant); found != known.end()) return found->second;
+    const QString wanted = templateName(plant);
+    if (!isTemplate(wanted)) {
         const QString build = wanted + QStringLiteral("_b%1").arg(QCoreApplication::applicationPid());
-        runPsql(onPostgres, QStringLiteral("drop database if exists %1;\ncreate database %1;\n").arg(build));
-        runPsql({QStringLiteral("-d"), build, QStringLiteral("-f"), schemaPath()}, QString());
-        runPsql(onPostgres,
-                QStringLiteral("select pg_advisory_lock(7395);\n"
-                               "select count(*) > 0 as have from pg_database where datname = '%1' \\gset\n"
-                               "\\if :have\ndrop database %2;\n\\else\n"
-                               "alter database %2 rename to %1;\n"
-                               "alter database %1 is_template true;\n"
-                               "\\endif\n")
-                    .arg(wanted, build));
+        const QString postgres = QStringLiteral("postgres");
+        runOn(postgres, QStringLiteral("drop database if exists %1").arg(build));
+        if (plant) {
+            runOn(postgres,
+                  QStringLiteral("create database %1 template %2").arg(build, ensureTemplate(nullptr)));
+            runOn(build, QString::fromUtf8(plant->sql));
+        } else {
+            runOn(postgres, QStringLiteral("create database %1").arg(build));
+            runOn(build, QString::fromUtf8(schemaText()));
+        }
+        closeSession(build);
+        runOn(postgres, QStringLiteral("select pg_advisory_lock(7395)"));
+        if (isTemplate(wanted)) {
+            runOn(postgres, QStringLiteral("drop database %1").arg(build));
+        } else {
+            runOn(postgres, QStringLiteral("alter database %1 rename to %2").arg(build, wanted));
+            runOn(postgres, QStringLiteral("alter database %1 is_template true").arg(wanted));
+        }
+        runOn(postgres, QStringLiteral("select pg_advisory_unlock(7395)"));
     }
-    name = wanted;
-    return name;
+    known[plant] = wanted;
+    return wanted;
+}
+
+std::vector<const Plant*>& plants() {
+    static std::vector<const Plant*> registered;
+    return registered;
 }
 
 QAtomicInt counter;
 
 } // namespace
 
-QString psql(const QString& database, const QString& sql, bool tuplesOnly) {
-    QStringList args{QStringLiteral("-d"), database};
-    if (tuplesOnly) args << QStringLiteral("-At");
-    return runPsql(args, sql);
+PlantRegistration::PlantRegistration(const Plant& plant) {
+    plants().push_back(&plant);
 }
 
-TestDb::TestDb() {
-    const QString tmpl = ensureTemplate();
+void buildTemplates() {
+    ensureTemplate(nullptr);
+    for (const Plant* plant : plants())
+        ensureTemplate(plant);
+}
+
+QString psql(const QString& database, const QString& sql, bool) {
+    return runOn(database, sql);
+}
+
+TestDb::TestDb(const Plant* plant) {
+    const QString tmpl = ensureTemplate(plant);
     name_ =
         QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
-    psql(QStringLiteral("postgres"),
-         QStringLiteral("drop database if exists %1;\ncreate database %1 template %2;\n").arg(name_, tmpl));
+    const QString postgres = QStringLiteral("postgres");
+    runOn(postgres, QStringLiteral("drop database if exists %1").arg(name_));
+    runOn(postgres, QStringLiteral("create database %1 template %2").arg(name_, tmpl));
 }
 
 TestDb::~TestDb() {
     try {
-        psql(QStringLiteral("postgres"),
-             QStringLiteral("drop database if exists %1 with (force);\n").arg(name_));
+        std::lock_guard lock(sessionsMutex);
+        closeSession(name_);
+        runOn(QStringLiteral("postgres"),
+              QStringLiteral("drop database if exists %1 with (force)").arg(name_));
     } catch (...) {
     }
 }
@@ -110,25 +211,25 @@ QString TestDb::connectionString() const {
 }
 
 void TestDb::exec(const QString& sql) const {
-    psql(name_, sql, false);
+    runOn(name_, sql);
 }
 
 void TestDb::endSessions() const {
-    psql(QStringLiteral("postgres"),
-         QStringLiteral(
-             "select pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = '%1' and pid "
-             "<> pg_backend_pid();\n")
-             .arg(name_));
+    runOn(QStringLiteral("postgres"),
+          QStringLiteral(
+              "select pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = '%1' and "
+              "pid <> pg_backend_pid() and application_name <> 'test_fixture'")
+              .arg(name_));
 }
 
 void TestDb::allowConnections(bool allowed) const {
-    psql(QStringLiteral("postgres"),
-         QStringLiteral("alter database %1 allow_connections %2;\n")
-             .arg(name_, allowed ? QStringLiteral("true") : QStringLiteral("false")));
+    runOn(QStringLiteral("postgres"),
+          QStringLiteral("alter database %1 allow_connections %2")
+              .arg(name_, allowed ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 QStringList TestDb::values(const QString& sql) const {
-    QString out = psql(name_, sql);
+    QString out = runOn(name_, sql);
     if (out.endsWith(QLatin1Char('\n'))) out.chop(1);
     if (out.isEmpty()) return {};
     return out.split(QLatin1Char('\n'));

@@ -1,5 +1,6 @@
-// A private database per test: a fresh copy of the schema template on the test server, reached
-// through the program's own connection string and driver.
+// A private database per test: a fresh copy of a template on the test server (the schema alone, or
+// the schema with a fixture's plant data), reached by the program through its own connection string
+// and driver. Fixture data is written and read back over libpq, in process.
 #pragma once
 
 #include <QString>
@@ -7,10 +8,26 @@
 
 namespace testing {
 
+// Plant data a fixture starts from. A plant is built once into a template database and cloned for
+// every test; the test executables build their registered plants' templates with --templates (a
+// CTest set-up step, so parallel test processes never race to build them).
+struct Plant {
+    const char* name; // for the template's name and messages
+    const char* sql;
+};
+
+// Registers a plant for the executable's --templates run: a static object in the fixture's file.
+struct PlantRegistration {
+    explicit PlantRegistration(const Plant& plant);
+};
+
+// Builds the templates of the schema and of every registered plant that are not built yet.
+void buildTemplates();
+
 class TestDb {
 public:
-    // Creates a fresh database from the schema template (built once per schema version).
-    TestDb();
+    // Creates a fresh database from the schema's template, or from the plant's.
+    explicit TestDb(const Plant* plant = nullptr);
     ~TestDb();
     TestDb(const TestDb&) = delete;
     TestDb& operator=(const TestDb&) = delete;
@@ -19,9 +36,10 @@ public:
     // The program's positional arguments for this database: {name, "127.0.0.1"}.
     QStringList arguments() const;
     QString connectionString() const;
-    // Runs SQL through psql (fixtures); fails the test on error.
+    // Runs SQL (one or more statements); throws std::runtime_error with the server's message on error.
     void exec(const QString& sql) const;
-    // Runs a query through psql and returns the first column of each row.
+    // Runs a query and returns each row, its columns joined by '|' (as psql -At shows them; null as
+    // an empty text).
     QStringList values(const QString& sql) const;
     QString value(const QString& sql) const;
 
@@ -35,7 +53,8 @@ private:
     QString name_;
 };
 
-// Runs psql on a database with the given SQL; returns stdout. Throws std::runtime_error on failure.
+// Runs SQL on a database as the test role; returns the rows as values() does, each followed by a
+// newline. Throws std::runtime_error on failure.
 QString psql(const QString& database, const QString& sql, bool tuplesOnly = true);
 
 } // namespace testing

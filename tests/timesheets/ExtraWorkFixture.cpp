@@ -34,14 +34,19 @@ QString insertRecord(const ExtraRecord& r) {
         .arg(r.night);
 }
 
+namespace {
+const Plant kExtraWorkPlant{"extra work", kExtraPlant};
+const PlantRegistration extraWorkPlant(kExtraWorkPlant);
+} // namespace
+
 ExtraWorkProgram::ExtraWorkProgram()
-    : module(*program.module)
+    : program(kExtraWorkPlant)
+    , module(*program.module)
     , extraRegister(program.windows->extraWork)
     , editor(extraRegister.editor())
     , picker(extraRegister.nomenclaturePicker())
     , workers(program.windows->workers) {
     ui::Clock::set(QDateTime(kExtraDay, QTime(10, 0)));
-    program.db.exec(QString::fromUtf8(kExtraPlant));
 }
 
 ExtraWorkProgram::~ExtraWorkProgram() {
