@@ -95,6 +95,8 @@ public:
     explicit Transaction(Connection& connection);
     ~Transaction();
     void commit();
+    // The connection the transaction runs on: writes given a transaction send their statements here.
+    Connection& connection() const { return connection_; }
 
 private:
     Connection& connection_;

@@ -168,18 +168,36 @@ void JournalStore::setConfirmed(int id, bool confirmed) const {
     mark.execute();
 }
 
-WriteResult JournalStore::save(const JournalEntry& entry, const QDate& today, int id,
-                               const WriteOptions& options) const {
-    const RecordSave<ShiftCell> save{
-        [&](const std::optional<ShiftCell>&) {
+namespace {
+
+// What a save of the entry writes, given the connection its duplicate count runs on.
+RecordSave<ShiftCell> entrySave(data::Connection& connection, const JournalEntry& entry, const QDate& today,
+                                int id) {
+    return {
+        [&entry](const std::optional<ShiftCell>&) {
             return ShiftCell{entry.worker, entry.shift, entry.day};
         },
-        [&] { return readInteger(connection_, duplicateEntryStatement(entry, id)) > 0; },
-        [&](const ShiftCell&) {
-            return id == 0 ? insertEntryStatement(entry, today) : updateEntryStatement(entry, today, id);
+        [&connection, &entry, id] {
+            return readInteger(connection, JournalStore::duplicateEntryStatement(entry, id)) > 0;
+        },
+        [&entry, today, id](const ShiftCell&) {
+            return id == 0 ? JournalStore::insertEntryStatement(entry, today)
+                           : JournalStore::updateEntryStatement(entry, today, id);
         },
     };
-    return saveRecord(kEntries, connection_, id, save, options);
+}
+
+} // namespace
+
+WriteResult JournalStore::save(const JournalEntry& entry, const QDate& today, int id,
+                               const WriteOptions& options) const {
+    return saveRecord(kEntries, connection_, id, entrySave(connection_, entry, today, id), options);
+}
+
+WriteResult JournalStore::saveIn(data::Transaction& transaction, const JournalEntry& entry,
+                                 const QDate& today, int id, const WriteOptions& options) {
+    return saveRecordIn(kEntries, transaction, id, entrySave(transaction.connection(), entry, today, id),
+                        options);
 }
 
 WriteResult JournalStore::remove(int id, const WriteOptions& options) const {

@@ -20,7 +20,8 @@
 
 namespace data {
 class Connection;
-}
+class Transaction;
+} // namespace data
 
 namespace domain {
 
@@ -91,6 +92,10 @@ public:
     // entry reaches and, when it moved, the cell it left. today is written as the entry's "vvod".
     WriteResult save(const JournalEntry& entry, const QDate& today, int id = 0,
                      const WriteOptions& options = {}) const;
+    // The same save inside a transaction the caller holds (a batch of entries saved all or none):
+    // nothing is committed here, and a refused save (Duplicate, Missing) has written nothing.
+    static WriteResult saveIn(data::Transaction& transaction, const JournalEntry& entry, const QDate& today,
+                              int id = 0, const WriteOptions& options = {});
     // Deletes the entry and rolls up the cell it leaves.
     WriteResult remove(int id, const WriteOptions& options = {}) const;
     // Confirms the entry ("ok") or takes the confirmation back ("no").

@@ -3,6 +3,7 @@
 // the locks, besides the rest of its row key.
 #pragma once
 
+#include "data/Connection.h"
 #include "domain/LockOrder.h"
 #include "domain/RollUp.h"
 #include "domain/Write.h"
@@ -59,39 +60,47 @@ template <class Cell> struct RecordSave {
     std::function<QString(const Cell& reached)> statement;
 };
 
-// Saves a new record (id 0) or changes the record with the id and rolls up the cell it reaches and,
-// when it moved, the cell it left. A change reads where the record stands first and takes the locks of
-// both cells; a record gone or moved meanwhile is found when it is read again for update.
+// The steps of a save of a new record (id 0) or a change of the record with the id, inside a
+// transaction the caller holds: rolls up the cell it reaches and, when it moved, the cell it left. A
+// change reads where the record stands first and takes the locks of both cells; a record gone or moved
+// meanwhile is found when it is read again for update. A save refused (Duplicate, Missing) has written
+// nothing; the caller decides whether its transaction commits.
+template <class Cell>
+WriteResult saveRecordIn(const RecordKind<Cell>& kind, data::Transaction& transaction, int id,
+                         const RecordSave<Cell>& save, const WriteOptions& options) {
+    data::Connection& connection = transaction.connection();
+    std::optional<Cell> left;
+    if (id != 0) {
+        left = kind.where(connection, id, false);
+        if (!left) return WriteResult::Missing;
+        reach(options, WriteStep::Read);
+    }
+    const Cell reached = save.reaches(left);
+    lockCells<Cell>(connection, kind.rows, {&reached, left ? &*left : nullptr});
+    reach(options, WriteStep::Locked);
+    if (left) {
+        // Within the worker's month the record may have moved meanwhile: the cell it leaves is where
+        // it stands now, and the cell it reaches must still be the one locked.
+        left = whereNow(kind, connection, id, *left);
+        if (!left) return WriteResult::Missing;
+        if (save.reaches(left) != reached) throw MovedMeanwhile{};
+    }
+    if (save.refused && save.refused()) return WriteResult::Duplicate;
+    connection.execute(save.statement(reached));
+    rollUp(connection, kind.cells, reached, kind.reached);
+    if (left && *left != reached) rollUp(connection, kind.cells, *left, kind.left);
+    reach(options, WriteStep::Written);
+    return WriteResult::Done;
+}
+
+// The same save in its own transaction (domain/Write.h's runWrite).
 template <class Cell>
 WriteResult saveRecord(const RecordKind<Cell>& kind, data::Connection& connection, int id,
                        const RecordSave<Cell>& save, const WriteOptions& options) {
     WriteResult result = WriteResult::Done;
-    runWrite(connection, [&] {
-        result = WriteResult::Missing;
-        std::optional<Cell> left;
-        if (id != 0) {
-            left = kind.where(connection, id, false);
-            if (!left) return false;
-            reach(options, WriteStep::Read);
-        }
-        const Cell reached = save.reaches(left);
-        lockCells<Cell>(connection, kind.rows, {&reached, left ? &*left : nullptr});
-        reach(options, WriteStep::Locked);
-        if (left) {
-            // Within the worker's month the record may have moved meanwhile: the cell it leaves is where
-            // it stands now, and the cell it reaches must still be the one locked.
-            left = whereNow(kind, connection, id, *left);
-            if (!left) return false;
-            if (save.reaches(left) != reached) throw MovedMeanwhile{};
-        }
-        result = WriteResult::Duplicate;
-        if (save.refused && save.refused()) return false;
-        connection.execute(save.statement(reached));
-        rollUp(connection, kind.cells, reached, kind.reached);
-        if (left && *left != reached) rollUp(connection, kind.cells, *left, kind.left);
-        reach(options, WriteStep::Written);
-        result = WriteResult::Done;
-        return true;
+    runWrite(connection, [&](data::Transaction& transaction) {
+        result = saveRecordIn(kind, transaction, id, save, options);
+        return result == WriteResult::Done;
     });
     return result;
 }

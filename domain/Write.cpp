@@ -13,12 +13,12 @@ constexpr int kMostStarts = 5;
 
 } // namespace
 
-void runWrite(data::Connection& connection, const std::function<bool()>& write) {
+void runWrite(data::Connection& connection, const std::function<bool(data::Transaction&)>& write) {
     bool retried = false;
     for (int start = 1;; ++start) {
         try {
             data::Transaction transaction(connection);
-            if (write()) transaction.commit();
+            if (write(transaction)) transaction.commit();
             return;
         } catch (const MovedMeanwhile&) {
             if (start == kMostStarts)
@@ -30,6 +30,10 @@ void runWrite(data::Connection& connection, const std::function<bool()>& write) 
             retried = true;
         }
     }
+}
+
+void runWrite(data::Connection& connection, const std::function<bool()>& write) {
+    runWrite(connection, [&write](data::Transaction&) { return write(); });
 }
 
 int readInteger(data::Connection& connection, const QString& statement) {

@@ -7,7 +7,8 @@
 
 namespace data {
 class Connection;
-}
+class Transaction;
+} // namespace data
 
 namespace domain {
 
@@ -36,7 +37,9 @@ struct MovedMeanwhile {};
 
 // Runs a write in its own transaction: committed when the write returns true, rolled back when it
 // returns false. When the server aborts it as a deadlock or a serialization failure it runs once more
-// without telling anyone; when its record moved meanwhile it starts again (a few times).
+// without telling anyone; when its record moved meanwhile it starts again (a few times). The write is
+// given the transaction, so the stores' saves it calls run inside it (their ...In variants).
+void runWrite(data::Connection& connection, const std::function<bool(data::Transaction&)>& write);
 void runWrite(data::Connection& connection, const std::function<bool()>& write);
 
 // The integer a one-value statement reads (a count, a sum); no row or null reads as 0.

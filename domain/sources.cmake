@@ -8,4 +8,8 @@ set(FOLDER_SOURCES
     DirectoryStore.cpp
     ReportStore.cpp
     DataModule.cpp
-    VersionGate.cpp)
+    VersionGate.cpp
+    EntryRules.cpp
+    ShiftRowText.cpp
+    EntryReferences.cpp
+    ShiftEntryStore.cpp)

@@ -6,6 +6,7 @@
 #include "directories/PriceList.h"
 #include "directories/WorkerList.h"
 #include "domain/DataModule.h"
+#include "domain/EntryRules.h"
 #include "ui/Clock.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
@@ -18,17 +19,9 @@ namespace journal {
 
 namespace {
 
-const QString kIncomplete = QStringLiteral("Все поля должны быть заполнены!");
-
 // Prices and sums as the editor shows them: rounded to four decimals, written with ".".
 QString shown(double value) {
     return data::plainNumber(data::sql::price(value).toDouble());
-}
-
-// The operation as the editor shows it: mark, kind and kind of output.
-QString operationText(const QString& mark, const QString& kind, int naimen) {
-    return mark + QStringLiteral("; ") + kind + QStringLiteral("; ") +
-           domain::DirectoryStore::outputName(naimen);
 }
 
 } // namespace
@@ -182,20 +175,6 @@ void EntryEditor::layOut() {
     setFixedSize(sizeHint());
 }
 
-double EntryEditor::unitPriceOf(double base, bool dayOff, int shift) {
-    double price = base;
-    if (dayOff) price *= 2;
-    if (shift == 3)
-        price *= 1.2;
-    else if (shift == 4)
-        price *= 1.5;
-    return price;
-}
-
-bool EntryEditor::isPainting(const QString& text) {
-    return text.toUpper().contains(QStringLiteral("КРАСКА"));
-}
-
 bool EntryEditor::editAt(Mode mode, const QString& title, const JournalPlace& place) {
     place_ = place;
     saved_ = false;
@@ -221,15 +200,15 @@ bool EntryEditor::change(const EntryRow& entry, const JournalPlace& place) {
     sumBox->setText(shown(entry.quantity * unitPrice_));
     dateEdit->setDate(entry.day);
     workerBox->setText(entry.workerName);
-    operationBox->setText(operationText(entry.mark, entry.kind, entry.naimen));
+    operationBox->setText(domain::operationText(entry.mark, entry.kind, entry.naimen));
     quantityBox->setText(entry.quantityText);
     rejectsBox->setText(entry.rejectsText);
     workerId_ = entry.worker;
     productId_ = entry.product;
     operationId_ = entry.priceRow;
     hoursBox->setText(QString::number(entry.hours));
-    applyColourRule(isPainting(entry.kind));
-    if (isPainting(entry.kind)) colourBox->setText(entry.colour);
+    applyColourRule(domain::isPaintingOperation(entry.kind));
+    if (domain::isPaintingOperation(entry.kind)) colourBox->setText(entry.colour);
     // "Цена база" shows the entry's own price row until another operation is picked.
     basePrice_ = module_.journal.basePrice(operationId_);
     basePriceBox->setText(shown(basePrice_));
@@ -260,11 +239,11 @@ void EntryEditor::pickOperation() {
         productId_ = picked->product;
         operationId_ = picked->id;
         basePrice_ = picked->price;
-        unitPrice_ = unitPriceOf(basePrice_, place_.dayOff, place_.shift);
+        unitPrice_ = domain::unitPrice(basePrice_, place_.dayOff, place_.shift);
         operationBox->setText(
-            operationText(module_.journal.productMark(productId_), picked->kindName, picked->naimen));
+            domain::operationText(module_.journal.productMark(productId_), picked->kindName, picked->naimen));
     }
-    applyColourRule(isPainting(operationBox->text()));
+    applyColourRule(domain::isPaintingOperation(operationBox->text()));
     recompute();
 }
 
@@ -282,16 +261,35 @@ void EntryEditor::recompute() {
     sumBox->setText(shown(quantityBox->text().toDouble() * unitPrice_));
 }
 
+// The entry's checks shared with the fast entry grid (domain/EntryRules.h): every field filled (the
+// colour for a painting operation only), then no more rejects than pieces. The first failure is shown.
+bool EntryEditor::entryAcceptable() {
+    using domain::EntryField;
+    const std::pair<EntryField, QLineEdit*> boxes[] = {
+        {EntryField::Worker, workerBox},       {EntryField::Product, operationBox},
+        {EntryField::Operation, operationBox}, {EntryField::Quantity, quantityBox},
+        {EntryField::Rejects, rejectsBox},     {EntryField::Colour, colourBox},
+        {EntryField::Hours, hoursBox},
+    };
+    domain::EntryCells cells;
+    for (const auto& [field, box] : boxes)
+        cells[field] = box->text().trimmed();
+    if (!domain::incompleteFields(cells, domain::isPaintingOperation(operationBox->text())).isEmpty()) {
+        ui::error(domain::kIncompleteEntry);
+        return false;
+    }
+    if (const auto problem = domain::rejectsProblem(cells[EntryField::Quantity].toLongLong(),
+                                                    cells[EntryField::Rejects].toLongLong())) {
+        ui::error(*problem);
+        return false;
+    }
+    return true;
+}
+
 // Saves the entry and rolls the worker's hours of the day into his shift row (domain/JournalStore.h).
 // A duplicate or an entry deleted meanwhile is reported once the save's transaction has ended.
 void EntryEditor::save() {
-    const bool painting = isPainting(operationBox->text());
-    for (QLineEdit* box : {workerBox, operationBox, quantityBox, rejectsBox, colourBox, hoursBox}) {
-        if ((box != colourBox || painting) && box->text().trimmed().isEmpty()) {
-            ui::error(kIncomplete);
-            return;
-        }
-    }
+    if (!entryAcceptable()) return;
     const QString colour = colourBox->text().trimmed();
     const domain::JournalEntry entry{workerId_,
                                      productId_,
@@ -305,7 +303,7 @@ void EntryEditor::save() {
                                      colour.isEmpty() ? 0 : colour.toInt()};
     switch (module_.journal.save(entry, ui::Clock::today(), mode() == Mode::Add ? 0 : entryId_)) {
     case domain::WriteResult::Duplicate:
-        ui::error(QStringLiteral("Позиция с такими параметрами уже заведена!"));
+        ui::error(domain::kDuplicateEntry);
         return;
     case domain::WriteResult::Missing:
         ui::error(QStringLiteral("Позиция не найдена: её удалили на другом рабочем месте."));

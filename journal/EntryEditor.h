@@ -65,11 +65,6 @@ public:
     bool add(const JournalPlace& place);
     bool change(const EntryRow& entry, const JournalPlace& place);
 
-    // The unit price: the base price, doubled on a day off, times 1.2 in shift 3 or 1.5 in shift 4.
-    static double unitPriceOf(double base, bool dayOff, int shift);
-    // A painting operation: "КРАСКА" in its text, in any letter case.
-    static bool isPainting(const QString& text);
-
     // Held between openings; set by the openings and the pickers.
     int workerId() const { return workerId_; }
     int productId() const { return productId_; }
@@ -111,6 +106,8 @@ protected:
 
 private:
     void layOut();
+    // Whether the typed entry may be saved; tells the user why not.
+    bool entryAcceptable();
     bool editAt(Mode mode, const QString& title, const JournalPlace& place);
     // The colour box is open for painting operations only; otherwise it is emptied.
     void applyColourRule(bool painting);

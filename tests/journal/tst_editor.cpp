@@ -48,6 +48,7 @@ struct Typed {
     QString hours = QStringLiteral("8");
     QString colour = {};
     QDate day = {}; // the journal's date when not given
+    QString rejects = QStringLiteral("0");
 };
 
 // A worker's shift row of March 2021 as "smena: d5 d6" ("-" for an empty day).
@@ -98,6 +99,7 @@ class EditorTest : public QObject {
             editor->quantityBox->setText(t.quantity);
             editor->hoursBox->setText(t.hours);
             editor->colourBox->setText(t.colour);
+            editor->rejectsBox->setText(t.rejects);
             if (before) before();
             editor->save();
             if (after) after();
@@ -274,37 +276,59 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), kept);
     }
 
+    // An incomplete entry, and one with more rejects than pieces (the fast entry grid's check too), are
+    // refused with a message and the editor stays open.
     void completeness_data() {
         QTest::addColumn<int>("oper");
         QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("rejects");
         QTest::addColumn<QString>("hours");
         QTest::addColumn<QString>("colour");
-        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("refusal"); // none: saved
         QTest::newRow("no quantity") << 100 << " "
+                                     << "0"
                                      << "8"
-                                     << "" << false;
+                                     << "" << kIncomplete;
+        QTest::newRow("no rejects") << 100 << "3"
+                                    << ""
+                                    << "8"
+                                    << "" << kIncomplete;
         QTest::newRow("no hours") << 100 << "3"
+                                  << "0"
                                   << ""
-                                  << "" << false;
+                                  << "" << kIncomplete;
         QTest::newRow("painting without a colour") << 101 << "3"
+                                                   << "0"
                                                    << "8"
-                                                   << "" << false;
+                                                   << "" << kIncomplete;
         QTest::newRow("painting with a colour") << 101 << "3"
+                                                << "0"
                                                 << "8"
-                                                << "7" << true;
+                                                << "7" << QString();
+        QTest::newRow("rejects greater than quantity")
+            << 101 << "5"
+            << "6"
+            << "8"
+            << "7" << QStringLiteral("Брак (6) больше количества (5)");
+        QTest::newRow("all rejected") << 101 << "5"
+                                      << "5"
+                                      << "8"
+                                      << "7" << QString();
     }
     void completeness() {
         QFETCH(int, oper);
         QFETCH(QString, quantity);
+        QFETCH(QString, rejects);
         QFETCH(QString, hours);
         QFETCH(QString, colour);
-        QFETCH(bool, saved);
+        QFETCH(QString, refusal);
+        const bool saved = refusal.isEmpty();
         start();
         bool stayedOpen = false;
-        add({.oper = oper, .quantity = quantity, .hours = hours, .colour = colour}, {},
+        add({.oper = oper, .quantity = quantity, .hours = hours, .colour = colour, .rejects = rejects}, {},
             [&] { stayedOpen = editor->isVisible() && !editor->workerBox->text().isEmpty(); });
         // The hours box is filled only on leaving it: the save finds it empty.
-        QCOMPARE(p->messages.texts(), saved ? QStringList() : QStringList{kIncomplete});
+        QCOMPARE(p->messages.texts(), saved ? QStringList() : QStringList{refusal});
         QCOMPARE(stayedOpen, !saved);
         QCOMPARE(value("select count(*) || ' ' || coalesce(max(color), -1) from accounts_dep.smena"),
                  saved ? QStringLiteral("1 7") : QStringLiteral("0 -1"));

@@ -2,6 +2,7 @@
 // program shows, exports or sends keeps "." and no digit grouping, and sums of money in grids show two
 // decimals.
 #include "data/DatasetModel.h"
+#include "domain/EntryRules.h"
 #include "domain/JournalStore.h"
 #include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
@@ -76,9 +77,8 @@ class NumberCellsTest : public QObject {
             return excel.opened.isEmpty() ? QString() : exportedPrice(excel.opened.first());
         }
         if (place == "price sent in a statement") {
-            domain::JournalEntry entry{1,   10,  100, journal::EntryEditor::unitPriceOf(0.3333, false, 3),
-                                       "3", "0", "8", testing::kToday,
-                                       3,   0};
+            domain::JournalEntry entry{
+                1, 10, 100, domain::unitPrice(0.3333, false, 3), "3", "0", "8", testing::kToday, 3, 0};
             // The fourth value of the insert is the price.
             static const QRegularExpression price(QStringLiteral(R"(values\(\d+, \d+, \d+, ([^,]+),)"));
             return price.match(domain::JournalStore::insertEntryStatement(entry, testing::kToday))

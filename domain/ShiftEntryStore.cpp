@@ -1,0 +1,219 @@
+#include "domain/ShiftEntryStore.h"
+
+#include "data/Connection.h"
+#include "domain/LockOrder.h"
+
+#include <map>
+#include <tuple>
+
+namespace domain {
+
+namespace {
+
+// The most digits each number cell takes, as many as the editor's boxes take: every number then fits
+// the journal's integer columns.
+constexpr int kMostDigits = 9;
+constexpr int kMostHourDigits = 4;
+
+// The digits of a whole number as a spreadsheet may show it: blanks between digit groups ("1 000") and a
+// zero fraction ("8,00") are taken; leading zeros are dropped. None when it is no such number or has
+// more digits than allowed.
+std::optional<QString> wholeNumber(const QString& text, int mostDigits) {
+    QString digits;
+    qsizetype at = 0;
+    for (; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c.isSpace()) continue;
+        if (c == u',' || c == u'.') break;
+        if (c < u'0' || c > u'9') return std::nullopt;
+        digits += c;
+    }
+    if (at < text.size()) { // a fraction: zeros only
+        for (++at; at < text.size(); ++at)
+            if (text[at] != u'0') return std::nullopt;
+    }
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    if (digits.isEmpty() || digits.size() > mostDigits) return std::nullopt;
+    return digits;
+}
+
+// What makes two entries of one shift the same entry (the editor's duplicate check).
+using EntryKey = std::tuple<int, int, int, int, int, QDate>;
+EntryKey keyOf(const JournalEntry& e) {
+    return {e.worker, e.operation, e.product, e.color, e.shift, e.day};
+}
+
+QString repeats(int line) {
+    return QStringLiteral("Такая же позиция уже есть в строке %1").arg(line);
+}
+
+// Checks the number cells, in the editor's order; returns them where they are numbers.
+struct Numbers {
+    std::optional<QString> quantity, rejects, colour, hours;
+};
+Numbers readNumbers(CheckedRow& row, bool painting) {
+    Numbers n;
+    const auto read = [&row](EntryField field, int most) -> std::optional<QString> {
+        const QString& text = row.cells[field];
+        if (text.isEmpty()) return std::nullopt;
+        std::optional<QString> number = wholeNumber(text, most);
+        if (!number)
+            row.refuse(field, QStringLiteral("«%1»: нужно целое число от 0 до %2")
+                                  .arg(fieldCaption(field), QString(most, u'9')));
+        return number;
+    };
+    n.quantity = read(EntryField::Quantity, kMostDigits);
+    n.rejects = read(EntryField::Rejects, kMostDigits);
+    n.colour = read(EntryField::Colour, kMostDigits);
+    n.hours = read(EntryField::Hours, kMostHourDigits);
+    if (n.quantity && n.rejects)
+        if (const auto problem = rejectsProblem(n.quantity->toLongLong(), n.rejects->toLongLong()))
+            row.refuse(EntryField::Rejects, *problem);
+    if (row.priceRow && !painting && n.colour && n.colour->toLongLong() != 0)
+        row.refuse(EntryField::Colour, QStringLiteral("Цвет указывают только для окрасочных операций"));
+    return n;
+}
+
+} // namespace
+
+QString CheckedRow::message() const {
+    QStringList messages;
+    for (const RowProblem& p : problems)
+        if (!messages.contains(p.message)) messages << p.message;
+    return messages.join(u' ');
+}
+
+void CheckedRow::refuse(std::optional<EntryField> field, const QString& message) {
+    problems << RowProblem{field, message};
+    entry.reset();
+}
+
+CheckedRow checkRow(const EntryReferences& references, const ShiftOfDay& shift, int line,
+                    const EntryCells& cells) {
+    CheckedRow row;
+    row.line = line;
+    row.cells = cells;
+    QList<RowProblem> unmatched;
+    if (!cells[EntryField::Worker].isEmpty()) {
+        const Match<Worker> worker = references.worker(cells[EntryField::Worker]);
+        row.worker = worker.found;
+        if (!worker.found) unmatched << RowProblem{EntryField::Worker, worker.problem};
+    }
+    if (!cells[EntryField::Product].isEmpty()) {
+        const Match<Product> product = references.product(cells[EntryField::Product]);
+        if (!product.found) {
+            unmatched << RowProblem{EntryField::Product, product.problem};
+        } else if (!cells[EntryField::Operation].isEmpty()) {
+            const Match<PriceRow> operation =
+                references.operation(product.found->id, cells[EntryField::Operation]);
+            row.priceRow = operation.found;
+            if (!operation.found) unmatched << RowProblem{EntryField::Operation, operation.problem};
+        }
+    }
+    const bool painting = row.priceRow && isPaintingOperation(row.priceRow->fullText());
+
+    // The entry editor's completeness check comes first.
+    for (EntryField field : incompleteFields(cells, painting))
+        row.refuse(field, kIncompleteEntry);
+    for (const RowProblem& problem : unmatched)
+        row.refuse(problem.field, problem.message);
+    const Numbers numbers = readNumbers(row, painting);
+
+    if (row.priceRow) {
+        row.basePrice = row.priceRow->basePrice;
+        row.unitPrice = unitPrice(row.basePrice, shift.dayOff, shift.shift);
+        if (numbers.quantity) row.sum = numbers.quantity->toDouble() * row.unitPrice;
+    }
+    if (row.valid()) {
+        row.entry = JournalEntry{.worker = row.worker->id,
+                                 .product = row.priceRow->product,
+                                 .operation = row.priceRow->id,
+                                 .price = row.unitPrice,
+                                 .quantity = *numbers.quantity,
+                                 .rejects = *numbers.rejects,
+                                 .hours = *numbers.hours,
+                                 .day = shift.day,
+                                 .shift = shift.shift,
+                                 .color = painting && numbers.colour ? numbers.colour->toInt() : 0};
+    }
+    return row;
+}
+
+QList<CheckedRow> checkShiftRows(const EntryReferences& references, const ShiftOfDay& shift,
+                                 const QList<ShiftRowCells>& rows) {
+    QList<CheckedRow> checked;
+    checked.reserve(rows.size());
+    for (const ShiftRowCells& read : rows) {
+        if (read.layoutProblem.isEmpty()) {
+            checked << checkRow(references, shift, read.line, read.cells);
+            continue;
+        }
+        CheckedRow row;
+        row.line = read.line;
+        row.refuse(std::nullopt, read.layoutProblem);
+        checked << row;
+    }
+    return checked;
+}
+
+QList<CheckedRow> checkShiftText(const EntryReferences& references, const ShiftOfDay& shift,
+                                 const QString& text, bool* headerSkipped) {
+    return checkShiftRows(references, shift, readShiftRows(text, headerSkipped));
+}
+
+void markDuplicates(data::Connection& connection, QList<CheckedRow>& rows) {
+    std::map<EntryKey, int> earlier;
+    for (CheckedRow& row : rows) {
+        if (!row.entry) continue;
+        const auto [at, first] = earlier.emplace(keyOf(*row.entry), row.line);
+        if (!first)
+            row.refuse(std::nullopt, repeats(at->second));
+        else if (readInteger(connection, JournalStore::duplicateEntryStatement(*row.entry)) > 0)
+            row.refuse(std::nullopt, kDuplicateEntry);
+    }
+}
+
+int saveShiftRows(data::Connection& connection, QList<CheckedRow>& rows, const QDate& today,
+                  const WriteOptions& options) {
+    QList<CheckedRow*> valid;
+    for (CheckedRow& row : rows)
+        if (row.entry) valid << &row;
+    if (valid.isEmpty()) return 0;
+    QList<std::pair<CheckedRow*, QString>> refused;
+    runWrite(connection, [&](data::Transaction& transaction) {
+        refused.clear();
+        WriteLocks locks;
+        for (const CheckedRow* row : valid)
+            locks.add(TimesheetRows::Shift, row->entry->worker, row->entry->day);
+        locks.take(connection);
+        reach(options, WriteStep::Locked);
+        std::map<EntryKey, int> earlier;
+        for (CheckedRow* row : valid) {
+            const auto [at, first] = earlier.emplace(keyOf(*row->entry), row->line);
+            if (!first)
+                refused.append({row, repeats(at->second)});
+            else if (JournalStore::saveIn(transaction, *row->entry, today) == WriteResult::Duplicate)
+                refused.append({row, kDuplicateEntry});
+        }
+        if (!refused.isEmpty()) return false;
+        reach(options, WriteStep::Written);
+        return true;
+    });
+    for (const auto& [row, message] : refused)
+        row->refuse(std::nullopt, message);
+    return refused.isEmpty() ? int(valid.size()) : 0;
+}
+
+ShiftImport importShiftText(data::Connection& connection, const EntryReferences& references,
+                            const ShiftOfDay& shift, const QString& text, const QDate& today) {
+    ShiftImport import;
+    import.rows = checkShiftText(references, shift, text, &import.headerSkipped);
+    markDuplicates(connection, import.rows);
+    for (const CheckedRow& row : import.rows)
+        if (!row.valid()) return import;
+    import.saved = saveShiftRows(connection, import.rows, today);
+    return import;
+}
+
+} // namespace domain
