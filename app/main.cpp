@@ -1,6 +1,7 @@
 // Piecework: piece-rate production accounting.
 #include "ProgramInfo.h"
 #include "data/Connection.h"
+#include "startup/ImportCommand.h"
 #include "startup/Startup.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
@@ -12,6 +13,14 @@
 
 namespace {
 
+// The batch commands, named by the program's first argument; each runs without any window.
+const struct {
+    const char* name;
+    int (*run)(int argc, char* argv[]);
+} kBatchCommands[] = {
+    {"import", &startup::importMain},
+};
+
 // --version and --help are answered on the terminal before any window system is needed; every
 // other argument is the database and the server, as always.
 std::optional<int> answerInformationOption(int argc, char* argv[]) {
@@ -22,6 +31,8 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("Использование: piecework [<база данных> <сервер>]\n"
+                        "       piecework import <база данных> <сервер> --day ДД.ММ.ГГГГ --shift N "
+                        "[--day-off] ФАЙЛ\n"
                         "Без аргументов подключается к базе %s на сервере %s (порт 5432).\n"
                         "  --version  версия программы\n"
                         "  --help     эта справка\n",
@@ -35,6 +46,8 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    for (const auto& command : kBatchCommands)
+        if (argc > 1 && std::strcmp(argv[1], command.name) == 0) return command.run(argc, argv);
     if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
     ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Piecework"));

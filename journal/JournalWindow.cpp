@@ -4,6 +4,7 @@
 
 #include "domain/DataModule.h"
 #include "domain/VersionGate.h"
+#include "journal/FastEntryWindow.h"
 #include "timesheets/ExtraWorkRegister.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
@@ -78,6 +79,7 @@ JournalWindow::JournalWindow(domain::DataModule& module, directories::WorkerList
     , refreshButton(new QPushButton(QStringLiteral("Обновить")))
     , extraWorkButton(new QPushButton(QStringLiteral("Ср.сд./хоз. работы")))
     , exitButton(new QPushButton(QStringLiteral("Выход")))
+    , fastEntryButton(new QPushButton(QStringLiteral("Быстрый ввод")))
     , module_(module)
     , extraWork_(extraWork)
     , lists_{data::Query(module.connection), data::Query(module.connection), data::Query(module.connection),
@@ -113,6 +115,9 @@ void JournalWindow::buildMenu() {
     submenu(directoriesMenu, "directoriesMenu", QStringLiteral("Справочники"));
     submenu(timesheetMenu, "timesheetMenu", QStringLiteral("Табель"));
     submenu(reportsMenu, "reportsMenu", QStringLiteral("Отчеты"));
+    fastEntryItem = menuBar->addAction(QStringLiteral("Быстрый ввод"));
+    fastEntryItem->setObjectName(QStringLiteral("fastEntryItem"));
+    connect(fastEntryItem, &QAction::triggered, this, &JournalWindow::openFastEntry);
     exitItem = menuBar->addAction(QStringLiteral("Выход"));
     exitItem->setObjectName(QStringLiteral("exitItem"));
     connect(exitItem, &QAction::triggered, this, &QDialog::close);
@@ -154,6 +159,7 @@ void JournalWindow::buildClientArea() {
     place(refreshButton, QStringLiteral("refreshButton"), 536, 558, 100, 25);
     place(extraWorkButton, QStringLiteral("extraWorkButton"), 864, 558, 113, 25);
     place(exitButton, QStringLiteral("exitButton"), 1200, 558, 75, 25);
+    place(fastEntryButton, QStringLiteral("fastEntryButton"), 344, 558, 110, 25);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -196,6 +202,7 @@ void JournalWindow::buildClientArea() {
     connect(refreshButton, &QPushButton::clicked, this, &JournalWindow::refresh);
     connect(extraWorkButton, &QPushButton::clicked, this, &JournalWindow::openExtraWork);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(fastEntryButton, &QPushButton::clicked, this, &JournalWindow::openFastEntry);
 }
 
 int JournalWindow::open(login::Profile profile) {
@@ -229,6 +236,9 @@ void JournalWindow::restrictTo(login::Profile profile) {
     }
     for (QWidget* control : off)
         control->setEnabled(false);
+    // Fast entry adds entries: it is open where "Добавить" is.
+    fastEntryButton->setEnabled(addButton->isEnabled());
+    fastEntryItem->setEnabled(addButton->isEnabled());
 }
 
 // The window becomes active when the login shows it; a window opened from it runs the routine again
@@ -348,6 +358,16 @@ void JournalWindow::addEntry() {
     openChild([&] {
         if (editor_.add(place()) && list.active()) list.refresh();
     });
+}
+
+void JournalWindow::openFastEntry() {
+    if (!fastEntry_) fastEntry_ = new FastEntryWindow(module_.connection, this);
+    const JournalPlace at = place();
+    const FastEntryWindow::Outcome outcome = fastEntry_->enter({at.day, std::max(at.shift, 1), at.dayOff});
+    dateEdit->setDate(outcome.shift.day);
+    shiftButtons[size_t(outcome.shift.shift - 1)]->setChecked(true);
+    reopenShiftLists();
+    dayOffBox->setChecked(outcome.shift.dayOff);
 }
 
 // The entry editor opens for the selected entry (nothing on an empty list); the list stands on the same

@@ -27,6 +27,8 @@ class ExtraWorkRegister;
 
 namespace journal {
 
+class FastEntryWindow;
+
 class JournalWindow : public QDialog {
     Q_OBJECT
 public:
@@ -60,6 +62,7 @@ public:
     QMenu* reportsMenu;     // "Отчеты"
     QAction* exitItem;      // "Выход"
     QAction* aboutItem;     // "О программе": name, version, build and licence
+    QAction* fastEntryItem; // "Быстрый ввод", open where "Добавить" is
 
     std::array<QRadioButton*, 4> shiftButtons; // "Смена №1" … "Переработка"
     QDateEdit* dateEdit;
@@ -71,6 +74,7 @@ public:
     QPushButton* refreshButton;   // "Обновить"
     QPushButton* extraWorkButton; // "Ср.сд./хоз. работы"
     QPushButton* exitButton;      // "Выход"
+    QPushButton* fastEntryButton; // "Быстрый ввод"
 
 public Q_SLOTS:
     // The journal becomes active: today's lists are read, a weekend marked as a day off.
@@ -88,6 +92,9 @@ public Q_SLOTS:
     // The extra-work register of the journal's day; once it has closed the journal becomes active.
     void openExtraWork();
     void showAbout();
+    // The fast entry window on the journal's day, shift and day-off mark; the journal then shows the
+    // day and shift the rows were entered for.
+    void openFastEntry();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,6 +117,7 @@ private:
     login::Profile profile_ = login::Profile::None;
     int shift_ = 0;
     QWidget* calendar_ = nullptr; // the date picker's calendar popup
+    FastEntryWindow* fastEntry_ = nullptr;
 };
 
 } // namespace journal

@@ -1,3 +1,4 @@
 set(FOLDER_SOURCES
     JournalWindow.cpp
-    EntryEditor.cpp)
+    EntryEditor.cpp
+    FastEntryWindow.cpp)

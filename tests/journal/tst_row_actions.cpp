@@ -258,8 +258,8 @@ private Q_SLOTS:
                          "timesheetMenu Табель", "  pieceworkItem Табель сделка",
                          "  shiftTimesheetItem Табель по сменам", "  housekeepingItem Табель хоз. работ",
                          "  averagePieceworkItem Табель ср. сдельная", "  generalTimesheetItem Общий табель",
-                         "reportsMenu Отчеты", "  summaryReportsItem Сводные отчеты", "exitItem Выход",
-                         "aboutItem О программе"}));
+                         "reportsMenu Отчеты", "  summaryReportsItem Сводные отчеты",
+                         "fastEntryItem Быстрый ввод", "exitItem Выход", "aboutItem О программе"}));
     }
 
     // The last item of the menu bar, clicked, tells the version, the build and the licence.
