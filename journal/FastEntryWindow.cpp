@@ -39,9 +39,14 @@ const QColor kClosedCell(235, 235, 235);
 const QColor kProblemText(176, 0, 0);
 constexpr int kMostSuggestions = 50;
 
-// Prices and sums as the entry editor shows them: rounded to four decimals, written with ".".
+// Prices as the entry editor shows them: rounded to four decimals, written with ".".
 QString shown(double value) {
     return data::plainNumber(data::sql::price(value).toDouble());
+}
+
+// Sums of money as every grid shows them: two decimals.
+QString money(double value) {
+    return data::formatNumber(value, QStringLiteral("#0.00"));
 }
 
 bool completes(int column) {
@@ -413,7 +418,7 @@ void FastEntryWindow::showRow(int row, const CheckedRow* checked, bool hideIncom
         priced && !checked->cells[EntryField::Quantity].isEmpty() &&
         std::none_of(checked->problems.cbegin(), checked->problems.cend(),
                      [](const domain::RowProblem& p) { return p.field == EntryField::Quantity; });
-    entryGrid->item(row, SumColumn)->setText(quantityTaken ? shown(checked->sum) : QString());
+    entryGrid->item(row, SumColumn)->setText(quantityTaken ? money(checked->sum) : QString());
     QTableWidgetItem* message = entryGrid->item(row, MessageColumn);
     message->setText(messages.join(u' '));
     message->setToolTip(messages.join(u'\n'));
@@ -433,7 +438,7 @@ void FastEntryWindow::showTotal() {
     }
     totalLabel->setText(QStringLiteral("Строк к записи: %1 на сумму %2; с ошибками: %3")
                             .arg(valid)
-                            .arg(shown(sum))
+                            .arg(money(sum))
                             .arg(marked));
 }
 
