@@ -12,4 +12,9 @@ set(FOLDER_SOURCES
     EntryRules.cpp
     ShiftRowText.cpp
     EntryReferences.cpp
-    ShiftEntryStore.cpp)
+    ShiftEntryStore.cpp
+
+    MonthReads.cpp
+    PayStatementStore.cpp
+    MonthCheckStore.cpp
+    MonthChartStore.cpp)

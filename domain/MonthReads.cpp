@@ -1,0 +1,60 @@
+#include "domain/MonthReads.h"
+
+#include "data/Connection.h"
+#include "data/DbError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdlib>
+
+namespace domain {
+
+QString moneyText(Kopecks amount) {
+    const Kopecks whole = std::llabs(amount);
+    return QStringLiteral("%1%2.%3")
+        .arg(amount < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
+Kopecks shareOf(Kopecks amount, qint64 count) {
+    if (count == 0) return 0;
+    const bool negative = (amount < 0) != (count < 0);
+    const Kopecks a = std::llabs(amount);
+    const qint64 c = std::llabs(count);
+    const Kopecks rounded = (2 * a + c) / (2 * c);
+    return negative ? -rounded : rounded;
+}
+
+void readConsistently(data::Connection& connection, const std::function<void()>& reads) {
+    if (connection.inTransaction()) {
+        reads();
+        return;
+    }
+    for (bool again = false;; again = true) {
+        try {
+            data::Transaction transaction(connection);
+            connection.execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+            reads();
+            transaction.commit();
+            return;
+        } catch (const data::DbError& e) {
+            if (again || !e.connectionLost()) throw;
+        }
+    }
+}
+
+void forEachRow(data::Connection& connection, const QString& statement,
+                const std::function<void(const QSqlQuery&)>& row) {
+    QSqlQuery query = connection.exec(statement);
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid()) throw data::DbError(data::serverMessage(query.lastError()), statement);
+}
+
+QString withinMonth(const QString& column, const Month& month) {
+    return QStringLiteral("%1>=date '%2' and %1<date '%3'")
+        .arg(column, month.first().toString(Qt::ISODate), month.next().toString(Qt::ISODate));
+}
+
+} // namespace domain

@@ -1,0 +1,42 @@
+// What the month's read-only stores share (pay statements, the month check, the charts): reads in one
+// consistent snapshot, rows of a statement one by one, the month as a condition on a date column, and
+// money in kopecks.
+#pragma once
+
+#include "domain/Month.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QSqlQuery;
+
+namespace data {
+class Connection;
+}
+
+namespace domain {
+
+// Money in kopecks: sums stay exact, and a figure rounded to the kopeck by the database stays that.
+using Kopecks = qint64;
+
+// "1234.50", "-0.05": rubles with two decimals and "." as the point.
+QString moneyText(Kopecks amount);
+// A sum of kopecks shared out over a count (pay per hour), rounded to the kopeck with halves away from
+// zero as the database rounds; 0 when the count is 0.
+Kopecks shareOf(Kopecks amount, qint64 count);
+
+// Runs the reads in one read-only transaction that sees the database as it stood at its first read,
+// so that figures read by several statements agree even while other workstations write. A connection
+// lost on the way is opened again and the reads run once more. Inside a transaction of the caller
+// the reads simply run in it.
+void readConsistently(data::Connection& connection, const std::function<void()>& reads);
+
+// Sends a statement and calls row for each row of its result, in order.
+void forEachRow(data::Connection& connection, const QString& statement,
+                const std::function<void(const QSqlQuery&)>& row);
+
+// "{column}>=date '2021-03-01' and {column}<date '2021-04-01'": the days of the month.
+QString withinMonth(const QString& column, const Month& month);
+
+} // namespace domain

@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES Plants.cpp tst_pay_statements.cpp tst_month_check.cpp tst_month_charts.cpp)
