@@ -2,7 +2,6 @@
 
 #include "domain/PayStatementStore.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <numeric>
@@ -52,7 +51,7 @@ std::vector<DailyOutput> dailyOutput(data::Connection& connection, const Month& 
         days.assign(month.days(), {});
         for (int d = 1; d <= month.days(); ++d)
             days[d - 1].day = month.day(d);
-        forEachRow(connection, dailyOutputStatement(month), [&](const QSqlQuery& row) {
+        forEachRow(connection, dailyOutputStatement(month), [&](const ResultRow& row) {
             const QDate day = row.value(QStringLiteral("data")).toDate();
             const int shift = row.value(QStringLiteral("smena")).toInt();
             DailyOutput& output = days[day.day() - 1];
@@ -82,7 +81,7 @@ std::vector<KindRejects> rejectsByKind(data::Connection& connection, const Month
     std::vector<KindRejects> kinds;
     readConsistently(connection, [&] {
         kinds.clear();
-        forEachRow(connection, rejectsStatement(month), [&](const QSqlQuery& row) {
+        forEachRow(connection, rejectsStatement(month), [&](const ResultRow& row) {
             kinds.push_back({row.value(QStringLiteral("kind")).toInt(),
                              row.value(QStringLiteral("vid")).toString(),
                              row.value(QStringLiteral("quantity")).toLongLong(),

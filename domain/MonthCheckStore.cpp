@@ -4,7 +4,6 @@
 #include "domain/MonthReads.h"
 #include "domain/TimesheetStore.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -89,7 +88,7 @@ Hours sumOf(const Days& days) {
     return total;
 }
 
-Days readDays(const QSqlQuery& row) {
+Days readDays(const ResultRow& row) {
     Days days{};
     for (int d = 1; d <= 31; ++d) {
         const QVariant value = row.value(QStringLiteral("d%1").arg(d));
@@ -143,18 +142,18 @@ void compareKey(const RowKind& kind, const std::vector<qint64>& key, const KeySt
 void checkRows(data::Connection& connection, const RowKind& kind, const Month& month,
                std::vector<Finding>& findings) {
     std::map<std::vector<qint64>, KeyState> keys;
-    const auto keyOf = [&](const QSqlQuery& row) {
+    const auto keyOf = [&](const ResultRow& row) {
         std::vector<qint64> key;
         for (const KeyColumn& k : kind.key)
             key.push_back(row.value(k.column).toLongLong());
         return key;
     };
-    forEachRow(connection, keyRowsStatement(kind, month), [&](const QSqlQuery& row) {
+    forEachRow(connection, keyRowsStatement(kind, month), [&](const ResultRow& row) {
         KeyState& state = keys[keyOf(row)];
         state.rows = row.value(QStringLiteral("row_count")).toInt();
         state.cells = readDays(row);
     });
-    forEachRow(connection, keyRecordsStatement(kind, month), [&](const QSqlQuery& row) {
+    forEachRow(connection, keyRecordsStatement(kind, month), [&](const ResultRow& row) {
         const QVariant hours = row.value(QStringLiteral("hours"));
         const int day = row.value(QStringLiteral("day")).toInt();
         if (hours.isNull() || day < 1 || day > 31) return;
@@ -164,7 +163,7 @@ void checkRows(data::Connection& connection, const RowKind& kind, const Month& m
         compareKey(kind, key, state, findings);
 }
 
-Finding unknownFinding(Disagreement what, TimesheetRows rows, const QSqlQuery& row, const QString& dayColumn,
+Finding unknownFinding(Disagreement what, TimesheetRows rows, const ResultRow& row, const QString& dayColumn,
                        qint64 missing) {
     Finding f;
     f.what = what;
@@ -176,7 +175,7 @@ Finding unknownFinding(Disagreement what, TimesheetRows rows, const QSqlQuery& r
 }
 
 void checkRecords(data::Connection& connection, const Month& month, std::vector<Finding>& findings) {
-    forEachRow(connection, unknownInJournalStatement(month), [&](const QSqlQuery& row) {
+    forEachRow(connection, unknownInJournalStatement(month), [&](const ResultRow& row) {
         const auto add = [&](const char* flag, Disagreement what, const char* column) {
             if (row.value(QLatin1String(flag)).toInt() == 0) return;
             Finding f = unknownFinding(what, TimesheetRows::Shift, row, QStringLiteral("data"),
@@ -189,7 +188,7 @@ void checkRecords(data::Connection& connection, const Month& month, std::vector<
         add("no_product", Disagreement::UnknownProduct, "i_id");
         add("no_operation", Disagreement::UnknownOperation, "o_id");
     });
-    forEachRow(connection, unknownInExtraWorkStatement(month), [&](const QSqlQuery& row) {
+    forEachRow(connection, unknownInExtraWorkStatement(month), [&](const ResultRow& row) {
         const auto add = [&](const char* flag, Disagreement what, const char* column) {
             if (row.value(QLatin1String(flag)).toInt() == 0) return;
             Finding f = unknownFinding(what, TimesheetRows::ExtraWork, row, QStringLiteral("d_date"),
@@ -217,7 +216,7 @@ void nameWorkers(data::Connection& connection, std::vector<Finding>& findings) {
     forEachRow(connection,
                QStringLiteral("select id, s_caption from cmn_contractor.person where id in (%1)")
                    .arg(list.join(QLatin1Char(','))),
-               [&](const QSqlQuery& row) {
+               [&](const ResultRow& row) {
                    names[row.value(QStringLiteral("id")).toInt()] =
                        row.value(QStringLiteral("s_caption")).toString();
                });

@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdlib>
 
 namespace domain {
@@ -44,11 +45,24 @@ void readConsistently(data::Connection& connection, const std::function<void()>&
     }
 }
 
+ResultRow::ResultRow(const QSqlQuery& query)
+    : query_(query) {
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        columns_.insert(record.fieldName(i), i);
+}
+
+QVariant ResultRow::value(const QString& column) const {
+    const int index = columns_.value(column, -1);
+    return index < 0 ? QVariant() : query_.value(index);
+}
+
 void forEachRow(data::Connection& connection, const QString& statement,
-                const std::function<void(const QSqlQuery&)>& row) {
+                const std::function<void(const ResultRow&)>& row) {
     QSqlQuery query = connection.exec(statement);
+    const ResultRow current(query);
     while (query.next())
-        row(query);
+        row(current);
     if (query.lastError().isValid()) throw data::DbError(data::serverMessage(query.lastError()), statement);
 }
 

@@ -5,7 +5,9 @@
 
 #include "domain/Month.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <functional>
 
@@ -32,9 +34,21 @@ Kopecks shareOf(Kopecks amount, qint64 count);
 // the reads simply run in it.
 void readConsistently(data::Connection& connection, const std::function<void()>& reads);
 
+// The current row of a result, its columns found by name (looked up once per result, not per value).
+class ResultRow {
+public:
+    explicit ResultRow(const QSqlQuery& query);
+    // The column's value; an invalid value when the result has no such column.
+    QVariant value(const QString& column) const;
+
+private:
+    const QSqlQuery& query_;
+    QHash<QString, int> columns_;
+};
+
 // Sends a statement and calls row for each row of its result, in order.
 void forEachRow(data::Connection& connection, const QString& statement,
-                const std::function<void(const QSqlQuery&)>& row);
+                const std::function<void(const ResultRow&)>& row);
 
 // "{column}>=date '2021-03-01' and {column}<date '2021-04-01'": the days of the month.
 QString withinMonth(const QString& column, const Month& month);

@@ -2,7 +2,6 @@
 
 #include "data/Sql.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <map>
@@ -112,7 +111,7 @@ struct Totals {
 
 Totals readTotals(data::Connection& connection, const Month& month, std::optional<int> worker) {
     Totals result;
-    forEachRow(connection, totalsStatement(month, worker), [&](const QSqlQuery& row) {
+    forEachRow(connection, totalsStatement(month, worker), [&](const ResultRow& row) {
         WorkerTotals w;
         w.worker = {row.value(QStringLiteral("id")).toInt(), row.value(QStringLiteral("name")).toString(),
                     row.value(QStringLiteral("number")).toString()};
@@ -129,7 +128,7 @@ Totals readTotals(data::Connection& connection, const Month& month, std::optiona
         result.index[w.worker.id] = result.workers.size();
         result.workers.push_back(std::move(w));
     });
-    forEachRow(connection, extraWorkFiguresStatement(month, worker), [&](const QSqlQuery& row) {
+    forEachRow(connection, extraWorkFiguresStatement(month, worker), [&](const ResultRow& row) {
         const auto at = result.index.find(row.value(QStringLiteral("worker")).toInt());
         if (at == result.index.end()) return;
         result.workers[at->second].totals.extraWork.push_back(
@@ -149,12 +148,12 @@ std::vector<PayStatement> readStatements(data::Connection& connection, const Mon
         for (const WorkerTotals& w : totals.workers)
             statements.push_back({month, w.worker, {}, {}, {}, w.totals});
         // The statement a row belongs to; none for a worker who is no person.
-        const auto statementOf = [&](const QSqlQuery& row) -> PayStatement* {
+        const auto statementOf = [&](const ResultRow& row) -> PayStatement* {
             const auto at = totals.index.find(row.value(QStringLiteral("worker")).toInt());
             return at == totals.index.end() ? nullptr : &statements[at->second];
         };
 
-        forEachRow(connection, journalLinesStatement(month, worker), [&](const QSqlQuery& row) {
+        forEachRow(connection, journalLinesStatement(month, worker), [&](const ResultRow& row) {
             PayStatement* statement = statementOf(row);
             if (!statement) return;
             statement->journal.push_back(
@@ -167,7 +166,7 @@ std::vector<PayStatement> readStatements(data::Connection& connection, const Mon
                  row.value(QStringLiteral("time")).toLongLong(), row.value(QStringLiteral("cena")).toDouble(),
                  row.value(QStringLiteral("sum")).toLongLong()});
         });
-        forEachRow(connection, extraWorkLinesStatement(month, worker), [&](const QSqlQuery& row) {
+        forEachRow(connection, extraWorkLinesStatement(month, worker), [&](const ResultRow& row) {
             PayStatement* statement = statementOf(row);
             if (!statement) return;
             statement->extraWork.push_back(
@@ -177,7 +176,7 @@ std::vector<PayStatement> readStatements(data::Connection& connection, const Mon
                  row.value(QStringLiteral("price")).toDouble(),
                  row.value(QStringLiteral("sum")).toLongLong()});
         });
-        forEachRow(connection, daysStatement(month, worker), [&](const QSqlQuery& row) {
+        forEachRow(connection, daysStatement(month, worker), [&](const ResultRow& row) {
             PayStatement* statement = statementOf(row);
             if (!statement) return;
             const bool piecework = row.value(QStringLiteral("piecework")).toInt() != 0;

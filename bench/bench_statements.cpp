@@ -1,0 +1,116 @@
+// The month's pay statements, charts and check on a generated plant of 300 workers (and of 50 for
+// comparison): every worker's statement of the month, one worker's, the three charts' figures
+// together and apart, the month check and its repair. The plant is tests/statements/GeneratedPlant.h
+// in a database of the benchmark's own; times are medians of 9 runs over the program's connection.
+#include "bench/PeakMemory.h"
+#include "data/Connection.h"
+#include "domain/MonthChartStore.h"
+#include "domain/MonthCheckStore.h"
+#include "domain/PayStatementStore.h"
+#include "domain/TimesheetStore.h"
+#include "tests/statements/GeneratedPlant.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const domain::Month kMonth{2021, 5};
+
+// The median time of the runs in milliseconds; what the last run counted.
+struct Measure {
+    double ms = 0;
+    long count = 0;
+};
+
+Measure measure(const std::function<long()>& run, int runs = 9) {
+    std::vector<double> times;
+    long count = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        count = run();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], count};
+}
+
+void line(int workers, const char* question, const Measure& m, const char* counted) {
+    std::printf("%-8d %-40s %9.1f ms %8ld %s\n", workers, question, m.ms, m.count, counted);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    std::printf("%-8s %-40s %12s %8s\n", "workers", "question", "time", "count");
+    for (int workers : {50, 300}) {
+        testing::TestDb db;
+        db.exec(testing::generatedPlant(workers, kMonth));
+        data::Connection connection(QStringLiteral("bench"));
+        QString error;
+        if (!connection.open(db.connectionString(), &error)) {
+            std::fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
+            return 1;
+        }
+        domain::rebuildMonth(connection, domain::shiftRows(), kMonth);
+        domain::rebuildMonth(connection, domain::extraWorkRows(), kMonth);
+        const long entries =
+            db.value(QStringLiteral("select count(*) from accounts_dep.smena where data>='%1' "
+                                    "and data<'%2'")
+                         .arg(kMonth.first().toString(Qt::ISODate), kMonth.next().toString(Qt::ISODate)))
+                .toLong();
+        std::printf("%-8d %-40s %12s %8ld entries\n", workers, "the month's journal", "", entries);
+
+        line(workers, "all statements of the month", measure([&] {
+                 long lines = 0;
+                 for (const domain::PayStatement& s : domain::payStatements(connection, kMonth))
+                     lines += long(s.journal.size() + s.extraWork.size());
+                 return lines;
+             }),
+             "lines");
+        line(workers, "one worker's statement", measure([&] {
+                 return long(domain::payStatement(connection, kMonth, workers / 2)->journal.size());
+             }),
+             "lines");
+        line(workers, "the month's totals (no lines)",
+             measure([&] { return long(domain::monthTotals(connection, kMonth).size()); }), "workers");
+        line(workers, "charts: all three together", measure([&] {
+                 const domain::MonthCharts charts = domain::monthCharts(connection, kMonth);
+                 return long(charts.output.size() + charts.earnings.workers.size() + charts.rejects.size());
+             }),
+             "points");
+        line(workers, "charts: daily output by shift",
+             measure([&] { return long(domain::dailyOutput(connection, kMonth).size()); }), "days");
+        line(workers, "charts: earnings with the median",
+             measure([&] { return long(domain::earningsRanking(connection, kMonth).workers.size()); }),
+             "workers");
+        line(workers, "charts: rejects by operation kind",
+             measure([&] { return long(domain::rejectsByKind(connection, kMonth).size()); }), "kinds");
+        line(workers, "month check (clean)",
+             measure([&] { return long(domain::checkMonth(connection, kMonth).findings.size()); }),
+             "findings");
+        db.exec(QStringLiteral(
+            "insert into accounts_dep.h_tabel (w_id, month, year, smena, d3) values (1, 5, "
+            "2021, 1, 8); update accounts_dep.h_tabel set d4=coalesce(d4, 0)+1 where w_id=2 and month=5;"));
+        line(workers, "month check (two faults put there)",
+             measure([&] { return long(domain::checkMonth(connection, kMonth).findings.size()); }),
+             "findings");
+        line(workers, "repair (both kinds rebuilt)", measure([&] {
+                 domain::repairMonth(connection, kMonth);
+                 return 0L;
+             }),
+             "");
+        std::printf("%-8d %-40s %12s %8zu findings\n", workers, "month check after the repair", "",
+                    domain::checkMonth(connection, kMonth).findings.size());
+        std::printf("%-8d %-40s %9ld kB\n", workers, "peak memory of the process so far", bench::peakKb());
+    }
+    std::printf("times: medians of 9 runs; each question's reads run in one read-only snapshot\n");
+    return 0;
+}
