@@ -319,6 +319,16 @@ private Q_SLOTS:
             if (s.worker.id == worker) QCOMPARE(printed(s), statement);
     }
 
+    // The server ended the program's session: the reads connect again and run once more, silently.
+    void aDroppedConnectionIsOpenedAgain() {
+        const std::optional<PayStatement> before =
+            domain::payStatement(march->connection, testing::kMarch, 1);
+        march->db.endSessions();
+        const std::optional<PayStatement> after = domain::payStatement(march->connection, testing::kMarch, 1);
+        QVERIFY(before && after);
+        QCOMPARE(printed(*after), printed(*before));
+    }
+
     // By name; a person without entries or records in the month has no statement.
     void workersOfTheMonth() {
         QStringList names;
