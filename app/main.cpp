@@ -1,5 +1,6 @@
 // Piecework: piece-rate production accounting.
 #include "ProgramInfo.h"
+#include "app/BatchCommands.h"
 #include "data/Connection.h"
 #include "startup/ImportCommand.h"
 #include "startup/Startup.h"
@@ -19,6 +20,8 @@ const struct {
     int (*run)(int argc, char* argv[]);
 } kBatchCommands[] = {
     {"import", &startup::importMain},
+    {"statements", &batch::statementsMain},
+    {"check", &batch::checkMain},
 };
 
 // --version and --help are answered on the terminal before any window system is needed; every
@@ -33,6 +36,10 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
             std::printf("Использование: piecework [<база данных> <сервер>]\n"
                         "       piecework import <база данных> <сервер> --day ДД.ММ.ГГГГ --shift N "
                         "[--day-off] ФАЙЛ\n"
+                        "       piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf\n"
+                        "         расчётные листки всех работников за месяц в один PDF\n"
+                        "       piecework check <база данных> <сервер> --month ММ.ГГГГ\n"
+                        "         проверка табеля за месяц; код выхода 1, если найдены расхождения\n"
                         "Без аргументов подключается к базе %s на сервере %s (порт 5432).\n"
                         "  --version  версия программы\n"
                         "  --help     эта справка\n",

@@ -6,13 +6,18 @@
 #include "data/Connection.h"
 #include "domain/MonthChartStore.h"
 #include "domain/MonthCheckStore.h"
+#include "domain/MonthRebuild.h"
 #include "domain/PayStatementStore.h"
-#include "domain/TimesheetStore.h"
+#include "reports/MonthChartsWindow.h"
+#include "reports/PayStatementLayout.h"
+#include "reports/engine/Document.h"
 #include "tests/statements/GeneratedPlant.h"
 #include "tests/support/TestDb.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -48,7 +53,10 @@ void line(int workers, const char* question, const Measure& m, const char* count
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The charts window is drawn offscreen unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
     std::printf("%-8s %-40s %12s %8s\n", "workers", "question", "time", "count");
     for (int workers : {50, 300}) {
         testing::TestDb db;
@@ -75,6 +83,28 @@ int main(int argc, char* argv[]) {
                  return lines;
              }),
              "lines");
+        const std::vector<domain::PayStatement> statements = domain::payStatements(connection, kMonth);
+        const QString title = reports::statementsTitle(kMonth, statements);
+        line(workers, "all statements laid out (no reads)", measure([&] {
+                 return long(
+                     reports::layOutStatements(statements, reports::statementPage(), title).pages.size());
+             }),
+             "pages");
+        const QString pdf = folder.filePath(QStringLiteral("statements.pdf"));
+        line(workers, "all statements read, laid out, PDF", measure([&] {
+                 const std::vector<domain::PayStatement> read = domain::payStatements(connection, kMonth);
+                 report::savePdf(reports::layOutStatements(read, reports::statementPage(), title), pdf);
+                 return long(QFileInfo(pdf).size() / 1024);
+             }),
+             "kB");
+        line(workers, "charts window opened and drawn", measure([&] {
+                 reports::MonthChartsWindow window(connection);
+                 window.monthPicker->select(kMonth);
+                 window.show();
+                 const QPixmap drawn = window.grab();
+                 return long(window.figures().earnings.workers.size());
+             }),
+             "workers");
         line(workers, "one worker's statement", measure([&] {
                  return long(domain::payStatement(connection, kMonth, workers / 2)->journal.size());
              }),

@@ -7,7 +7,7 @@ set(PIECEWORK_EXTERNAL_piecework_data Qt6::Sql Qt6::Gui PkgConfig::ODBC)
 set(PIECEWORK_EXTERNAL_piecework_ui Qt6::Widgets)
 set(PIECEWORK_EXTERNAL_piecework_report_engine Qt6::PrintSupport)
 set(PIECEWORK_EXTERNAL_piecework_workbook PkgConfig::XLSXWRITER)
-set(PIECEWORK_EXTERNAL_piecework_windows Qt6::Widgets)
+set(PIECEWORK_EXTERNAL_piecework_windows Qt6::Widgets Qt6::Charts)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/Layers.txt layer_rows REGEX "^[^# ]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/Layers.txt)

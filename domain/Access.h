@@ -29,4 +29,9 @@ inline Profile profileOf(const QString& trimmedCode) {
     return Profile::None;
 }
 
+// Only the full profile may open the timesheets, and so rebuild or repair a month.
+inline bool mayRebuildTimesheets(Profile profile) {
+    return profile == Profile::Full;
+}
+
 } // namespace login

@@ -2,7 +2,7 @@
 
 #include "data/Sql.h"
 #include "domain/MonthReads.h"
-#include "domain/TimesheetStore.h"
+#include "domain/MonthRebuild.h"
 
 #include <QStringList>
 #include <QVariant>

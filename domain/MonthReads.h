@@ -30,8 +30,9 @@ Kopecks shareOf(Kopecks amount, qint64 count);
 
 // Runs the reads in one read-only transaction that sees the database as it stood at its first read,
 // so that figures read by several statements agree even while other workstations write. A connection
-// lost on the way is opened again and the reads run once more. Inside a transaction of the caller
-// the reads simply run in it.
+// lost on the way is opened again and the reads run once more. A connection holds one transaction at
+// a time, so inside a transaction of the caller none is begun: the reads run in it, and its isolation
+// and writes are the caller's (no caller does so today).
 void readConsistently(data::Connection& connection, const std::function<void()>& reads);
 
 // The current row of a result, its columns found by name (looked up once per result, not per value).

@@ -216,7 +216,7 @@ int JournalWindow::open(login::Profile profile) {
 }
 
 void JournalWindow::restrictTo(login::Profile profile) {
-    timesheetMenu->setEnabled(profile == login::Profile::Full);
+    timesheetMenu->setEnabled(login::mayRebuildTimesheets(profile));
     QList<QWidget*> off;
     switch (profile) {
     case login::Profile::ReadOnly:

@@ -4,4 +4,10 @@ set(FOLDER_SOURCES
     SummaryReportsWindow.cpp
     WorkersDetailLayout.cpp
     ProductsDetailLayout.cpp
-    PeriodLayout.cpp)
+    PeriodLayout.cpp
+    MonthPicker.cpp
+    PayStatementLayout.cpp
+    PayStatementWindow.cpp
+    MonthCheckWindow.cpp
+    MonthChartsWindow.cpp
+    MonthWindows.cpp)

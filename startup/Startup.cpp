@@ -54,6 +54,8 @@ Windows::Windows(domain::DataModule& module)
     , extraWork(module, workers)
     , reports(module)
     , journal(module, workers, prices, extraWork)
+    , month(
+          module.connection, [this] { return login::mayRebuildTimesheets(journal.profile()); }, &journal)
     , login(versionCheck, [this](login::Profile profile) {
         reports.restrictTo(profile);
         journal.open(profile);
@@ -89,6 +91,11 @@ void Windows::fillMenu() {
          [this] { payTimesheet.open(Pay::General); }},
         {Menu::Reports, "summaryReportsItem", QStringLiteral("Сводные отчеты"),
          [this] { reports.open(&journal); }},
+        {Menu::Reports, "payStatementsItem", QStringLiteral("Расчётные листки"),
+         [this] { month.openStatements(); }},
+        {Menu::Reports, "monthChartsItem", QStringLiteral("Месяц в графиках"),
+         [this] { month.openCharts(); }},
+        {Menu::Reports, "monthCheckItem", QStringLiteral("Проверка табеля"), [this] { month.openCheck(); }},
     };
     for (const auto& item : items)
         journal.addMenuItem(item.menu, QString::fromLatin1(item.name), item.caption, item.open);

@@ -6,6 +6,7 @@
 #include "directories/ProductList.h"
 #include "directories/WorkerList.h"
 #include "journal/JournalWindow.h"
+#include "reports/MonthWindows.h"
 #include "reports/SummaryReportsWindow.h"
 #include "startup/LoginWindow.h"
 #include "startup/VersionCheck.h"
@@ -39,6 +40,7 @@ public:
     timesheets::ExtraWorkRegister extraWork;
     reports::SummaryReportsWindow reports;
     journal::JournalWindow journal;
+    reports::MonthWindows month;
     LoginWindow login;
 
 private:

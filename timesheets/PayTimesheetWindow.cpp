@@ -1,6 +1,7 @@
 #include "timesheets/PayTimesheetWindow.h"
 
 #include "domain/DataModule.h"
+#include "reports/PayStatementWindow.h"
 #include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
@@ -173,6 +174,9 @@ PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* pare
     connect(rebuildButton, &QPushButton::clicked, this, &PayTimesheetWindow::rebuildMonth);
     connect(refreshButton, &QPushButton::clicked, this, &PayTimesheetWindow::refresh);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    statementButton = ui::placedButton(QStringLiteral("statementButton"), QStringLiteral("Расчётный листок"),
+                                       buttonPanel, {870, 8, 150, 25});
+    connect(statementButton, &QPushButton::clicked, this, &PayTimesheetWindow::previewWorkerStatement);
 }
 
 void PayTimesheetWindow::buildClientArea() {
@@ -343,6 +347,13 @@ void PayTimesheetWindow::reloadTotals(const Month& month) {
     pieceworkTotal->setText(totalOf(journalMoney_));
     housekeepingTotal->setText(totalOf(housekeepingMoney_));
     averagePieceworkTotal->setText(totalOf(averagePieceworkMoney_));
+}
+
+void PayTimesheetWindow::previewWorkerStatement() {
+    data::Query& rows = current();
+    if (!rows.active() || rows.isEmpty()) return;
+    reports::previewStatements(module_.connection, month(),
+                               rows.fieldByName(QStringLiteral("id")).asInteger());
 }
 
 void PayTimesheetWindow::refresh() {

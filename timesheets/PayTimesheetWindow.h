@@ -61,12 +61,15 @@ public:
     QPushButton* rebuildButton; // "Перестроить"
     QProgressBar* progressBar;
     QPushButton* exitButton;
+    QPushButton* statementButton; // "Расчётный листок" of the current row's worker
 
 public Q_SLOTS:
     void showMonth();
     void rebuildMonth();
     void exportView();
     void refresh();
+    // Previews the pay statement of the current row's worker for the chosen month.
+    void previewWorkerStatement();
 
 protected:
     void showEvent(QShowEvent* event) override;

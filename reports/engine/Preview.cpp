@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -19,11 +20,24 @@
 
 namespace report {
 
+Printout printoutOf(const Report& report) {
+    return {[&report](const QPageLayout& page) { return report.prepare(page); }, report.page().pageLayout(),
+            report.fileName()};
+}
+
+int preview(const Printout& printout) {
+    PreviewDialog dialog(printout, QApplication::activeWindow());
+    return ui::showModal(&dialog);
+}
+
 PreviewDialog::PreviewDialog(const Report& report, QWidget* parent)
+    : PreviewDialog(printoutOf(report), parent) {}
+
+PreviewDialog::PreviewDialog(Printout printout, QWidget* parent)
     : QDialog(parent)
-    , report_(report)
+    , printout_(std::move(printout))
     , printer_(QPrinter::HighResolution)
-    , document_(report.prepare()) {
+    , document_(printout_.layOut(printout_.page)) {
     setObjectName(QStringLiteral("reportPreview"));
     setWindowTitle(document_.title.isEmpty() ? defaultPreviewTitle() : document_.title);
     setUpPrinter(printer_, document_);
@@ -81,14 +95,14 @@ PreviewDialog::PreviewDialog(const Report& report, QWidget* parent)
 PreviewDialog::~PreviewDialog() = default;
 
 QString PreviewDialog::proposedPdfPath() const {
-    return freePath(documentsFolder(), fileNameOf(report_.fileName()), QStringLiteral("pdf"));
+    return freePath(documentsFolder(), fileNameOf(printout_.fileName), QStringLiteral("pdf"));
 }
 
 // Paints the pages for the preview and for printing; a page set up anew (here, in the print dialog
 // or by the preview itself) lays the report out again first.
 void PreviewDialog::paint(QPrinter* printer) {
     const QPageLayout page = printer->pageLayout();
-    if (!page.isEquivalentTo(document_.page)) document_ = report_.prepare(page);
+    if (!page.isEquivalentTo(document_.page)) document_ = printout_.layOut(page);
     if (!paintDocument(document_, *printer) && printing_)
         ui::error(QStringLiteral("Не удалось напечатать отчёт."));
 }
@@ -128,7 +142,7 @@ void PreviewDialog::saveAsPdf() {
     if (ui::showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().constFirst();
     const QPageLayout page = printer_.pageLayout();
-    if (!page.isEquivalentTo(document_.page)) document_ = report_.prepare(page);
+    if (!page.isEquivalentTo(document_.page)) document_ = printout_.layOut(page);
     if (!savePdf(document_, path))
         ui::error(
             QStringLiteral("Не удалось сохранить отчёт в файл %1.").arg(QDir::toNativeSeparators(path)));

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPrinter>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -16,12 +17,26 @@ namespace report {
 
 class Report;
 
+// What a preview shows: pages laid out for a given page (the printer's), the page first shown, and
+// the name a saved copy is proposed under (without extension).
+struct Printout {
+    std::function<Document(const QPageLayout& page)> layOut;
+    QPageLayout page;
+    QString fileName;
+};
+
+// The printout of a report, which must outlive it.
+Printout printoutOf(const Report& report);
+// Shows the printout in the preview, modally; returns when it closes.
+int preview(const Printout& printout);
+
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
     // The report's dataset must stay open while the preview is shown: a new page set-up lays the
     // report out again.
     explicit PreviewDialog(const Report& report, QWidget* parent = nullptr);
+    explicit PreviewDialog(Printout printout, QWidget* parent = nullptr);
     ~PreviewDialog() override;
 
     QPrintPreviewWidget* view() const { return view_; }
@@ -52,7 +67,7 @@ private:
     void pageLayoutChanged();
     void showPageNumber();
 
-    const Report& report_;
+    Printout printout_;
     QPrinter printer_;
     Document document_;
     QPrintPreviewWidget* view_;

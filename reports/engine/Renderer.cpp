@@ -52,6 +52,19 @@ void markContinuedItem(PlacedBand& header, int groupColumn) {
     header.continuedItem = shown == header.items.end() ? 0 : int(shown - header.items.begin());
 }
 
+// A dataset's visible rows.
+class DatasetRows : public Rows {
+public:
+    explicit DatasetRows(const data::Dataset& dataset)
+        : dataset_(dataset) {}
+    int count() const override { return dataset_.recordCount(); }
+    int column(const QString& name) const override { return dataset_.fieldIndex(name); }
+    QVariant value(int row, int column) const override { return dataset_.value(row, column); }
+
+private:
+    const data::Dataset& dataset_;
+};
+
 // What follows the text of a group's field in its header on a page the group runs on to.
 const QString kContinued = QStringLiteral(" (продолжение)");
 
@@ -73,9 +86,9 @@ void shrink(Page& page, double factor) {
 
 class Renderer {
 public:
-    Renderer(const Layout& layout, data::Dataset* dataset, const QPageLayout& page)
+    Renderer(const Layout& layout, const Rows* rows, const QPageLayout& page)
         : layout_(layout)
-        , dataset_(dataset)
+        , rows_(rows)
         , page_(page) {}
     Document run();
 
@@ -95,7 +108,7 @@ private:
     void put(const PlacedBand& band, double top, bool continued = false);
 
     const Layout& layout_;
-    data::Dataset* dataset_;
+    const Rows* rows_;
     QPageLayout page_;
     double scale_ = 1;
     int rowCount_ = 0;
@@ -124,7 +137,7 @@ public:
         : renderer_(renderer)
         , level_(level) {}
     QVariant field(int column) const override {
-        return renderer_.row_ >= 0 ? renderer_.dataset_->value(renderer_.row_, column) : QVariant();
+        return renderer_.row_ >= 0 ? renderer_.rows_->value(renderer_.row_, column) : QVariant();
     }
     double sum(int slot) const override { return slot >= 0 ? renderer_.levels_[level_].totals[slot] : 0; }
     int pageNumber() const override { return renderer_.pageNumber_; }
@@ -137,7 +150,7 @@ private:
 };
 
 int Renderer::columnOf(const QString& name) const {
-    const int column = dataset_ ? dataset_->fieldIndex(name) : -1;
+    const int column = rows_ ? rows_->column(name) : -1;
     if (column < 0) throw data::DbError(QStringLiteral("Поле '%1' не найдено").arg(name));
     return column;
 }
@@ -193,7 +206,7 @@ PlacedBand Renderer::compile(const Band& band, int level, double width) {
 // The outermost group whose field differs between two rows; the number of groups when none does.
 size_t Renderer::changedGroup(int row, int next) const {
     for (size_t g = 0; g < groupColumns_.size(); ++g)
-        if (dataset_->value(row, groupColumns_[g]) != dataset_->value(next, groupColumns_[g])) return g;
+        if (rows_->value(row, groupColumns_[g]) != rows_->value(next, groupColumns_[g])) return g;
     return groupColumns_.size();
 }
 
@@ -310,8 +323,7 @@ void Renderer::setUpPage() {
 }
 
 Document Renderer::run() {
-    if (dataset_ && !dataset_->active()) dataset_->open();
-    rowCount_ = dataset_ ? dataset_->recordCount() : 0;
+    rowCount_ = rows_ ? rows_->count() : 0;
     printDate_ = ui::Clock::today();
     setUpPage();
 
@@ -370,7 +382,14 @@ Document render(const Layout& layout, data::Dataset* dataset) {
 }
 
 Document render(const Layout& layout, data::Dataset* dataset, const QPageLayout& page) {
-    return Renderer(layout, dataset, page).run();
+    if (!dataset) return render(layout, static_cast<const Rows*>(nullptr), page);
+    if (!dataset->active()) dataset->open();
+    const DatasetRows rows(*dataset);
+    return render(layout, &rows, page);
+}
+
+Document render(const Layout& layout, const Rows* rows, const QPageLayout& page) {
+    return Renderer(layout, rows, page).run();
 }
 
 } // namespace report

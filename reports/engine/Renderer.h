@@ -3,6 +3,7 @@
 
 #include "reports/engine/Document.h"
 #include "reports/engine/Layout.h"
+#include "reports/engine/Rows.h"
 
 namespace data {
 class Dataset;
@@ -21,5 +22,7 @@ namespace report {
 // are laid out last, when the number of pages (PAGECOUNT) is known; PRINTDATE is ui::Clock's today.
 Document render(const Layout& layout, data::Dataset* dataset);
 Document render(const Layout& layout, data::Dataset* dataset, const QPageLayout& page);
+// The same over rows held elsewhere (none: no rows).
+Document render(const Layout& layout, const Rows* rows, const QPageLayout& page);
 
 } // namespace report

@@ -25,8 +25,7 @@ Document Report::prepare(const QPageLayout& page) const {
 }
 
 int Report::preview() const {
-    PreviewDialog dialog(*this, QApplication::activeWindow());
-    return ui::showModal(&dialog);
+    return report::preview(printoutOf(*this));
 }
 
 bool Report::print(QPrinter& printer) const {

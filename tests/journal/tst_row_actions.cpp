@@ -251,15 +251,26 @@ private Q_SLOTS:
                 }
             }
         }
-        QCOMPARE(
-            items,
-            QStringList({"directoriesMenu Справочники", "  workersItem Рабочие", "  productsItem Изделия",
-                         "  pricesItem Цены", "  operationKindsItem Операции", "  overtimeItem Внеурочное",
-                         "timesheetMenu Табель", "  pieceworkItem Табель сделка",
-                         "  shiftTimesheetItem Табель по сменам", "  housekeepingItem Табель хоз. работ",
-                         "  averagePieceworkItem Табель ср. сдельная", "  generalTimesheetItem Общий табель",
-                         "reportsMenu Отчеты", "  summaryReportsItem Сводные отчеты",
-                         "fastEntryItem Быстрый ввод", "exitItem Выход", "aboutItem О программе"}));
+        QCOMPARE(items, QStringList({"directoriesMenu Справочники",
+                                     "  workersItem Рабочие",
+                                     "  productsItem Изделия",
+                                     "  pricesItem Цены",
+                                     "  operationKindsItem Операции",
+                                     "  overtimeItem Внеурочное",
+                                     "timesheetMenu Табель",
+                                     "  pieceworkItem Табель сделка",
+                                     "  shiftTimesheetItem Табель по сменам",
+                                     "  housekeepingItem Табель хоз. работ",
+                                     "  averagePieceworkItem Табель ср. сдельная",
+                                     "  generalTimesheetItem Общий табель",
+                                     "reportsMenu Отчеты",
+                                     "  summaryReportsItem Сводные отчеты",
+                                     "  payStatementsItem Расчётные листки",
+                                     "  monthChartsItem Месяц в графиках",
+                                     "  monthCheckItem Проверка табеля",
+                                     "fastEntryItem Быстрый ввод",
+                                     "exitItem Выход",
+                                     "aboutItem О программе"}));
     }
 
     // The last item of the menu bar, clicked, tells the version, the build and the licence.

@@ -1,6 +1,6 @@
 #include "tests/statements/Plants.h"
 
-#include "domain/TimesheetStore.h"
+#include "domain/MonthRebuild.h"
 #include "tests/statements/GeneratedPlant.h"
 
 #include <QFile>

@@ -143,12 +143,13 @@ private Q_SLOTS:
         testing::Workstation other(plant.db.connectionString());
         bool waited = false;
         const domain::JournalEntry entry{5, 10, 100, 10, "1", "0", "6", QDate(2021, 3, 20), 1, 0};
-        const domain::WriteResult saved = domain::saveJournalEntry(
-            plant.connection, entry, QDate(2021, 3, 20), 0, {.seam = [&](domain::WriteStep step) {
-                if (step != domain::WriteStep::Locked) return;
-                other.start([&](data::Connection& c) { domain::repairMonth(c, kMarch); });
-                waited = testing::waitForLockWaiter(plant.connection);
-            }});
+        const domain::WriteResult saved =
+            domain::JournalStore(plant.connection)
+                .save(entry, QDate(2021, 3, 20), 0, {.seam = [&](domain::WriteStep step) {
+                          if (step != domain::WriteStep::Locked) return;
+                          other.start([&](data::Connection& c) { domain::repairMonth(c, kMarch); });
+                          waited = testing::waitForLockWaiter(plant.connection);
+                      }});
         QVERIFY(other.finish());
         QCOMPARE(other.error, QString());
         QVERIFY(waited);

@@ -4,9 +4,9 @@
 // edges get what is theirs.
 #include "data/Dataset.h"
 #include "domain/PayStatementStore.h"
+#include "domain/TimesheetStore.h"
 #include "tests/statements/Plants.h"
 #include "tests/support/TestMain.h"
-#include "timesheets/Unit27.h"
 
 #include <QTest>
 #include <cstdlib>
@@ -64,14 +64,15 @@ QStringList dayTexts(data::Query& view, const Month& month) {
 // The pay timesheet's four views of the month, each opened with the parameters its window gives it.
 QStringList payTimesheetFigures(data::Connection& connection, const Month& month) {
     std::map<int, Figures> workers;
-    for (int mode : {timesheets::Piecework, timesheets::Housekeeping, timesheets::AveragePiecework,
-                     timesheets::General}) {
+    using domain::PayView;
+    for (PayView mode :
+         {PayView::Piecework, PayView::Housekeeping, PayView::AveragePiecework, PayView::General}) {
         data::Query view(connection);
-        for (const QString& line : timesheets::payTimesheetStatement(mode))
+        for (const QString& line : domain::TimesheetStore::payTimesheetStatement(mode))
             view.add(line);
         view.setParam(QStringLiteral("i_month"), month.month);
         view.setParam(QStringLiteral("i_year"), month.year);
-        for (int n = 1; n <= (mode == timesheets::General ? 8 : 6); ++n)
+        for (int n = 1; n <= domain::TimesheetStore::payTimesheetBounds(mode); ++n)
             view.setParam(QStringLiteral("d_date%1").arg(n),
                           n % 2 ? month.nextFirstDayText() : month.firstDayText());
         view.open();
@@ -80,19 +81,19 @@ QStringList payTimesheetFigures(data::Connection& connection, const Month& month
             const qint64 hours = view.fieldByName(QStringLiteral("i_time")).asLargeInt();
             const Kopecks pay = kopecks(view.fieldByName(QStringLiteral("f_price")));
             switch (mode) {
-            case timesheets::Piecework:
+            case PayView::Piecework:
                 f.pieceworkHours = hours;
                 f.piecework = pay;
                 f.pieceworkPerHour = kopecks(view.fieldByName(QStringLiteral("average_price")));
                 f.pieceworkDays = dayTexts(view, month);
                 break;
-            case timesheets::General:
+            case PayView::General:
                 f.hours = hours;
                 f.total = pay;
                 f.allDays = dayTexts(view, month);
                 break;
             default:
-                f.extraWork << extraWorkText(mode == timesheets::Housekeeping ? 7777 : 7778,
+                f.extraWork << extraWorkText(mode == PayView::Housekeeping ? 7777 : 7778,
                                              view.fieldByName(QStringLiteral("i_night")).asInteger(), hours,
                                              pay, kopecks(view.fieldByName(QStringLiteral("average_price"))));
             }

@@ -1,0 +1,163 @@
+#include "app/BatchCommands.h"
+
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "domain/MonthCheckStore.h"
+#include "domain/PayStatementStore.h"
+#include "reports/PayStatementLayout.h"
+#include "ui/Locale.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+
+namespace batch {
+
+namespace {
+
+constexpr int kFound = 1; // check: disagreements; statements: a month without workers, no file
+
+constexpr int kCouldNotRun = 2; // the arguments, the database or the file
+
+void say(FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+int usage(const QString& problem) {
+    say(stderr, problem);
+    say(stderr,
+        QStringLiteral("Использование:\n"
+                       "  piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf\n"
+                       "  piecework check <база данных> <сервер> --month ММ.ГГГГ"));
+    return kCouldNotRun;
+}
+
+struct Arguments {
+    QString command;
+    QString database;
+    QString server;
+    std::optional<domain::Month> month;
+    QString out;
+};
+
+std::optional<domain::Month> monthOf(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{4})$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const domain::Month month{m.captured(2).toInt(), m.captured(1).toInt()};
+    if (month.month < 1 || month.month > 12 || month.year < 1900) return std::nullopt;
+    return month;
+}
+
+// The arguments after the command; a text saying what is wrong with them, empty when nothing is.
+QString parse(const QStringList& arguments, Arguments& parsed) {
+    QStringList positional;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--month") || a == QLatin1String("--out")) {
+            if (i + 1 >= arguments.size()) return QStringLiteral("После %1 нужно значение.").arg(a);
+            const QString value = arguments[++i];
+            if (a == QLatin1String("--out")) {
+                parsed.out = value;
+            } else if (!(parsed.month = monthOf(value))) {
+                return QStringLiteral("Месяц «%1» не в виде ММ.ГГГГ (например, 03.2021).").arg(value);
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("Неизвестный параметр %1.").arg(a);
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() != 2) return QStringLiteral("Нужны база данных и сервер.");
+    parsed.database = positional[0];
+    parsed.server = positional[1];
+    if (!parsed.month) return QStringLiteral("Не указан месяц (--month ММ.ГГГГ).");
+    if (parsed.command == QLatin1String("statements") && parsed.out.isEmpty())
+        return QStringLiteral("Не указан файл PDF (--out ФАЙЛ.pdf).");
+    if (parsed.command == QLatin1String("check") && !parsed.out.isEmpty())
+        return QStringLiteral("Проверка табеля пишет только в стандартный вывод; --out не нужен.");
+    return QString();
+}
+
+int writeStatements(data::Connection& connection, const Arguments& a) {
+    const std::vector<domain::PayStatement> statements = domain::payStatements(connection, *a.month);
+    if (statements.empty()) {
+        say(stderr,
+            QStringLiteral("За %1 нет ни записей журнала, ни хоз. работ и ср. сдельной: файл не записан.")
+                .arg(a.month->caption()));
+        return kFound;
+    }
+    const QString title = reports::statementsTitle(*a.month, statements);
+    if (!report::savePdf(reports::layOutStatements(statements, reports::statementPage(), title), a.out)) {
+        say(stderr, QStringLiteral("Не удалось записать файл %1.").arg(a.out));
+        return kCouldNotRun;
+    }
+    say(stdout, QStringLiteral("%1: листков %2, файл %3").arg(title).arg(statements.size()).arg(a.out));
+    return 0;
+}
+
+int printCheck(data::Connection& connection, const Arguments& a) {
+    const domain::MonthCheck check = domain::checkMonth(connection, *a.month);
+    for (const domain::Finding& finding : check.findings)
+        say(stdout, domain::describe(finding));
+    if (check.clean()) {
+        say(stdout, QStringLiteral("Проверка табеля за %1: расхождений нет.").arg(a.month->caption()));
+        return 0;
+    }
+    say(stdout, QStringLiteral("Проверка табеля за %1: расхождений %2, из них перестройка исправит %3.")
+                    .arg(a.month->caption())
+                    .arg(check.findings.size())
+                    .arg(check.repairable()));
+    return kFound;
+}
+
+// The command's name is argv[1].
+int run(int argc, char* argv[]) {
+    // No display is needed: the pages are painted offscreen. Qt's own notes about the desktop
+    // session (no runtime folder, no window manager) mean nothing here and would only clutter the
+    // scripts' error output; its errors still show.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) say(stderr, message);
+    });
+    QApplication app(argc, argv);
+    ui::setRussianLocale();
+    QStringList arguments = QApplication::arguments();
+    Arguments parsed;
+    parsed.command = arguments.at(1);
+    const QString problem = parse(arguments.mid(2), parsed);
+    if (!problem.isEmpty()) return usage(problem);
+
+    data::Connection connection(QStringLiteral("batch"));
+    QString error;
+    if (!connection.open(data::connectionString(parsed.database, parsed.server), &error)) {
+        say(stderr, QStringLiteral("Нет подключения к базе %1 на сервере %2: %3")
+                        .arg(parsed.database, parsed.server, error));
+        return kCouldNotRun;
+    }
+    try {
+        // Every transaction of this session is read-only: the commands cannot change the database.
+        connection.execute(QStringLiteral("set session characteristics as transaction read only"));
+        return parsed.command == QLatin1String("check") ? printCheck(connection, parsed)
+                                                        : writeStatements(connection, parsed);
+    } catch (const data::DbError& e) {
+        say(stderr, QStringLiteral("Ошибка базы данных: %1").arg(e.message()));
+        return kCouldNotRun;
+    }
+}
+
+} // namespace
+
+int statementsMain(int argc, char* argv[]) {
+    return run(argc, argv);
+}
+
+int checkMain(int argc, char* argv[]) {
+    return run(argc, argv);
+}
+
+} // namespace batch

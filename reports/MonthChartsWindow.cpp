@@ -1,0 +1,262 @@
+#include "reports/MonthChartsWindow.h"
+
+#include "reports/engine/SavedFiles.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStackedBarSeries>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace reports {
+
+namespace {
+
+// Beyond this many workers their names no longer fit under the bars and are left out.
+constexpr int kMostNamedWorkers = 20;
+
+double rubles(domain::Kopecks amount) {
+    return double(amount) / 100.0;
+}
+
+const char* const kChartNames[] = {"Выработка по дням", "Заработок рабочих", "Брак по видам операций"};
+
+QChart* newChart(const QString& title) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    return chart;
+}
+
+QValueAxis* valueAxis(const QString& title, const QString& format) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setLabelFormat(format);
+    return axis;
+}
+
+} // namespace
+
+MonthChartsWindow::MonthChartsWindow(data::Connection& connection, QWidget* parent)
+    : QDialog(parent)
+    , monthPicker(new MonthPicker(connection, this))
+    , closeButton(new QPushButton(QStringLiteral("Закрыть"), this))
+    , connection_(connection) {
+    setObjectName(QStringLiteral("monthChartsWindow"));
+    setWindowTitle(QStringLiteral("Месяц в графиках"));
+    resize(1300, 740);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(monthPicker);
+    top->addStretch(1);
+    top->addWidget(closeButton);
+    auto* grid = new QGridLayout;
+    const char* const names[] = {"dailyOutput", "earnings", "rejects"};
+    for (int c = 0; c < 3; ++c) {
+        const auto which = Chart(c);
+        chartViews[c] = new QChartView(newChart(QString()), this);
+        chartViews[c]->setObjectName(QString::fromLatin1(names[c]) + QStringLiteral("Chart"));
+        chartViews[c]->setRenderHint(QPainter::Antialiasing);
+        pictureButtons[c] = new QPushButton(QStringLiteral("PNG"), this);
+        pictureButtons[c]->setObjectName(QString::fromLatin1(names[c]) + QStringLiteral("PictureButton"));
+        printButtons[c] = new QPushButton(QStringLiteral("Печать"), this);
+        printButtons[c]->setObjectName(QString::fromLatin1(names[c]) + QStringLiteral("PrintButton"));
+        connect(pictureButtons[c], &QPushButton::clicked, this, [this, which] { savePicture(which); });
+        connect(printButtons[c], &QPushButton::clicked, this, [this, which] { printChart(which); });
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(pictureButtons[c]);
+        buttons->addWidget(printButtons[c]);
+        auto* cell = new QVBoxLayout;
+        cell->addWidget(chartViews[c], 1);
+        cell->addLayout(buttons);
+        if (which == DailyOutput)
+            grid->addLayout(cell, 0, 0, 1, 2);
+        else
+            grid->addLayout(cell, 1, c - 1);
+    }
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grid, 1);
+
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    monthPicker->onChange([this] { showMonth(); });
+    showMonth();
+}
+
+QChart* MonthChartsWindow::chart(Chart which) const {
+    return chartViews[which]->chart();
+}
+
+QString MonthChartsWindow::chartTitle(Chart which) const {
+    return QStringLiteral("%1 — %2").arg(QString::fromUtf8(kChartNames[which]), figures_.month.caption());
+}
+
+// The view takes the new chart; the old one is its caller's to delete.
+void MonthChartsWindow::replaceChart(Chart which, QChart* chart) {
+    QChart* old = chartViews[which]->chart();
+    chartViews[which]->setChart(chart);
+    delete old;
+}
+
+void MonthChartsWindow::showMonth() {
+    figures_ = domain::monthCharts(connection_, monthPicker->month());
+    drawDailyOutput();
+    drawEarnings();
+    drawRejects();
+}
+
+// The plant's pay for the journal of each day, one stacked part per shift.
+void MonthChartsWindow::drawDailyOutput() {
+    QChart* chart = newChart(chartTitle(DailyOutput));
+    auto* series = new QStackedBarSeries;
+    const QString shiftNames[] = {QStringLiteral("1 смена"), QStringLiteral("2 смена"),
+                                  QStringLiteral("3 смена"), QStringLiteral("Переработка")};
+    for (int shift = 0; shift < 4; ++shift) {
+        auto* set = new QBarSet(shiftNames[shift]);
+        for (const domain::DailyOutput& day : figures_.output)
+            set->append(rubles(day.pay[shift]));
+        series->append(set);
+    }
+    chart->addSeries(series);
+    auto* days = new QBarCategoryAxis;
+    for (const domain::DailyOutput& day : figures_.output)
+        days->append(QString::number(day.day.day()));
+    days->setTitleText(QStringLiteral("День месяца"));
+    QValueAxis* pay = valueAxis(QStringLiteral("Сумма по журналу, руб."), QStringLiteral("%.0f"));
+    chart->addAxis(days, Qt::AlignBottom);
+    chart->addAxis(pay, Qt::AlignLeft);
+    series->attachAxis(days);
+    series->attachAxis(pay);
+    replaceChart(DailyOutput, chart);
+    domain::Kopecks highest = 0;
+    for (const domain::DailyOutput& day : figures_.output)
+        highest = std::max(highest, day.totalPay());
+    pay->setRange(0, std::max(rubles(highest), 1.0));
+    pay->applyNiceNumbers();
+}
+
+// Every worker's month total, highest first, with a line at the plant's median.
+void MonthChartsWindow::drawEarnings() {
+    const domain::EarningsRanking& ranking = figures_.earnings;
+    QChart* chart = newChart(chartTitle(Earnings));
+    const int count = int(ranking.workers.size());
+    auto* set = new QBarSet(QStringLiteral("Начислено за месяц, рабочих: %1").arg(count));
+    auto* names = new QBarCategoryAxis;
+    for (const domain::WorkerEarnings& w : ranking.workers) {
+        set->append(rubles(w.earnings));
+        names->append(w.name.isEmpty() ? QString::number(w.worker) : w.name);
+    }
+    names->setLabelsVisible(count <= kMostNamedWorkers);
+    names->setGridLineVisible(false);
+    names->setLabelsAngle(-60);
+    auto* bars = new QBarSeries;
+    bars->append(set);
+    bars->setBarWidth(0.9);
+    auto* median = new QLineSeries;
+    median->setName(QStringLiteral("Медиана: %1 руб.").arg(domain::moneyText(ranking.median)));
+    median->append(-0.5, rubles(ranking.median));
+    median->append(count - 0.5, rubles(ranking.median));
+    QPen pen(Qt::red);
+    pen.setWidth(2);
+    median->setPen(pen);
+    chart->addSeries(bars);
+    chart->addSeries(median);
+    QValueAxis* pay = valueAxis(QStringLiteral("руб."), QStringLiteral("%.0f"));
+    chart->addAxis(names, Qt::AlignBottom);
+    chart->addAxis(pay, Qt::AlignLeft);
+    for (QAbstractSeries* series :
+         {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(median)}) {
+        series->attachAxis(names);
+        series->attachAxis(pay);
+    }
+    replaceChart(Earnings, chart);
+    // Set once the series are in place: adding them sets the range from their values.
+    const domain::Kopecks highest = count > 0 ? ranking.workers.front().earnings : 0;
+    pay->setRange(0, std::max(rubles(highest), 1.0));
+    pay->applyNiceNumbers();
+}
+
+// Rejects in percent of the quantity made, by operation kind: one bar a kind, its name beside it.
+void MonthChartsWindow::drawRejects() {
+    QChart* chart = newChart(chartTitle(Rejects));
+    auto* set = new QBarSet(QStringLiteral("Брак, % от изготовленного"));
+    auto* kinds = new QBarCategoryAxis;
+    double highest = 0;
+    // The first kind at the top.
+    for (auto k = figures_.rejects.rbegin(); k != figures_.rejects.rend(); ++k) {
+        set->append(100.0 * k->share());
+        highest = std::max(highest, 100.0 * k->share());
+        kinds->append(k->kind == 0 ? QStringLiteral("(нет вида операции)") : k->name);
+    }
+    auto* series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value %"));
+    series->setLabelsPrecision(3);
+    set->setLabelColor(Qt::black);
+    chart->addSeries(series);
+    QValueAxis* share = valueAxis(QStringLiteral("% от изготовленного"), QStringLiteral("%.1f"));
+    chart->addAxis(kinds, Qt::AlignLeft);
+    chart->addAxis(share, Qt::AlignBottom);
+    series->attachAxis(kinds);
+    series->attachAxis(share);
+    chart->legend()->setVisible(false);
+    replaceChart(Rejects, chart);
+    share->setRange(0, highest > 0 ? highest * 1.2 : 1);
+    share->applyNiceNumbers();
+}
+
+void MonthChartsWindow::savePicture(Chart which) {
+    QFileDialog dialog(this, QStringLiteral("Сохранить график"), QString(),
+                       QStringLiteral("Рисунки PNG (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(report::freePath(report::documentsFolder(), report::fileNameOf(chartTitle(which)),
+                                       QStringLiteral("png")));
+    if (ui::showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (!chartViews[which]->grab().save(path, "PNG"))
+        ui::error(
+            QStringLiteral("Не удалось сохранить график в файл %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void MonthChartsWindow::printChart(Chart which) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(chartTitle(which));
+    QPrintDialog dialog(&printer, this);
+    if (ui::showModal(&dialog) != QDialog::Accepted) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ui::error(QStringLiteral("Не удалось напечатать график."));
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    chartViews[which]->render(&painter, page, QRect(), Qt::KeepAspectRatio);
+}
+
+} // namespace reports

@@ -1,0 +1,39 @@
+// The month's windows opened from the journal's reports menu: the pay statements, the month in
+// pictures and the month check. Each is made on its first opening (they read the database as they
+// open) and then kept, so that it keeps its month between openings.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace data {
+class Connection;
+}
+
+namespace reports {
+
+class MonthChartsWindow;
+class MonthCheckWindow;
+class PayStatementWindow;
+
+class MonthWindows {
+public:
+    // The windows belong to owner; mayRepair says whether the user logged in may rebuild timesheets
+    // (and so repair a month).
+    MonthWindows(data::Connection& connection, std::function<bool()> mayRepair, QWidget* owner);
+
+    void openStatements();
+    void openCharts();
+    void openCheck();
+
+private:
+    data::Connection& connection_;
+    std::function<bool()> mayRepair_;
+    QWidget* owner_;
+    QPointer<PayStatementWindow> statements_;
+    QPointer<MonthChartsWindow> charts_;
+    QPointer<MonthCheckWindow> check_;
+};
+
+} // namespace reports

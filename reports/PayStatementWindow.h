@@ -1,0 +1,49 @@
+// The pay statements window: a month and one worker of it, or all its workers; their statements
+// previewed (printed and saved as PDF from there) or written to a workbook.
+#pragma once
+
+#include "domain/PayStatementStore.h"
+#include "reports/MonthPicker.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <optional>
+
+namespace data {
+class Connection;
+}
+
+namespace reports {
+
+// Previews the month's statements (one worker's, or every worker's when none is given); tells the user
+// when there is none.
+void previewStatements(data::Connection& connection, const domain::Month& month,
+                       std::optional<int> worker = std::nullopt);
+
+class PayStatementWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PayStatementWindow(data::Connection& connection, QWidget* parent = nullptr);
+
+    MonthPicker* monthPicker;
+    QComboBox* workerBox; // "Все работники", then the workers of the month by name
+    QPushButton* previewButton;
+    QPushButton* workbookButton;
+    QPushButton* closeButton;
+
+    // The chosen worker; none for all.
+    std::optional<int> worker() const;
+
+public Q_SLOTS:
+    void listWorkers();
+    void previewChosen();
+    void exportChosen();
+
+private:
+    std::vector<domain::PayStatement> chosenStatements();
+
+    data::Connection& connection_;
+};
+
+} // namespace reports

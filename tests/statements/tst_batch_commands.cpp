@@ -1,0 +1,231 @@
+// The commands the payroll office's scripts run: "piecework statements" writes one PDF with a statement
+// for every worker of the month, "piecework check" prints the month check and says by its exit code
+// whether it found anything. Both run the real program without a display and leave the database as
+// it was.
+#include "domain/MonthCheckStore.h"
+#include "tests/statements/Plants.h"
+#include "tests/support/PdfReader.h"
+#include "tests/support/TestMain.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program as a script runs it: no display, no platform chosen.
+Run runProgram(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PIECEWORK_PROGRAM), arguments);
+    if (!process.waitForFinished(120000)) qWarning() << "the program did not finish";
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString monthArgument(const domain::Month& month) {
+    return QStringLiteral("%1.%2").arg(month.month, 2, 10, QLatin1Char('0')).arg(month.year);
+}
+
+// Everything the program reads and writes, as one text: equal texts mean nothing was written.
+QString contents(const testing::TestDb& db) {
+    QStringList tables;
+    for (const char* table : {"accounts_dep.h_tabel", "accounts_dep.smena", "accounts_dep.fatigue",
+                              "cmn_contractor.person", "accounts_dep.oper", "accounts_dep.vid_oper"})
+        tables << db.value(QStringLiteral("select count(*) || ' ' || coalesce(md5(string_agg(t::text, ',' "
+                                          "order by t::text)), '') from %1 t")
+                               .arg(QString::fromLatin1(table)));
+    return tables.join(QLatin1Char('\n'));
+}
+
+// The workers of a month, by name: whoever has journal entries or extra-work records dated in it.
+QStringList workersOf(const testing::TestDb& db, const domain::Month& month) {
+    const QString from = month.first().toString(Qt::ISODate), to = month.next().toString(Qt::ISODate);
+    return db.values(
+        QStringLiteral("select p.s_caption from cmn_contractor.person p where exists (select 1 "
+                       "from accounts_dep.smena s where s.w_id=p.id and s.data>='%1' and "
+                       "s.data<'%2') or exists (select 1 from accounts_dep.fatigue f where "
+                       "f.id_p=p.id and f.d_date>='%1' and f.d_date<'%2') order by p.s_caption, p.id")
+            .arg(from, to));
+}
+
+} // namespace
+
+class BatchCommandsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Every worker of the month gets his statement, each starting a page of its own, in name order.
+    void statementsOfADemoMonth() {
+        testing::DemoPlant demo;
+        const domain::Month month = demo.months.at(1);
+        const QString before = contents(demo.db);
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("листки.pdf"));
+
+        const Run run =
+            runProgram({QStringLiteral("statements"), demo.db.name(), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--month"), monthArgument(month), QStringLiteral("--out"), pdf});
+        QCOMPARE(run.exitCode, 0);
+
+        // Each statement's head: "Работник:", the name, "Табельный номер:" on one line.
+        QStringList headed;
+        static const QRegularExpression head(QStringLiteral("Работник:\\s+(\\S.*\\S)\\s+Табельный номер:"));
+        for (auto match = head.globalMatch(testing::pdfText(pdf)); match.hasNext();)
+            headed << match.next().captured(1);
+        const QStringList expected = workersOf(demo.db, month);
+        QVERIFY(expected.size() > 20);
+        QCOMPARE(headed, expected);
+        QCOMPARE(testing::pdfTitle(pdf), QStringLiteral("Расчётный листок — ") + month.caption());
+        QCOMPARE(contents(demo.db), before);
+
+        // A month nobody worked: no file, and the script is told.
+        const QString empty = folder.filePath(QStringLiteral("пусто.pdf"));
+        const Run none = runProgram({QStringLiteral("statements"), demo.db.name(),
+                                     QStringLiteral("127.0.0.1"), QStringLiteral("--month"),
+                                     QStringLiteral("01.2000"), QStringLiteral("--out"), empty});
+        QCOMPARE(none.exitCode, 1);
+        QVERIFY2(
+            none.err.contains(QStringLiteral("За Январь 2000 нет ни записей журнала, ни хоз. работ и ср. "
+                                             "сдельной: файл не записан.")),
+            qPrintable(none.err));
+        QVERIFY(!QFileInfo::exists(empty));
+    }
+
+    // Clean on the demo; a duplicate row and a changed cell put there are printed with what the timesheet
+    // and the journal say; clean again once the month is repaired. The check writes nothing.
+    void checkFindsWhatIsPutThere() {
+        testing::DemoPlant demo;
+        const domain::Month month = demo.months.at(1);
+        const QStringList check{QStringLiteral("check"), demo.db.name(), QStringLiteral("127.0.0.1"),
+                                QStringLiteral("--month"), monthArgument(month)};
+        Run run = runProgram(check);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(),
+                 QStringLiteral("Проверка табеля за %1: расхождений нет.").arg(month.caption()));
+
+        // The first two workers' first-shift rows: one is doubled, the other gets an hour more on its
+        // first day with hours.
+        const QString rows = QStringLiteral("from accounts_dep.h_tabel h join cmn_contractor.person p on "
+                                            "p.id=h.w_id where h.smena=1 and h.month=%1 and h.year=%2")
+                                 .arg(month.month)
+                                 .arg(month.year);
+        const QStringList first = demo.db.values(
+            QStringLiteral(
+                "select p.id || '|' || p.s_caption || '|' || (coalesce(d1,0)+coalesce(d2,0)+"
+                "coalesce(d3,0)+coalesce(d4,0)+coalesce(d5,0)+coalesce(d6,0)+coalesce(d7,0)+"
+                "coalesce(d8,0)+coalesce(d9,0)+coalesce(d10,0)+coalesce(d11,0)+coalesce(d12,0)+"
+                "coalesce(d13,0)+coalesce(d14,0)+coalesce(d15,0)+coalesce(d16,0)+coalesce(d17,0)+"
+                "coalesce(d18,0)+coalesce(d19,0)+coalesce(d20,0)+coalesce(d21,0)+coalesce(d22,0)+"
+                "coalesce(d23,0)+coalesce(d24,0)+coalesce(d25,0)+coalesce(d26,0)+coalesce(d27,0)+"
+                "coalesce(d28,0)+coalesce(d29,0)+coalesce(d30,0)+coalesce(d31,0)) %1 order by p.s_caption "
+                "limit 2")
+                .arg(rows));
+        QCOMPARE(first.size(), 2);
+        const QStringList doubled = first[0].split(QLatin1Char('|')),
+                          changed = first[1].split(QLatin1Char('|'));
+        const int day =
+            demo.db
+                .value(QStringLiteral("select min(extract(day from s.data))::int from accounts_dep.smena s "
+                                      "where s.w_id=%1 and s.smena=1 and s.data>='%2' and s.data<'%3'")
+                           .arg(changed[0], month.first().toString(Qt::ISODate),
+                                month.next().toString(Qt::ISODate)))
+                .toInt();
+        const int hours =
+            demo.db
+                .value(QStringLiteral("select d%1 from accounts_dep.h_tabel where w_id=%2 and smena=1 "
+                                      "and month=%3 and year=%4")
+                           .arg(day)
+                           .arg(changed[0])
+                           .arg(month.month)
+                           .arg(month.year))
+                .toInt();
+        const QString columns = demo.db.value(
+            QStringLiteral("select string_agg(column_name, ',' order by ordinal_position) from "
+                           "information_schema.columns where "
+                           "table_schema='accounts_dep' and table_name='h_tabel' and column_name<>'id'"));
+        demo.db.exec(
+            QStringLiteral(
+                "insert into accounts_dep.h_tabel (%6) select %6 from accounts_dep.h_tabel where w_id=%1 "
+                "and smena=1 and month=%2 and year=%3;"
+                "update accounts_dep.h_tabel set d%4=d%4+1 where w_id=%5 and smena=1 and "
+                "month=%2 and year=%3")
+                .arg(doubled[0])
+                .arg(month.month)
+                .arg(month.year)
+                .arg(day)
+                .arg(changed[0], columns));
+        const QString damaged = contents(demo.db);
+
+        run = runProgram(check);
+        QCOMPARE(run.exitCode, 1);
+        const int total = doubled[2].toInt();
+        QCOMPARE(
+            run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{
+                QStringLiteral("Лишние строки табеля: %1 (%2), смена 1 — строк 2; табель %3 ч, журнал %4 ч")
+                    .arg(doubled[1], doubled[0])
+                    .arg(2 * total)
+                    .arg(total),
+                QStringLiteral("Часы дня не сходятся: %1 (%2), смена 1, %3 число — табель %4 ч, журнал %5 ч")
+                    .arg(changed[1], changed[0])
+                    .arg(day)
+                    .arg(hours + 1)
+                    .arg(hours),
+                QStringLiteral("Проверка табеля за %1: расхождений 2, из них перестройка исправит 2.")
+                    .arg(month.caption())}));
+        QCOMPARE(contents(demo.db), damaged);
+
+        domain::repairMonth(demo.connection, month);
+        run = runProgram(check);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(),
+                 QStringLiteral("Проверка табеля за %1: расхождений нет.").arg(month.caption()));
+    }
+
+    void refusesWhatItCannotDo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no month") << QStringList{"check", "db", "127.0.0.1"} << 2
+                                  << "Не указан месяц (--month ММ.ГГГГ).";
+        QTest::newRow("month 13") << QStringList{"check", "db", "127.0.0.1", "--month", "13.2021"} << 2
+                                  << "Месяц «13.2021» не в виде ММ.ГГГГ (например, 03.2021).";
+        QTest::newRow("a day, not a month")
+            << QStringList{"check", "db", "127.0.0.1", "--month", "01.03.2021"} << 2
+            << "Месяц «01.03.2021» не в виде ММ.ГГГГ (например, 03.2021).";
+        QTest::newRow("no file") << QStringList{"statements", "db", "127.0.0.1", "--month", "03.2021"} << 2
+                                 << "Не указан файл PDF (--out ФАЙЛ.pdf).";
+        QTest::newRow("no server") << QStringList{"check", "db", "--month", "03.2021"} << 2
+                                   << "Нужны база данных и сервер.";
+        QTest::newRow("unknown option")
+            << QStringList{"check", "db", "127.0.0.1", "--month", "03.2021", "--fix"} << 2
+            << "Неизвестный параметр --fix.";
+        QTest::newRow("no such database")
+            << QStringList{"check", "no_such_database_of_piecework", "127.0.0.1", "--month", "03.2021"} << 2
+            << "Нет подключения к базе no_such_database_of_piecework на сервере 127.0.0.1";
+    }
+    void refusesWhatItCannotDo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const Run run = runProgram(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+};
+
+PIECEWORK_TEST(BatchCommandsTest)
+#include "tst_batch_commands.moc"
