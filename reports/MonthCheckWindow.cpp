@@ -96,6 +96,9 @@ void MonthCheckWindow::showFindings() {
     if (check_.clean())
         summaryLabel->setText(QStringLiteral("Табель за %1 сходится с журналом и записями хоз. работ.")
                                   .arg(check_.month.caption()));
+    else if (left == 0)
+        summaryLabel->setText(
+            QStringLiteral("Расхождений: %1. Все их исправит перестройка.").arg(check_.findings.size()));
     else
         summaryLabel->setText(
             QStringLiteral("Расхождений: %1. Перестройка исправит %2; остальные (%3) — записи, "
