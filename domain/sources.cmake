@@ -13,7 +13,6 @@ set(FOLDER_SOURCES
     ShiftRowText.cpp
     EntryReferences.cpp
     ShiftEntryStore.cpp
-
     MonthReads.cpp
     PayStatementStore.cpp
     MonthCheckStore.cpp
