@@ -54,8 +54,8 @@ void closeSession(const QString& database) {
     sessions().erase(found);
 }
 
-// Runs the statements; every result's rows, as psql -At prints them. Empty optional: the session was
-// lost before the statements ran (the caller opens it again).
+// Runs the statements; every result's rows, as psql -At prints them. On failure sessionLost says
+// whether the session itself is gone (the caller opens it again).
 QString run(PGconn* conn, const QByteArray& sql, bool* sessionLost) {
     *sessionLost = false;
     if (!PQsendQuery(conn, sql.constData())) {
@@ -177,10 +177,6 @@ void buildTemplates() {
     ensureTemplate(nullptr);
     for (const Plant* plant : plants())
         ensureTemplate(plant);
-}
-
-QString psql(const QString& database, const QString& sql, bool) {
-    return runOn(database, sql);
 }
 
 TestDb::TestDb(const Plant* plant) {

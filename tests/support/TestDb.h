@@ -53,8 +53,4 @@ private:
     QString name_;
 };
 
-// Runs SQL on a database as the test role; returns the rows as values() does, each followed by a
-// newline. Throws std::runtime_error on failure.
-QString psql(const QString& database, const QString& sql, bool tuplesOnly = true);
-
 } // namespace testing
