@@ -123,7 +123,9 @@ CheckedRow checkRow(const EntryReferences& references, const ShiftOfDay& shift, 
     if (row.priceRow) {
         row.basePrice = row.priceRow->basePrice;
         row.unitPrice = unitPrice(row.basePrice, shift.dayOff, shift.shift);
-        if (numbers.quantity) row.sum = numbers.quantity->toDouble() * row.unitPrice;
+        if (numbers.quantity)
+            row.sum = (numbers.quantity->toDouble() - (numbers.rejects ? numbers.rejects->toDouble() : 0)) *
+                      row.unitPrice;
     }
     if (row.valid()) {
         row.entry = JournalEntry{.worker = row.worker->id,

@@ -9,7 +9,8 @@
 // is given for an operation that is not a painting one, and when the same entry (worker, product,
 // operation, day, shift, colour) is in the journal already ("Позиция с такими параметрами уже
 // заведена!") or in an earlier row. The price is the lowest norm price of the price row, doubled on a
-// day off, times 1.2 in shift 3 or 1.5 in shift 4; the sum is quantity times that price.
+// day off, times 1.2 in shift 3 or 1.5 in shift 4; the sum is what the journal will show for the row
+// (quantity less rejects, times that price), so the grid's total is what the rows will earn.
 //
 // Why one transaction for all rows: an import must write all of its rows or none, and a grid saved
 // in one go must not leave some rows written and others not when the connection drops half-way. The
@@ -59,7 +60,7 @@ struct CheckedRow {
     const PriceRow* priceRow = nullptr;
     double basePrice = 0;
     double unitPrice = 0;
-    double sum = 0; // quantity times the unit price, as the editor shows it
+    double sum = 0; // (quantity - rejects) times the unit price, as the journal's sum column
     // What the row is saved with; set only while the row has no problem.
     std::optional<JournalEntry> entry;
     QList<RowProblem> problems;

@@ -413,11 +413,12 @@ void FastEntryWindow::showRow(int row, const CheckedRow* checked, bool hideIncom
             if (visible(p) && !messages.contains(p.message)) messages << p.message;
     const bool priced = checked && checked->priceRow;
     entryGrid->item(row, PriceColumn)->setText(priced ? shown(checked->unitPrice) : QString());
-    // The sum once the quantity is a number the checks take.
+    // The sum once the quantity and the rejects are numbers the checks take.
     const bool quantityTaken =
         priced && !checked->cells[EntryField::Quantity].isEmpty() &&
-        std::none_of(checked->problems.cbegin(), checked->problems.cend(),
-                     [](const domain::RowProblem& p) { return p.field == EntryField::Quantity; });
+        std::none_of(checked->problems.cbegin(), checked->problems.cend(), [](const domain::RowProblem& p) {
+            return p.field == EntryField::Quantity || p.field == EntryField::Rejects;
+        });
     entryGrid->item(row, SumColumn)->setText(quantityTaken ? money(checked->sum) : QString());
     QTableWidgetItem* message = entryGrid->item(row, MessageColumn);
     message->setText(messages.join(u' '));

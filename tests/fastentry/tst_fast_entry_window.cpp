@@ -113,7 +113,7 @@ private Q_SLOTS:
                 }
             }
             QCOMPARE(w.entryGrid->item(19, FastEntryWindow::PriceColumn)->text(), QStringLiteral("18"));
-            QCOMPARE(w.entryGrid->item(19, FastEntryWindow::SumColumn)->text(), QStringLiteral("522.00"));
+            QCOMPARE(w.entryGrid->item(19, FastEntryWindow::SumColumn)->text(), QStringLiteral("504.00"));
             press(Qt::Key_S, Qt::ControlModifier);
             status = w.statusLabel->text();
         });
