@@ -54,10 +54,42 @@ const QString kLostInTransaction = QStringLiteral("Связь с базой да
 
 } // namespace
 
+std::optional<ServerAddress> parseServer(const QString& server) {
+    const QString text = server.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    ServerAddress address;
+    QString port;
+    if (text.startsWith(QLatin1Char('['))) { // [v6 address] or [v6 address]:port
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0) return std::nullopt;
+        address.host = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(QLatin1Char(':'))) return std::nullopt;
+            port = rest.mid(1);
+        }
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        address.host = text.section(QLatin1Char(':'), 0, 0);
+        port = text.section(QLatin1Char(':'), 1);
+    } else {
+        address.host = text; // a host name, an IPv4 address or a bare IPv6 address
+    }
+    if (address.host.isEmpty()) return std::nullopt;
+    if (!port.isNull()) {
+        bool ok = false;
+        address.port = port.toInt(&ok);
+        if (!ok || address.port < 1 || address.port > 65535) return std::nullopt;
+    }
+    return address;
+}
+
 QString connectionString(const QString& database, const QString& server) {
+    // An address that does not parse is passed on as it is: the driver then names what it cannot reach.
+    const ServerAddress address = parseServer(server).value_or(ServerAddress{server});
     return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + database + QStringLiteral(";SERVER=") +
-           server + QStringLiteral(";PORT=5432;UID=") + QLatin1String(piecework::kDatabaseUser) +
-           QStringLiteral(";PWD=") + QLatin1String(piecework::kDatabasePassword) +
+           address.host + QStringLiteral(";PORT=") + QString::number(address.port) + QStringLiteral(";UID=") +
+           QLatin1String(piecework::kDatabaseUser) + QStringLiteral(";PWD=") +
+           QLatin1String(piecework::kDatabasePassword) +
            QStringLiteral(
                ";SSLmode=allow;"
                "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QSqlError;
 
@@ -22,7 +23,17 @@ QString serverMessage(const QSqlError& error);
 inline constexpr const char* kDefaultServer = "127.0.0.1";
 inline constexpr const char* kDefaultDatabase = "venor_erp";
 
-// The connection string for a database and a server (pieces joined without separators).
+// A server as the command line and the settings name it: "host" or "host:port" ("[::1]:5433" for an
+// IPv6 address with a port). Without a port the server's default port 5432 is meant.
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+};
+// Returns nothing when the text is empty or its port is not a number from 1 to 65535.
+std::optional<ServerAddress> parseServer(const QString& server);
+
+// The connection string for a database and a server, "host" or "host:port" (pieces joined without
+// separators).
 QString connectionString(const QString& database, const QString& server);
 // The built-in connection string: database venor_erp on the default server.
 QString builtInConnectionString();

@@ -118,6 +118,34 @@ private Q_SLOTS:
                  QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=;SERVER=host1") + pieces3to6);
     }
 
+    void serverAddresses_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("host") << "db.plant.local" << true << "db.plant.local" << 5432;
+        QTest::newRow("host and port") << "10.0.0.5:6432" << true << "10.0.0.5" << 6432;
+        QTest::newRow("blanks around") << " db:5433 " << true << "db" << 5433;
+        QTest::newRow("bare IPv6") << "::1" << true << "::1" << 5432;
+        QTest::newRow("IPv6 with port") << "[::1]:5433" << true << "::1" << 5433;
+        QTest::newRow("empty") << "" << false << "" << 0;
+        QTest::newRow("no host") << ":5432" << false << "" << 0;
+        QTest::newRow("port not a number") << "db:x" << false << "" << 0;
+        QTest::newRow("port out of range") << "db:70000" << false << "" << 0;
+    }
+
+    void serverAddresses() {
+        QFETCH(QString, server);
+        QFETCH(bool, valid);
+        const std::optional<data::ServerAddress> address = data::parseServer(server);
+        QCOMPARE(address.has_value(), valid);
+        if (!valid) return;
+        QTEST(address->host, "host");
+        QTEST(address->port, "port");
+        QVERIFY(data::connectionString(QStringLiteral("db"), server)
+                    .contains(QStringLiteral(";SERVER=%1;PORT=%2;").arg(address->host).arg(address->port)));
+    }
+
     void filters_data() {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("value");
