@@ -139,9 +139,11 @@ int run(int argc, char* argv[]) {
                         .arg(parsed.database, parsed.server, error));
         return kCouldNotRun;
     }
+    // Every transaction of the connection is read-only: the commands cannot change the database. A
+    // property of each transaction, not of the session: behind a pooler the session's server
+    // connection goes on to serve others.
+    connection.setReadOnly(true);
     try {
-        // Every transaction of this session is read-only: the commands cannot change the database.
-        connection.execute(QStringLiteral("set session characteristics as transaction read only"));
         return parsed.command == QLatin1String("check") ? printCheck(connection, parsed)
                                                         : writeStatements(connection, parsed);
     } catch (const data::DbError& e) {

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/DbError.h"
+#include "data/Statement.h"
 
 #include "ProgramInfo.h"
 
@@ -162,11 +163,22 @@ bool Connection::setUpSession(QString* error) {
         return false;
     }
     // The period reports are large joins that the server's JIT compiler slows down by seconds;
-    // a server that does not know the setting simply keeps its own.
-    q.exec(QStringLiteral("SET jit TO off"));
+    // a server that does not know the setting simply keeps its own. Behind a pooler this holds only
+    // for the server connection it ran on: each transaction sets it again.
+    serverKnowsJit_ = q.exec(QStringLiteral("SET jit TO off"));
     // Every statement of a write sees what was committed before the locks it waited for were granted.
     q.exec(QStringLiteral("SET default_transaction_isolation TO 'read committed'"));
     return true;
+}
+
+QString Connection::transactionSettings(TransactionKind kind) const {
+    const bool consistent = kind == TransactionKind::ConsistentRead;
+    QString settings =
+        QStringLiteral("SET TRANSACTION ISOLATION LEVEL %1, %2")
+            .arg(consistent ? QStringLiteral("REPEATABLE READ") : QStringLiteral("READ COMMITTED"),
+                 consistent || readOnly_ ? QStringLiteral("READ ONLY") : QStringLiteral("READ WRITE"));
+    if (serverKnowsJit_) settings += QStringLiteral("; SET LOCAL jit TO off");
+    return settings;
 }
 
 void Connection::reconnect() {
@@ -218,11 +230,20 @@ void Connection::ensureUsable() {
     reconnect();
 }
 
-void Connection::begin() {
+void Connection::begin(TransactionKind kind) {
     if (inTransaction_) throw DbError(QStringLiteral("Транзакция уже открыта"), QStringLiteral("BEGIN"));
     ensureUsable();
     if (!database().transaction()) throw connectionFailure(QStringLiteral("BEGIN"));
     inTransaction_ = true;
+    // The driver sends BEGIN with the first statement, so the settings open the transaction on the
+    // server connection it runs on. They go past the watcher: they are this layer's, not a store's.
+    QSqlQuery settings(database());
+    const QString text = transactionSettings(kind);
+    if (!settings.exec(text)) {
+        const DbError error = failure(settings, text);
+        rollback();
+        throw error;
+    }
 }
 
 void Connection::commit() {
@@ -243,17 +264,17 @@ void Connection::rollback() {
 }
 
 QSqlQuery Connection::exec(const QString& statement, const QVector<QVariant>& binds) {
+    if (readOnly_ && !inTransaction_) {
+        // The result is fetched whole before the commit and stays readable after it.
+        Transaction transaction(*this);
+        QSqlQuery q = exec(statement, binds);
+        transaction.commit();
+        return q;
+    }
     ensureUsable();
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (binds.isEmpty()) {
-        if (!q.exec(statement)) throw failure(q, statement);
-    } else {
-        if (!q.prepare(statement)) throw failure(q, statement);
-        for (const QVariant& value : binds)
-            q.addBindValue(value);
-        if (!q.exec()) throw failure(q, statement);
-    }
+    if (!q.exec(binds.isEmpty() ? statement : withValues(statement, binds))) throw failure(q, statement);
     if (watcher_) watcher_(statement);
     return q;
 }
@@ -262,9 +283,9 @@ int Connection::execute(const QString& statement) {
     return exec(statement).numRowsAffected();
 }
 
-Transaction::Transaction(Connection& connection)
+Transaction::Transaction(Connection& connection, TransactionKind kind)
     : connection_(connection) {
-    connection_.begin();
+    connection_.begin(kind);
 }
 
 Transaction::~Transaction() {

@@ -41,10 +41,24 @@ QString builtInConnectionString();
 // is present and not empty, otherwise the built-in string.
 QString connectionStringFromArguments(const QStringList& arguments);
 
+// How a transaction reads. A write reads, statement by statement, what was committed before each
+// statement began, so once it holds its locks it sees what the holder before it wrote. A consistent
+// read sees the database as it stood at its first read, for figures read by several statements that
+// must agree; it cannot write.
+enum class TransactionKind { Write, ConsistentRead };
+
 // The driver keeps the connection "open" after the server has dropped it, so the connection notes a
 // lost connection itself (from the SQLSTATE of the failed call) and opens it again, with the session
 // set-up, before the next statement. A transaction does not survive that: its statements fail until
 // it has been rolled back.
+//
+// A site may put a pooler (PgBouncer in transaction mode) between the workstations and the server: each
+// transaction, and each statement outside one, may then run on another server connection, so nothing
+// the program needs may rest on the session. The session's date style is kept by the pooler, which
+// sets it on every server connection it hands this connection. Every transaction starts with its own
+// isolation, access and planner settings. Values given with a statement are put into its text rather
+// than bound: for a bound statement the driver prepares a named statement on the server over several
+// round trips, which a pooler may send to different server connections.
 class Connection {
 public:
     explicit Connection(const QString& name = QStringLiteral("piecework"));
@@ -67,14 +81,19 @@ public:
     void reconnect();
 
     // One transaction at a time: a begin inside an open transaction is refused.
-    void begin();
+    void begin(TransactionKind kind = TransactionKind::Write);
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
 
-    // Sends one statement, with values for its "?" marks when there are any, and returns the
-    // positioned-before-first result. Every statement of the program goes through here; a failure
-    // raises DbError with the server's message and the SQLSTATE.
+    // A read-only connection (the batch commands that only read): every transaction begun on it is
+    // read-only, and a statement sent outside a transaction runs in a read-only transaction of its own.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
+
+    // Sends one statement, with values for its "?" marks when there are any (put into the text as
+    // literals, data::withValues), and returns the positioned-before-first result. Every statement of the
+    // program goes through here; a failure raises DbError with the server's message and the SQLSTATE.
     QSqlQuery exec(const QString& statement, const QVector<QVariant>& binds = {});
     // Runs one statement without a result (raises DbError on failure); returns rows affected.
     int execute(const QString& statement);
@@ -86,6 +105,8 @@ public:
 
 private:
     bool setUpSession(QString* error);
+    // The settings a transaction of the kind starts with (one text of several statements).
+    QString transactionSettings(TransactionKind kind) const;
     // Opens a lost connection again before a statement; inside a transaction the statement fails.
     void ensureUsable();
     // The error of a failed call on the statement, noting a lost connection.
@@ -97,13 +118,15 @@ private:
     QString connectionString_;
     bool inTransaction_ = false;
     bool lost_ = false;
+    bool readOnly_ = false;
+    bool serverKnowsJit_ = false; // the server has the jit setting (PostgreSQL 11 and later)
     Watcher watcher_;
 };
 
 // Commits when commit() is called; rolls back when left without it (an exception passing through).
 class Transaction {
 public:
-    explicit Transaction(Connection& connection);
+    explicit Transaction(Connection& connection, TransactionKind kind = TransactionKind::Write);
     ~Transaction();
     void commit();
     // The connection the transaction runs on: writes given a transaction send their statements here.

@@ -1,5 +1,8 @@
 #include "data/Sql.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
 #include <cmath>
 
 namespace data::sql {
@@ -36,6 +39,32 @@ QString date(const QDate& day) {
 
 QString integer(qint64 value) {
     return QString::number(value);
+}
+
+QString literal(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isnan(number)) return QStringLiteral("'NaN'");
+        if (std::isinf(number))
+            return number > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'");
+        return quoted(QString::number(number, 'g', QLocale::FloatingPointShortest));
+    }
+    case QMetaType::QDate:
+        return quoted(value.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime:
+        return quoted(value.toTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QDateTime:
+        return quoted(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    case QMetaType::QByteArray:
+        return quoted(QStringLiteral("\\x") + QString::fromLatin1(value.toByteArray().toHex()));
+    default:
+        return quoted(value.toString());
+    }
 }
 
 QString workerNumber(const QString& codeColumn) {

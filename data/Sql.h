@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace data::sql {
 
@@ -17,6 +18,12 @@ QString price(double value);
 QString date(const QDate& day);
 // Plain decimal integer.
 QString integer(qint64 value);
+// A value given for a statement's "?" mark, as the literal that takes its place: NULL, or the value's
+// text between quotes, a literal of no type of its own that the server reads as the column or operator
+// around it wants, as it reads a value the driver binds. Dates and times are written year first,
+// numbers in full with "." as the point, booleans as '1' and '0', bytes in hex: 'O''Neil', '42',
+// '2021-03-05', '12.5', '\x00ff'.
+QString literal(const QVariant& value);
 // A person's worker number read from his code column (text) without ever raising: the code as a
 // number when it is made of 1 to 15 digits, otherwise null, which equals nothing. The enterprise table
 // holds every contractor, whose codes need not be numbers; the guard is a CASE because the server may

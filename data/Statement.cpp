@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/Sql.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -116,6 +117,31 @@ int literalEnd(const QString& src, int i) {
 }
 
 } // namespace
+
+QString withValues(const QString& text, const QVector<QVariant>& values) {
+    const auto mismatch = [&] {
+        return DbError(
+            QStringLiteral("Значений (%1) не столько, сколько меток «?» в запросе").arg(values.size()), text);
+    };
+    QString out;
+    out.reserve(text.size() + 16 * values.size());
+    qsizetype used = 0;
+    const int n = text.size();
+    for (int i = 0; i < n;) {
+        if (const int end = literalEnd(text, i); end > i) {
+            out += QStringView(text).mid(i, end - i);
+            i = end;
+        } else if (text[i] == QLatin1Char('?')) {
+            if (used == values.size()) throw mismatch();
+            out += sql::literal(values[used++]);
+            ++i;
+        } else {
+            out += text[i++];
+        }
+    }
+    if (used != values.size()) throw mismatch();
+    return out;
+}
 
 Statement::Translated Statement::translate() const {
     // Placeholders outside literals and comments become "?"; "::" casts are left alone.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <vector>
 
 namespace data {
@@ -47,6 +48,11 @@ private:
     QStringList lines_;
     std::vector<std::pair<QString, QVariant>> params_;
 };
+
+// The text with each "?" outside quotes, comments and dollar-quoted bodies replaced, in order, by the
+// literal of its value (data::sql::literal). Raises DbError when the marks and the values differ in
+// number.
+QString withValues(const QString& text, const QVector<QVariant>& values);
 
 // The first column of the first row a reading statement returns; null when it returns no row.
 QVariant scalar(Connection& connection, const Statement& statement);

@@ -34,8 +34,7 @@ void readConsistently(data::Connection& connection, const std::function<void()>&
     }
     for (bool again = false;; again = true) {
         try {
-            data::Transaction transaction(connection);
-            connection.execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+            data::Transaction transaction(connection, data::TransactionKind::ConsistentRead);
             reads();
             transaction.commit();
             return;

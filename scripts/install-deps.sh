@@ -10,8 +10,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # zlib1g-dev: xlsxwriter.pc asks for -lz, which Debian's libxlsxwriter-dev does not bring along.
 # libqt6opengl6-dev: Qt6Charts' CMake package needs Qt6OpenGL's, which qt6-charts-dev does not bring.
 # libpq-dev: the tests build their databases and fixtures over libpq (the program itself uses ODBC).
+# pgbouncer: the tests run the program behind a connection pooler, as sites with many workstations do.
 packages=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-odbc odbc-postgresql unixodbc unixodbc-dev postgresql
-  libxlsxwriter-dev zlib1g-dev libpq-dev cmake ninja-build g++ pkg-config dpkg-dev file desktop-file-utils
+  libxlsxwriter-dev zlib1g-dev libpq-dev pgbouncer cmake ninja-build g++ pkg-config dpkg-dev file desktop-file-utils
   fonts-dejavu-core fonts-liberation qt6-translations-l10n
   xvfb xdotool imagemagick poppler-utils python3-openpyxl)
 driver=$here/packaging/odbc-driver

@@ -100,6 +100,34 @@ private Q_SLOTS:
         QCOMPARE(read(QStringLiteral("select count(*) as v from public.t")), QStringLiteral("1"));
     }
 
+    // Values given with a statement reach the server as given, whatever the column's type: the data
+    // layer puts them into the text (no statement is prepared on the server) and the server reads them as
+    // the columns want.
+    void valuesReachTheServerAsGiven() {
+        db->exec("create table public.v (i integer, b bigint, n numeric, d double precision, s text, "
+                 "c varchar(20), day date, at timestamp, yes boolean, nothing integer)");
+        Command insert(*connection);
+        insert.setText(QStringLiteral(
+            "insert into public.v values (:i, :b, :n, :d, :s, :c, :day, :at, :yes, :nothing)"));
+        insert.setParam(QStringLiteral("i"), -42);
+        insert.setParam(QStringLiteral("b"), Q_INT64_C(9007199254740993));
+        insert.setParam(QStringLiteral("n"), 12.3456);
+        insert.setParam(QStringLiteral("d"), 0.1);
+        insert.setParam(QStringLiteral("s"), QStringLiteral("Д'Артаньян ? \\ :x -- /*"));
+        insert.setParam(QStringLiteral("c"), QStringLiteral("05.03.2021"));
+        insert.setParam(QStringLiteral("day"), QDate(2021, 3, 5));
+        insert.setParam(QStringLiteral("at"), QDateTime(QDate(2021, 3, 5), QTime(8, 30, 1, 250)));
+        insert.setParam(QStringLiteral("yes"), true);
+        insert.setParam(QStringLiteral("nothing"), QVariant());
+        insert.execute();
+        QCOMPARE(
+            db->values(
+                "select concat_ws('|', i, b, n, d, s, c, day, at, yes, coalesce(nothing::text, 'null')) "
+                "from public.v"),
+            QStringList{"-42|9007199254740993|12.3456|0.1|Д'Артаньян ? \\ :x -- /*|2021-03-05|2021-03-05|"
+                        "2021-03-05 08:30:01.25|t|null"});
+    }
+
     // The server ends the session: a read opens the connection again and reads once more, with the
     // day-first dates of the session set-up.
     void aReadOpensTheConnectionAgain() {

@@ -2,9 +2,11 @@
 #include "ProgramInfo.h"
 #include "data/Connection.h"
 #include "data/DatasetModel.h"
+#include "data/DbError.h"
 #include "data/Filter.h"
 #include "data/RowWriter.h"
 #include "data/Sql.h"
+#include "data/Statement.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -90,6 +92,48 @@ private Q_SLOTS:
         QCOMPARE(s.translate().text, sent);
         QCOMPARE(s.paramNames(), parameters);
         QCOMPARE(data::tableReadBy(statement), updateTable);
+    }
+
+    // Values take the places of the "?" marks as literals: quoted, so the server reads them as it reads
+    // a value the driver binds; marks inside texts, names, comments and bodies are left alone.
+    void valuesTakeTheMarks_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("numbers and a null")
+            << "insert into t values (?, ?, ?, ?)" << QVariantList{42, qlonglong(-7), 12.5, QVariant()}
+            << "insert into t values ('42', '-7', '12.5', NULL)";
+        QTest::newRow("a double in full")
+            << "select ?" << QVariantList{0.1 + 0.2} << "select '0.30000000000000004'";
+        QTest::newRow("texts") << "select ?, ?"
+                               << QVariantList{QStringLiteral("Д'Артаньян ?"), QStringLiteral("a\\b")}
+                               << "select 'Д''Артаньян ?', 'a\\b'";
+        QTest::newRow("dates and times")
+            << "select ?, ?, ?"
+            << QVariantList{QDate(2021, 3, 5), QDateTime(QDate(2021, 3, 5), QTime(8, 30, 1, 250)),
+                            QTime(23, 5)}
+            << "select '2021-03-05', '2021-03-05 08:30:01.250', '23:05:00.000'";
+        QTest::newRow("a boolean and bytes")
+            << "select ?, ?" << QVariantList{true, QByteArray("\x01\xff", 2)} << "select '1', '\\x01ff'";
+        QTest::newRow("marks that are no marks")
+            << "select '?', \"a?\", e'\\'?' /* ? */, $$?$$, ? -- ?\n"
+            << QVariantList{1} << "select '?', \"a?\", e'\\'?' /* ? */, $$?$$, '1' -- ?\n";
+    }
+    void valuesTakeTheMarks() {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, sent);
+        QCOMPARE(data::withValues(statement, QVector<QVariant>(values.begin(), values.end())), sent);
+    }
+    void moreOrFewerValuesThanMarks() {
+        for (const QVector<QVariant>& values : {QVector<QVariant>{1}, QVector<QVariant>{1, 2, 3}}) {
+            try {
+                data::withValues(QStringLiteral("select ?, ?"), values);
+                QFAIL("no error raised");
+            } catch (const data::DbError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("меток")), qPrintable(e.message()));
+            }
+        }
     }
 
     void dateIsDayFirst() { QCOMPARE(data::sql::date(QDate(2021, 3, 5)), QStringLiteral("05.03.2021")); }

@@ -2,16 +2,21 @@
 // for every worker of the month, "piecework check" prints the month check and says by its exit code
 // whether it found anything. Both run the real program without a display and leave the database as
 // it was.
+#include "domain/EntryReferences.h"
+#include "domain/EntryRules.h"
 #include "domain/MonthCheckStore.h"
 #include "tests/statements/Plants.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/Pooler.h"
 #include "tests/support/TestMain.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -192,6 +197,52 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed(),
                  QStringLiteral("Проверка табеля за %1: расхождений нет.").arg(month.caption()));
+    }
+
+    // Behind PgBouncer in transaction mode with its default settings, where one command's server
+    // connection serves the next: "check", then "import" of a shift's rows, "statements" and "check"
+    // again, all through the pooler. Each runs, the rows are saved, and the month they went into has no
+    // duplicate row and no cell differing from the sums.
+    void theCommandsThroughAConnectionPooler() {
+        testing::DemoPlant demo;
+        testing::Pooler pooler(demo.db.arguments().value(1));
+        const domain::Month checked = demo.months.last();
+        const domain::Month imported = domain::Month::of(checked.next());
+        const domain::EntryReferences references = domain::EntryReferences::load(demo.connection);
+        const auto operation = *std::find_if(
+            references.priceRows().begin(), references.priceRows().end(), [](const domain::PriceRow& row) {
+                return row.product < 7777 && !domain::isPaintingOperation(row.fullText());
+            });
+        QStringList rows;
+        for (int w = 0; w < 2; ++w) {
+            rows << QStringLiteral("%1\t%2\t%3\t10\t0\t8")
+                        .arg(references.workers().at(w).name, operation.mark, operation.operationName());
+        }
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("shift.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(rows.join(QLatin1Char('\n')).toUtf8());
+        file.close();
+        const QString pdf = folder.filePath(QStringLiteral("statements.pdf"));
+        const QString server = pooler.server();
+        const QList<std::pair<QStringList, int>> runs{
+            {{"check", demo.db.name(), server, "--month", monthArgument(checked)}, 0},
+            {{"import", demo.db.name(), server, "--day",
+              imported.day(10).toString(QStringLiteral("dd.MM.yyyy")), "--shift", "2", file.fileName()},
+             0},
+            {{"statements", demo.db.name(), server, "--month", monthArgument(imported), "--out", pdf}, 0},
+            {{"check", demo.db.name(), server, "--month", monthArgument(imported)}, 0},
+        };
+        for (const auto& [arguments, exitCode] : runs) {
+            const Run run = runProgram(arguments);
+            QVERIFY2(run.exitCode == exitCode, qPrintable(arguments.join(u' ') + ": " + run.out + run.err));
+        }
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(demo.db.value(QStringLiteral("select count(*) from accounts_dep.smena where data = '%1'")
+                                   .arg(imported.day(10).toString(Qt::ISODate))),
+                 QStringLiteral("2"));
+        const domain::MonthCheck check = domain::checkMonth(demo.connection, imported);
+        QVERIFY(check.clean());
     }
 
     void refusesWhatItCannotDo_data() {
