@@ -1,10 +1,20 @@
-// An import of a thousand rows of one shift on the demo plant: the reference lists read, the rows
-// parsed, matched, checked and priced, looked up for duplicates, and saved in one transaction through
-// the journal store's save. Each round runs on a fresh database of its own; the table shows the time
-// of each step, the whole import (target: under 5 s), and checks that every row was saved and every
-// timesheet cell is the sum of its entries.
+// An import of a shift's rows into a small journal and into a large one, on an enterprise-shaped
+// database whose journal has no index but its primary key: the demo plant with its journal filled up to
+// the size and the test schema's other journal indexes dropped. Each run imports on a fresh copy: the
+// reference lists read, the rows parsed, matched, checked and priced, their duplicates looked up, and
+// the rows saved in one transaction. Meanwhile a workstation saves an entry through the entry editor's
+// store for one of the imported workers' month, begun as the import takes its locks: it waits for the
+// import's time under the locks, and its time beside that of the same save alone shows the wait.
+//
+//   bench_import           1,500 rows into journals of 10,000 and 500,000 entries, 7 runs each
+//   bench_import --small   150 rows into journals of 5,000 and 25,000 entries, 3 runs each (seconds)
+//
+// Prints a table of the runs, the medians, and "goal import-growth: <ratio> (target <= 1.5)", the median
+// whole import into the large journal over that into the small one. Exits 1 when a run did not save
+// every row or left a timesheet cell differing from the sums.
 #include "data/Connection.h"
 #include "domain/EntryReferences.h"
+#include "domain/JournalStore.h"
 #include "domain/MonthRebuild.h"
 #include "domain/ShiftEntryStore.h"
 #include "domain/Write.h"
@@ -13,14 +23,24 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kRows = 1000;
-constexpr int kRounds = 5;
+struct Mode {
+    int rows;
+    int small, large; // journal entries
+    int runs;
+};
+constexpr Mode kFull{1500, 10000, 500000, 7};
+constexpr Mode kSmall{150, 5000, 25000, 3};
+
 // Colours a painting operation is entered with, one row each.
 const int kColours[] = {1, 9003, 3020, 5015, 7035, 6005};
 
@@ -30,9 +50,35 @@ QString readFile(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// A header and a thousand rows of different entries: every worker with every operation of the price
-// list (a painting one once per colour), the worker named by number in every other row.
-QString shiftText(const domain::EntryReferences& references) {
+// The demo plant with a journal of the given size, indexed by its primary key alone. The entries added
+// are dated years before the demo's months, so the imported month holds the demo's entries only.
+const testing::Plant& plantWithJournal(int entries) {
+    static std::deque<std::pair<QByteArray, QByteArray>> texts; // the plants' names and statements, kept
+    static std::deque<testing::Plant> plants;
+    const QString fill = QStringLiteral(R"(
+drop index accounts_dep.smena_data;
+drop index accounts_dep.smena_worker;
+insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, color, time, ok, vvod,
+                                prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use)
+select date '2016-01-01' + g % 2900, 1 + g % 3, w.ids[1 + g % array_length(w.ids, 1)],
+       o.products[1 + g % array_length(o.ids, 1)], o.ids[1 + g % array_length(o.ids, 1)],
+       12.5, 10 + g % 30, g % 2, 0, 1 + g % 8, 'ok', date '2016-01-01' + g % 2900, 0, 0, 0, 0, 0, 0
+  from generate_series(1, greatest(0, %1 - (select count(*) from accounts_dep.smena))::integer) g,
+       (select array_agg(id order by id) as ids from accounts_dep.person) w,
+       (select array_agg(id order by id) as ids, array_agg(i_id order by id) as products
+          from accounts_dep.oper where i_id < 7777) o;
+analyze;
+)")
+                             .arg(entries);
+    texts.emplace_back(QStringLiteral("journal_%1").arg(entries).toUtf8(),
+                       (readFile(QStringLiteral(PIECEWORK_SOURCE_DIR "/db/demo.sql")) + fill).toUtf8());
+    plants.push_back({texts.back().first.constData(), texts.back().second.constData()});
+    return plants.back();
+}
+
+// A header and the rows of different entries: every worker with every operation of the price list (a
+// painting one once per colour), the worker named by number in every other row.
+QString shiftText(const domain::EntryReferences& references, int count) {
     QStringList rows{QStringLiteral("Рабочий\tМарка\tОперация\tЦвет\tКол-во\tБрак\tВремя")};
     int i = 0;
     for (const domain::Worker& worker : references.workers()) {
@@ -40,7 +86,7 @@ QString shiftText(const domain::EntryReferences& references) {
             if (row.product >= 7777) continue; // the extra-work kinds' rows
             const bool painting = domain::isPaintingOperation(row.fullText());
             for (int colour : kColours) {
-                if (++i > kRows) return rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+                if (++i > count) return rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
                 const QString who =
                     i % 2 && worker.number >= 0 ? QString::number(worker.number) : worker.name;
                 rows << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7")
@@ -53,7 +99,7 @@ QString shiftText(const domain::EntryReferences& references) {
             }
         }
     }
-    qFatal("the plant has too few workers and operations for %d rows", kRows);
+    qFatal("the plant has too few workers and operations for %d rows", count);
 }
 
 double msSince(QElapsedTimer& timer) {
@@ -62,55 +108,145 @@ double msSince(QElapsedTimer& timer) {
     return ms;
 }
 
+// Another workstation saving one entry through the entry editor's store: connected first, it saves
+// when told to and keeps how long the save took.
+class EditorSave {
+public:
+    EditorSave(const QString& connectionString, const domain::JournalEntry& entry) {
+        thread_.reset(QThread::create([this, connectionString, entry] {
+            data::Connection connection(QStringLiteral("editor"));
+            const bool open = connection.open(connectionString);
+            ready_.release();
+            go_.acquire();
+            if (!open) return;
+            QElapsedTimer timer;
+            timer.start();
+            result_ = domain::JournalStore(connection).save(entry, QDate::currentDate());
+            ms_ = timer.nsecsElapsed() / 1e6;
+        }));
+        thread_->start();
+        ready_.acquire();
+    }
+    ~EditorSave() {
+        go_.release();
+        thread_->wait();
+    }
+    void go() { go_.release(); }
+    // The save's time, once it has ended.
+    double wait() {
+        thread_->wait();
+        return result_ == domain::WriteResult::Done ? ms_ : -1;
+    }
+
+private:
+    std::unique_ptr<QThread> thread_;
+    QSemaphore ready_, go_;
+    domain::WriteResult result_ = domain::WriteResult::Missing;
+    double ms_ = 0;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Figures {
+    std::vector<double> whole, locked, concurrent, alone;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QString demo = readFile(QStringLiteral(PIECEWORK_SOURCE_DIR "/db/demo.sql"));
+    const Mode mode = app.arguments().contains(QStringLiteral("--small")) ? kSmall : kFull;
     // A day after everything the demo holds: no row is a duplicate of an earlier entry.
-    const QDate day = QDate::currentDate().addMonths(2);
-    const domain::ShiftOfDay shift{QDate(day.year(), day.month(), 10), 2, false};
-    std::printf("%d rows of shift %d on %s, demo plant, a fresh database each round\n", kRows, shift.shift,
-                qPrintable(shift.day.toString(QStringLiteral("dd.MM.yyyy"))));
-    std::printf("| %5s | %9s | %9s | %13s | %9s | %12s | %5s | %15s |\n", "round", "lists ms", "check ms",
-                "duplicates ms", "save ms", "whole import", "saved", "differing cells");
-    std::vector<double> wholes;
+    const QDate later = QDate::currentDate().addMonths(2);
+    const domain::ShiftOfDay shift{QDate(later.year(), later.month(), 10), 2, false};
+    const domain::Month month = domain::Month::of(shift.day);
+    std::printf("%d rows of shift %d on %s into journals of %d and %d entries (no index but the primary "
+                "key), demo plant, a fresh copy each run\n",
+                mode.rows, shift.shift, qPrintable(shift.day.toString(QStringLiteral("dd.MM.yyyy"))),
+                mode.small, mode.large);
+    std::printf("| %7s | %3s | %5s | %6s | %10s | %12s | %8s | %14s | %10s | %5s | %9s |\n", "journal", "run",
+                "lists", "check", "duplicates", "under locks", "whole", "concurrent save", "save alone",
+                "saved", "differing");
     bool allWell = true;
-    for (int round = 1; round <= kRounds; ++round) {
-        testing::TestDb db;
-        db.exec(demo);
-        data::Connection connection(QStringLiteral("bench"));
-        if (!connection.open(db.connectionString())) return 1;
-        const QString text = shiftText(domain::EntryReferences::load(connection));
+    std::vector<std::pair<int, Figures>> sizes;
+    for (const int entries : {mode.small, mode.large}) {
+        const testing::Plant& plant = plantWithJournal(entries);
+        Figures figures;
+        for (int run = 1; run <= mode.runs; ++run) {
+            testing::TestDb db(&plant);
+            // Every page read once, as a journal in daily use is: the first scan of a copy writes them.
+            const QString journal = db.value(QStringLiteral("select count(*) from accounts_dep.smena"));
+            const QString indexes = db.value(
+                QStringLiteral("select count(*) from pg_indexes where schemaname = 'accounts_dep' and "
+                               "tablename = 'smena'"));
+            if (journal.toInt() != entries || indexes != QLatin1String("1"))
+                qFatal("the journal has %s entries and %s indexes", qPrintable(journal), qPrintable(indexes));
+            data::Connection connection(QStringLiteral("bench"));
+            if (!connection.open(db.connectionString())) return 1;
+            const domain::EntryReferences before = domain::EntryReferences::load(connection);
+            const QString text = shiftText(before, mode.rows);
+            // The other workstation saves for the first row's worker, a day later (no duplicate).
+            const domain::JournalEntry first = *domain::checkShiftText(before, shift, text).at(0).entry;
+            domain::JournalEntry concurrent = first;
+            concurrent.day = shift.day.addDays(1);
+            EditorSave editor(db.connectionString(), concurrent);
 
-        QElapsedTimer step, whole;
-        step.start();
-        whole.start();
-        const domain::EntryReferences references = domain::EntryReferences::load(connection);
-        const double lists = msSince(step);
-        QList<domain::CheckedRow> rows = domain::checkShiftText(references, shift, text);
-        const double check = msSince(step);
-        domain::markDuplicates(connection, rows);
-        const double duplicates = msSince(step);
-        int saved = 0;
-        if (std::all_of(rows.begin(), rows.end(), [](const domain::CheckedRow& r) { return r.valid(); }))
-            saved = domain::saveShiftRows(connection, rows, QDate::currentDate());
-        const double save = msSince(step);
-        const double all = whole.nsecsElapsed() / 1e6;
-        wholes.push_back(all);
+            QElapsedTimer step, whole, locked;
+            step.start();
+            whole.start();
+            const domain::EntryReferences references = domain::EntryReferences::load(connection);
+            const double lists = msSince(step);
+            QList<domain::CheckedRow> rows = domain::checkShiftText(references, shift, text);
+            const double check = msSince(step);
+            const domain::JournalDays checked = domain::markDuplicates(connection, rows);
+            const double duplicates = msSince(step);
+            int saved = 0;
+            if (std::all_of(rows.begin(), rows.end(), [](const domain::CheckedRow& r) { return r.valid(); }))
+                saved = domain::saveShiftRows(connection, rows, QDate::currentDate(), checked,
+                                              {.seam = [&](domain::WriteStep at) {
+                                                  if (at != domain::WriteStep::Locked) return;
+                                                  locked.start();
+                                                  editor.go();
+                                              }});
+            const double underLocks = locked.isValid() ? locked.nsecsElapsed() / 1e6 : 0;
+            const double all = whole.nsecsElapsed() / 1e6;
+            const double waited = editor.wait();
+            domain::JournalEntry alone = first;
+            alone.day = shift.day.addDays(2);
+            QElapsedTimer single;
+            single.start();
+            const bool aloneSaved = domain::JournalStore(connection).save(alone, QDate::currentDate()) ==
+                                    domain::WriteResult::Done;
+            const double aloneMs = single.nsecsElapsed() / 1e6;
 
-        const domain::Month month = domain::Month::of(shift.day);
-        const int differing =
-            domain::readInteger(connection, domain::differingCellsStatement(domain::shiftRows(), month)) +
-            domain::readInteger(connection, domain::duplicateRowsStatement(domain::shiftRows(), month));
-        allWell = allWell && saved == kRows && differing == 0;
-        std::printf("| %5d | %9.0f | %9.0f | %13.0f | %9.0f | %9.0f ms | %5d | %15d |\n", round, lists, check,
-                    duplicates, save, all, saved, differing);
-        for (const domain::CheckedRow& row : rows)
-            if (!row.valid()) std::printf("  line %d: %s\n", row.line, qPrintable(row.message()));
-        std::fflush(stdout);
+            const int differing =
+                domain::readInteger(connection, domain::differingCellsStatement(domain::shiftRows(), month)) +
+                domain::readInteger(connection, domain::duplicateRowsStatement(domain::shiftRows(), month));
+            allWell = allWell && saved == mode.rows && differing == 0 && waited >= 0 && aloneSaved;
+            figures.whole.push_back(all);
+            figures.locked.push_back(underLocks);
+            figures.concurrent.push_back(waited);
+            figures.alone.push_back(aloneMs);
+            std::printf(
+                "| %7d | %3d | %5.0f | %6.0f | %10.0f | %9.0f ms | %5.0f ms | %12.0f ms | %7.0f ms | %5d | "
+                "%9d |\n",
+                entries, run, lists, check, duplicates, underLocks, all, waited, aloneMs, saved, differing);
+            for (const domain::CheckedRow& row : rows)
+                if (!row.valid()) std::printf("  line %d: %s\n", row.line, qPrintable(row.message()));
+            std::fflush(stdout);
+        }
+        sizes.emplace_back(entries, figures);
     }
-    std::sort(wholes.begin(), wholes.end());
-    std::printf("median whole import: %.2f s (target: under 5 s)\n", wholes[wholes.size() / 2] / 1000.0);
+    std::printf("\nmedians of %d runs:\n", mode.runs);
+    std::printf("| %7s | %12s | %12s | %16s | %10s |\n", "journal", "whole import", "under locks",
+                "concurrent save", "save alone");
+    for (const auto& [entries, f] : sizes)
+        std::printf("| %7d | %9.0f ms | %9.0f ms | %13.0f ms | %7.0f ms |\n", entries, median(f.whole),
+                    median(f.locked), median(f.concurrent), median(f.alone));
+    std::printf("goal import-growth: %.2f (target <= 1.5)\n",
+                median(sizes[1].second.whole) / median(sizes[0].second.whole));
     return allWell ? 0 : 1;
 }

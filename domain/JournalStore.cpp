@@ -3,10 +3,13 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
+#include "domain/MonthReads.h"
 #include "domain/MonthRebuild.h"
 #include "domain/RecordWrite.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 using data::sql::integer;
 
@@ -53,15 +56,127 @@ QString JournalStore::duplicateEntryStatement(const JournalEntry& e, int id) {
              integer(e.shift), self, integer(e.color));
 }
 
-QString JournalStore::insertEntryStatement(const JournalEntry& e, const QDate& today) {
-    return QStringLiteral(
-               "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
-               "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
-               "values(%1, %2, %3, %4,%5, %6, to_date('%7', 'DD.MM.YYYY HH24:MI:SS'), %8, %9, %10, "
-               "'%11', 'no', 0, 0, 0, 0, 0, 0)")
+namespace {
+
+const QString kInsertEntries = QStringLiteral(
+    "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+    "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values");
+
+// "(15, 7, 120, 12.5,100, 0, to_date('05.03.2021', 'DD.MM.YYYY HH24:MI:SS'), 1, 0, 8, '06.03.2021', ...)"
+QString entryValues(const JournalEntry& e, const QDate& today) {
+    return QStringLiteral("(%1, %2, %3, %4,%5, %6, to_date('%7', 'DD.MM.YYYY HH24:MI:SS'), %8, %9, %10, "
+                          "'%11', 'no', 0, 0, 0, 0, 0, 0)")
         .arg(integer(e.worker), integer(e.product), integer(e.operation), data::sql::price(e.price),
              e.quantity, e.rejects, data::sql::date(e.day), integer(e.shift), integer(e.color))
         .arg(e.hours, data::sql::date(today));
+}
+
+// "a, b, c": each value once, in ascending order.
+template <class T> QString listOf(const std::set<T>& values, const std::function<QString(const T&)>& text) {
+    QStringList items;
+    for (const T& value : values)
+        items << text(value);
+    return items.join(QStringLiteral(", "));
+}
+
+QString integers(const std::set<int>& values) {
+    return listOf<int>(values, [](const int& v) { return integer(v); });
+}
+
+// How many entries one insert statement carries.
+constexpr qsizetype kEntriesPerInsert = 250;
+
+} // namespace
+
+QString JournalStore::insertEntryStatement(const JournalEntry& e, const QDate& today) {
+    return kInsertEntries + entryValues(e, today);
+}
+
+QString JournalStore::insertEntriesStatement(const QList<JournalEntry>& entries, const QDate& today) {
+    QStringList rows;
+    for (const JournalEntry& e : entries)
+        rows << entryValues(e, today);
+    return kInsertEntries + rows.join(QStringLiteral(", "));
+}
+
+QString JournalStore::dayEntriesStatement(const QList<ShiftCell>& cells) {
+    std::set<QDate> days;
+    std::set<int> shifts, workers;
+    for (const ShiftCell& cell : cells) {
+        days.insert(cell.day);
+        shifts.insert(cell.shift);
+        workers.insert(cell.worker);
+    }
+    return QStringLiteral("select id, w_id, smena, data, i_id, o_id, color, time from accounts_dep.smena "
+                          "where data in (%1) and smena in (%2) and w_id in (%3)")
+        .arg(listOf<QDate>(
+                 days,
+                 [](const QDate& d) { return QStringLiteral("date '%1'").arg(d.toString(Qt::ISODate)); }),
+             integers(shifts), integers(workers));
+}
+
+QString JournalStore::shiftRowsStatement(const QList<ShiftCell>& cells) {
+    std::set<int> workers, shifts, months, years;
+    for (const ShiftCell& cell : cells) {
+        workers.insert(cell.worker);
+        shifts.insert(cell.shift);
+        months.insert(cell.day.month());
+        years.insert(cell.day.year());
+    }
+    return QStringLiteral("select w_id, smena, month, year, count(*) as cnt from accounts_dep.h_tabel where "
+                          "w_id in (%1) and smena in (%2) and month in (%3) and year in (%4) "
+                          "group by w_id, smena, month, year")
+        .arg(integers(workers), integers(shifts), integers(months), integers(years));
+}
+
+JournalDays JournalDays::read(data::Connection& connection, const QList<ShiftCell>& cells) {
+    JournalDays days;
+    for (const ShiftCell& cell : cells)
+        if (days.entries_.emplace(keyOf(cell), std::vector<Entry>{}).second) days.cells_ << cell;
+    if (days.cells_.isEmpty()) return days;
+    forEachRow(connection, JournalStore::dayEntriesStatement(days.cells_), [&days](const ResultRow& row) {
+        const auto found = days.entries_.find({row.value(QStringLiteral("w_id")).toInt(),
+                                               row.value(QStringLiteral("smena")).toInt(),
+                                               row.value(QStringLiteral("data")).toDate().toJulianDay()});
+        if (found == days.entries_.end()) return; // a day, shift and worker of different cells
+        const auto orNone = [&row](const QString& column) -> std::optional<int> {
+            const QVariant value = row.value(column);
+            return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
+        };
+        found->second.push_back({row.value(QStringLiteral("id")).toInt(), orNone(QStringLiteral("i_id")),
+                                 orNone(QStringLiteral("o_id")), orNone(QStringLiteral("color")),
+                                 row.value(QStringLiteral("time")).toInt()});
+    });
+    for (auto& [key, entries] : days.entries_)
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    return days;
+}
+
+bool JournalDays::holds(const JournalEntry& entry) const {
+    const auto found = entries_.find(keyOf({entry.worker, entry.shift, entry.day}));
+    if (found == entries_.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&entry](const Entry& held) {
+        return held.product == entry.product && held.operation == entry.operation &&
+               held.color == entry.color;
+    });
+}
+
+int JournalDays::hours(const ShiftCell& cell) const {
+    const auto found = entries_.find(keyOf(cell));
+    if (found == entries_.end()) return 0;
+    int sum = 0;
+    for (const Entry& entry : found->second)
+        sum += entry.hours;
+    return sum;
+}
+
+QList<ShiftCell> JournalDays::differing(const JournalDays& other) const {
+    QList<ShiftCell> changed;
+    for (const ShiftCell& cell : cells_) {
+        const auto theirs = other.entries_.find(keyOf(cell));
+        if (theirs == other.entries_.end() || theirs->second != entries_.at(keyOf(cell))) changed << cell;
+    }
+    return changed;
 }
 
 QString JournalStore::updateEntryStatement(const JournalEntry& e, const QDate& today, int id) {
@@ -198,6 +313,37 @@ WriteResult JournalStore::saveIn(data::Transaction& transaction, const JournalEn
                                  const QDate& today, int id, const WriteOptions& options) {
     return saveRecordIn(kEntries, transaction, id, entrySave(transaction.connection(), entry, today, id),
                         options);
+}
+
+void JournalStore::saveNewIn(data::Transaction& transaction, const QList<JournalEntry>& entries,
+                             const QDate& today, const JournalDays& held,
+                             const std::function<void(int written)>& written) {
+    data::Connection& connection = transaction.connection();
+    for (qsizetype from = 0; from < entries.size(); from += kEntriesPerInsert) {
+        connection.execute(insertEntriesStatement(entries.mid(from, kEntriesPerInsert), today));
+        if (written) written(int(std::min(entries.size(), from + kEntriesPerInsert)));
+    }
+    // The cells the entries reach, each once, with the hours the entries add there.
+    QList<ShiftCell> cells;
+    std::map<std::tuple<int, int, qint64>, int> added;
+    for (const JournalEntry& e : entries) {
+        const ShiftCell cell{e.worker, e.shift, e.day};
+        const auto [at, first] = added.emplace(std::tuple{e.worker, e.shift, e.day.toJulianDay()}, 0);
+        if (first) cells << cell;
+        at->second += e.hours.toInt();
+    }
+    // As a single save rolls up its cell: whether the row exists is read first, then the day is set or
+    // the row inserted with it; a row inserted here exists for the cells after it.
+    std::set<std::tuple<int, int, int, int>> rows;
+    forEachRow(connection, shiftRowsStatement(cells), [&rows](const ResultRow& row) {
+        rows.insert({row.value(QStringLiteral("w_id")).toInt(), row.value(QStringLiteral("smena")).toInt(),
+                     row.value(QStringLiteral("month")).toInt(), row.value(QStringLiteral("year")).toInt()});
+    });
+    for (const ShiftCell& cell : cells) {
+        const int hours = held.hours(cell) + added.at({cell.worker, cell.shift, cell.day.toJulianDay()});
+        const bool exists = !rows.insert({cell.worker, cell.shift, cell.day.month(), cell.day.year()}).second;
+        writeDay(connection, kEntries.cells, cell, hours, exists);
+    }
 }
 
 WriteResult JournalStore::remove(int id, const WriteOptions& options) const {

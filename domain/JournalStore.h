@@ -15,8 +15,14 @@
 #include "domain/Write.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace data {
 class Connection;
@@ -40,11 +46,45 @@ struct JournalEntry {
 };
 
 // One day cell of a worker's shift row: worker, shift 1 to 4, the day (its month and year name the row).
+// It is also a worker-day of the journal: the worker's entries of that day and shift.
 struct ShiftCell {
     int worker = 0;
     int shift = 0;
     QDate day;
     bool operator==(const ShiftCell&) const = default;
+};
+
+// What the journal holds for some worker-days, read in one statement: the entries a duplicate check
+// compares with, and the hours each day's cell sums. Many rows are checked against one read, and a save
+// of them compares a second read, under its locks, with the first to learn which days changed meanwhile.
+class JournalDays {
+public:
+    JournalDays() = default;
+    // Reads the entries of the cells. The journal has no index to find a day by, so the statement scans it
+    // once, whatever the number of cells.
+    static JournalDays read(data::Connection& connection, const QList<ShiftCell>& cells);
+
+    // Whether an entry the editor's duplicate count would find is held: the same worker, product,
+    // operation, day, shift and colour.
+    bool holds(const JournalEntry& entry) const;
+    // The cell's hours: the sum of its entries' hours (0 for a cell without entries or not read).
+    int hours(const ShiftCell& cell) const;
+    // The cells read here whose entries differ from those another read holds for them.
+    QList<ShiftCell> differing(const JournalDays& other) const;
+    const QList<ShiftCell>& cells() const { return cells_; }
+
+private:
+    struct Entry {
+        int id = 0;
+        std::optional<int> product, operation, color; // none: null, which equals nothing
+        int hours = 0;
+        bool operator==(const Entry&) const = default;
+    };
+    using Key = std::tuple<int, int, qint64>; // worker, shift, day
+    static Key keyOf(const ShiftCell& cell) { return {cell.worker, cell.shift, cell.day.toJulianDay()}; }
+
+    QList<ShiftCell> cells_;
+    std::map<Key, std::vector<Entry>> entries_; // every cell read, those without entries too, by id
 };
 
 class JournalStore {
@@ -61,6 +101,11 @@ public:
     // The duplicate count: a new entry (id 0), or a change of the entry with the id.
     static QString duplicateEntryStatement(const JournalEntry& e, int id = 0);
     static QString insertEntryStatement(const JournalEntry& e, const QDate& today);
+    // The same insert of several entries in one statement (the same columns and values, row after row).
+    static QString insertEntriesStatement(const QList<JournalEntry>& entries, const QDate& today);
+    // The entries of the worker-days (id, w_id, smena, data, i_id, o_id, color, time): those of every
+    // listed day, shift and worker, a few more than the cells when they mix days, shifts and workers.
+    static QString dayEntriesStatement(const QList<ShiftCell>& cells);
     static QString updateEntryStatement(const JournalEntry& e, const QDate& today, int id);
     // delete from accounts_dep.smena where id={ID}
     static QString deleteEntryStatement(int id);
@@ -84,6 +129,8 @@ public:
     static QString shiftClearDayStatement(const ShiftCell& cell);
     // Deletes the row once none of its days holds hours.
     static QString shiftDeleteEmptyRowStatement(const ShiftCell& cell);
+    // The shift rows of the cells' workers, shifts and months that exist: w_id, smena, month, year, cnt.
+    static QString shiftRowsStatement(const QList<ShiftCell>& cells);
 
     double basePrice(int priceRow) const;
     QString productMark(int product) const;
@@ -96,6 +143,14 @@ public:
     // nothing is committed here, and a refused save (Duplicate, Missing) has written nothing.
     static WriteResult saveIn(data::Transaction& transaction, const JournalEntry& entry, const QDate& today,
                               int id = 0, const WriteOptions& options = {});
+    // Saves new entries inside the caller's transaction, which holds the locks of their cells
+    // (domain/LockOrder.h), has read there what the journal holds for them (held) and has refused the
+    // duplicates: the entries are inserted a few hundred to a statement, and each cell gets the day's
+    // hours (those held and those saved) as a single save rolls them up. written is told after each
+    // statement how many entries are in.
+    static void saveNewIn(data::Transaction& transaction, const QList<JournalEntry>& entries,
+                          const QDate& today, const JournalDays& held,
+                          const std::function<void(int written)>& written = {});
     // Deletes the entry and rolls up the cell it leaves.
     WriteResult remove(int id, const WriteOptions& options = {}) const;
     // Confirms the entry ("ok") or takes the confirmation back ("no").

@@ -33,6 +33,13 @@ enum class RollUpRule {
     ClearWhenEmpty,
 };
 
+// The cell's day set to the hours, or, when the cell's row does not exist, the row inserted with that day.
+template <class Cell>
+void writeDay(data::Connection& connection, const CellStatements<Cell>& cells, const Cell& cell, int hours,
+              bool rowExists) {
+    connection.execute(rowExists ? cells.setDay(cell, hours) : cells.insertRow(cell, hours));
+}
+
 template <class Cell>
 void rollUp(data::Connection& connection, const CellStatements<Cell>& cells, const Cell& cell,
             RollUpRule rule) {
@@ -45,14 +52,14 @@ void rollUp(data::Connection& connection, const CellStatements<Cell>& cells, con
     case RollUpRule::WriteHours: {
         const bool exists = rowExists();
         const int hours = readInteger(connection, cells.dayHours(cell));
-        connection.execute(exists ? cells.setDay(cell, hours) : cells.insertRow(cell, hours));
+        writeDay(connection, cells, cell, hours, exists);
         return;
     }
     case RollUpRule::FollowHours: {
         const int hours = readInteger(connection, cells.dayHours(cell));
         const bool exists = rowExists();
         if (hours != 0)
-            connection.execute(exists ? cells.setDay(cell, hours) : cells.insertRow(cell, hours));
+            writeDay(connection, cells, cell, hours, exists);
         else if (exists)
             clear();
         return;

@@ -4,6 +4,7 @@
 #include "domain/LockOrder.h"
 
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace domain {
@@ -143,18 +144,20 @@ CheckedRow checkRow(const EntryReferences& references, const ShiftOfDay& shift, 
 }
 
 QList<CheckedRow> checkShiftRows(const EntryReferences& references, const ShiftOfDay& shift,
-                                 const QList<ShiftRowCells>& rows) {
+                                 const QList<ShiftRowCells>& rows,
+                                 const std::function<void(int checked)>& progress) {
     QList<CheckedRow> checked;
     checked.reserve(rows.size());
     for (const ShiftRowCells& read : rows) {
         if (read.layoutProblem.isEmpty()) {
             checked << checkRow(references, shift, read.line, read.cells);
-            continue;
+        } else {
+            CheckedRow row;
+            row.line = read.line;
+            row.refuse(std::nullopt, read.layoutProblem);
+            checked << row;
         }
-        CheckedRow row;
-        row.line = read.line;
-        row.refuse(std::nullopt, read.layoutProblem);
-        checked << row;
+        if (progress) progress(int(checked.size()));
     }
     return checked;
 }
@@ -164,41 +167,83 @@ QList<CheckedRow> checkShiftText(const EntryReferences& references, const ShiftO
     return checkShiftRows(references, shift, readShiftRows(text, headerSkipped));
 }
 
-void markDuplicates(data::Connection& connection, QList<CheckedRow>& rows) {
+namespace {
+
+// The worker-days of the rows that are valid.
+QList<ShiftCell> cellsOf(const QList<CheckedRow*>& rows) {
+    QList<ShiftCell> cells;
+    for (const CheckedRow* row : rows)
+        cells << ShiftCell{row->entry->worker, row->entry->shift, row->entry->day};
+    return cells;
+}
+
+QList<CheckedRow*> validRows(QList<CheckedRow>& rows) {
+    QList<CheckedRow*> valid;
+    for (CheckedRow& row : rows)
+        if (row.entry) valid << &row;
+    return valid;
+}
+
+} // namespace
+
+JournalDays markDuplicates(data::Connection& connection, QList<CheckedRow>& rows) {
     std::map<EntryKey, int> earlier;
     for (CheckedRow& row : rows) {
         if (!row.entry) continue;
         const auto [at, first] = earlier.emplace(keyOf(*row.entry), row.line);
-        if (!first)
-            row.refuse(std::nullopt, repeats(at->second));
-        else if (readInteger(connection, JournalStore::duplicateEntryStatement(*row.entry)) > 0)
-            row.refuse(std::nullopt, kDuplicateEntry);
+        if (!first) row.refuse(std::nullopt, repeats(at->second));
     }
+    const QList<CheckedRow*> valid = validRows(rows);
+    const JournalDays journal = JournalDays::read(connection, cellsOf(valid));
+    for (CheckedRow* row : valid)
+        if (journal.holds(*row->entry)) row->refuse(std::nullopt, kDuplicateEntry);
+    return journal;
 }
 
 int saveShiftRows(data::Connection& connection, QList<CheckedRow>& rows, const QDate& today,
-                  const WriteOptions& options) {
-    QList<CheckedRow*> valid;
-    for (CheckedRow& row : rows)
-        if (row.entry) valid << &row;
+                  const WriteOptions& options, const RowProgress& progress) {
+    const qsizetype valid = validRows(rows).size();
+    const JournalDays checked = markDuplicates(connection, rows);
+    if (validRows(rows).size() < valid) return 0; // refused: a duplicate, marked
+    return saveShiftRows(connection, rows, today, checked, options, progress);
+}
+
+int saveShiftRows(data::Connection& connection, QList<CheckedRow>& rows, const QDate& today,
+                  const JournalDays& checked, const WriteOptions& options, const RowProgress& progress) {
+    const QList<CheckedRow*> valid = validRows(rows);
     if (valid.isEmpty()) return 0;
+    reach(options, WriteStep::Read);
+    QList<JournalEntry> entries;
+    for (const CheckedRow* row : valid)
+        entries << *row->entry;
     QList<std::pair<CheckedRow*, QString>> refused;
     runWrite(connection, [&](data::Transaction& transaction) {
         refused.clear();
         WriteLocks locks;
-        for (const CheckedRow* row : valid)
-            locks.add(TimesheetRows::Shift, row->entry->worker, row->entry->day);
+        for (const JournalEntry& entry : entries)
+            locks.add(TimesheetRows::Shift, entry.worker, entry.day);
         locks.take(connection);
         reach(options, WriteStep::Locked);
+        // Only the rows of the worker-days whose entries changed since they were checked are checked
+        // again; the others stand as checked.
+        const JournalDays now = JournalDays::read(connection, cellsOf(valid));
+        std::set<std::tuple<int, int, qint64>> changed;
+        for (const ShiftCell& cell : now.differing(checked))
+            changed.insert({cell.worker, cell.shift, cell.day.toJulianDay()});
         std::map<EntryKey, int> earlier;
         for (CheckedRow* row : valid) {
-            const auto [at, first] = earlier.emplace(keyOf(*row->entry), row->line);
+            const JournalEntry& entry = *row->entry;
+            const auto [at, first] = earlier.emplace(keyOf(entry), row->line);
             if (!first)
                 refused.append({row, repeats(at->second)});
-            else if (JournalStore::saveIn(transaction, *row->entry, today) == WriteResult::Duplicate)
+            else if (changed.contains({entry.worker, entry.shift, entry.day.toJulianDay()}) &&
+                     now.holds(entry))
                 refused.append({row, kDuplicateEntry});
         }
         if (!refused.isEmpty()) return false;
+        JournalStore::saveNewIn(transaction, entries, today, now, [&](int written) {
+            if (progress) progress(RowStage::Written, written, int(entries.size()));
+        });
         reach(options, WriteStep::Written);
         return true;
     });
@@ -208,14 +253,19 @@ int saveShiftRows(data::Connection& connection, QList<CheckedRow>& rows, const Q
 }
 
 ShiftImport importShiftText(data::Connection& connection, const EntryReferences& references,
-                            const ShiftOfDay& shift, const QString& text, const QDate& today) {
-    ShiftImport import;
-    import.rows = checkShiftText(references, shift, text, &import.headerSkipped);
-    markDuplicates(connection, import.rows);
-    for (const CheckedRow& row : import.rows)
-        if (!row.valid()) return import;
-    import.saved = saveShiftRows(connection, import.rows, today);
-    return import;
+                            const ShiftOfDay& shift, const QString& text, const QDate& today,
+                            const RowProgress& progress) {
+    ShiftImport result;
+    const QList<ShiftRowCells> read = readShiftRows(text, &result.headerSkipped);
+    const auto checkedRow = [&](int checked) {
+        if (progress) progress(RowStage::Checked, checked, int(read.size()));
+    };
+    result.rows = checkShiftRows(references, shift, read, checkedRow);
+    const JournalDays checked = markDuplicates(connection, result.rows);
+    for (const CheckedRow& row : result.rows)
+        if (!row.valid()) return result;
+    result.saved = saveShiftRows(connection, result.rows, today, checked, {}, progress);
+    return result;
 }
 
 } // namespace domain

@@ -1,6 +1,6 @@
 // The rows of one shift entered at once (typed into a grid, pasted from a spreadsheet or imported from
 // a file): each row checked and priced as the entry editor checks and prices one entry, and the valid
-// rows saved through the journal store's save (domain/JournalStore.h), all in one transaction.
+// rows saved through the journal store (domain/JournalStore.h), all in one transaction.
 //
 // A row is refused, with the editor's messages where the editor has one, when a cell is empty ("Все
 // поля должны быть заполнены!"; the colour only for a painting operation), when a worker, mark or
@@ -13,12 +13,17 @@
 // (quantity less rejects, times that price), so the grid's total is what the rows will earn.
 //
 // Why one transaction for all rows: an import must write all of its rows or none, and a grid saved
-// in one go must not leave some rows written and others not when the connection drops half-way. The
-// transaction takes the locks of every worker's month it touches first, in the one lock order of
-// domain/LockOrder.h, so two batches cannot wait on each other in a circle; each row is then saved
-// through the journal store's save inside it (its locks are already held, its duplicate check runs
-// under them). Other workstations saving for those workers wait until the batch commits (two seconds or
-// so for a thousand rows); saves for other workers do not wait.
+// in one go must not leave some rows written and others not when the connection drops half-way.
+//
+// How a save keeps other workstations waiting briefly, whatever the size of the journal: every row is
+// checked, and every duplicate looked up in the journal, before any lock is taken, with one statement
+// for all the rows' worker-days (domain/JournalStore.h, JournalDays), which scans the journal once
+// where it has no index to find a day by. Only then does the transaction take the locks of every
+// worker's month it touches, in the one lock order of domain/LockOrder.h (so two batches cannot wait on
+// each other in a circle), read those worker-days again, and re-check the rows of the days whose
+// entries changed meanwhile; the rows are then inserted a few hundred to a statement and each day's
+// cell rolled up once. Other workstations saving for those workers wait for that part only (a fraction
+// of a second for a thousand rows); saves for other workers do not wait.
 #pragma once
 
 #include "domain/EntryReferences.h"
@@ -30,6 +35,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace data {
@@ -76,24 +82,37 @@ struct CheckedRow {
 CheckedRow checkRow(const EntryReferences& references, const ShiftOfDay& shift, int line,
                     const EntryCells& cells);
 // Checks each row read (domain/ShiftRowText.h); a row whose layout is wrong is refused as a whole.
+// progress hears of each row checked.
 QList<CheckedRow> checkShiftRows(const EntryReferences& references, const ShiftOfDay& shift,
-                                 const QList<ShiftRowCells>& rows);
+                                 const QList<ShiftRowCells>& rows,
+                                 const std::function<void(int checked)>& progress = {});
 // Reads the rows of the tab-separated text and checks each.
 QList<CheckedRow> checkShiftText(const EntryReferences& references, const ShiftOfDay& shift,
                                  const QString& text, bool* headerSkipped = nullptr);
 
-// Refuses every valid row that repeats an earlier valid row or an entry in the journal (the editor's
-// count statement). A grid shows this before saving; the save checks again under its locks.
-void markDuplicates(data::Connection& connection, QList<CheckedRow>& rows);
+// How far a long check or save of rows has come: done rows of all.
+enum class RowStage { Checked, Written };
+using RowProgress = std::function<void(RowStage stage, int done, int all)>;
 
-// Saves the valid rows in one transaction, each through the journal store's save, with today as the
-// entries' "vvod". Either all of them are saved, or, when a row is refused there (the same entry
-// saved at another workstation meanwhile, or repeated in an earlier row), none is and the refused
-// rows are marked. Returns the number saved. A database failure rolls everything back and is raised
+// Refuses every valid row that repeats an earlier valid row or an entry in the journal (what the
+// editor's count statement finds), reading the journal once for all the rows' worker-days, and returns
+// what it read. A grid shows this before saving; the save re-checks under its locks what changed since.
+JournalDays markDuplicates(data::Connection& connection, QList<CheckedRow>& rows);
+
+// Saves the valid rows in one transaction, with today as the entries' "vvod": their duplicates looked
+// up first (markDuplicates), then, under the locks, the rows of the worker-days that changed meanwhile
+// checked again. Either all of them are saved, or, when a row is refused (the same entry saved at
+// another workstation meanwhile, or repeated in an earlier row), none is and the refused rows are
+// marked. Returns the number saved. A database failure rolls everything back and is raised
 // (data::DbError); a deadlock or serialization failure is retried once first. The seam is called once
-// every lock is taken and once everything is written.
+// the rows are checked (no lock taken yet), once every lock is taken and once everything is written;
+// progress hears how many rows are written.
 int saveShiftRows(data::Connection& connection, QList<CheckedRow>& rows, const QDate& today,
-                  const WriteOptions& options = {});
+                  const WriteOptions& options = {}, const RowProgress& progress = {});
+// The same for rows already looked up: checked is what markDuplicates read for them.
+int saveShiftRows(data::Connection& connection, QList<CheckedRow>& rows, const QDate& today,
+                  const JournalDays& checked, const WriteOptions& options = {},
+                  const RowProgress& progress = {});
 
 // An import of the rows of a text: every row checked, and all of them saved or none.
 struct ShiftImport {
@@ -105,6 +124,7 @@ struct ShiftImport {
 };
 // Checks every row of the text and looks for duplicates; saves them only when none is refused.
 ShiftImport importShiftText(data::Connection& connection, const EntryReferences& references,
-                            const ShiftOfDay& shift, const QString& text, const QDate& today);
+                            const ShiftOfDay& shift, const QString& text, const QDate& today,
+                            const RowProgress& progress = {});
 
 } // namespace domain

@@ -14,7 +14,7 @@ namespace domain {
 
 // The points between the steps of a write where tests hold it while another workstation acts.
 enum class WriteStep {
-    Read,    // a change or delete has read where its record stands, before any lock
+    Read,    // a change or delete has read where its record stands, or rows are checked; no lock yet
     Locked,  // every lock is taken; nothing is written yet
     Written, // everything is written; the transaction is about to commit
 };

@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -156,6 +158,7 @@ FastEntryWindow::FastEntryWindow(data::Connection& connection, QWidget* parent)
     , suggestionList(new QListWidget(this))
     , totalLabel(new QLabel)
     , statusLabel(new QLabel)
+    , saveProgress(new QProgressBar)
     , saveButton(new QPushButton(QStringLiteral("Записать")))
     , pasteButton(new QPushButton(QStringLiteral("Вставить")))
     , closeButton(new QPushButton(QStringLiteral("Закрыть")))
@@ -175,6 +178,7 @@ void FastEntryWindow::layOut() {
         {suggestionList, "suggestionList"},
         {totalLabel, "totalLabel"},
         {statusLabel, "statusLabel"},
+        {saveProgress, "saveProgress"},
         {saveButton, "saveButton"},
         {pasteButton, "pasteButton"},
         {closeButton, "closeButton"},
@@ -233,7 +237,11 @@ void FastEntryWindow::layOut() {
     bottom->addWidget(totalLabel);
     bottom->addSpacing(12);
     bottom->addWidget(statusLabel, 1);
+    bottom->addWidget(saveProgress);
     bottom->addWidget(closeButton);
+    saveProgress->setFormat(QStringLiteral("Записано %v из %m"));
+    saveProgress->setMinimumWidth(220);
+    saveProgress->hide();
     for (QPushButton* button : {saveButton, pasteButton, closeButton})
         button->setAutoDefault(false);
 
@@ -377,7 +385,7 @@ void FastEntryWindow::recheck(int typingRow) {
         }
         rows << checked;
     }
-    domain::markDuplicates(connection_, rows);
+    journalAsChecked_ = domain::markDuplicates(connection_, rows);
     checked_.clear();
     for (const CheckedRow& row : rows)
         checked_.insert(row.line - 1, row);
@@ -631,7 +639,16 @@ void FastEntryWindow::saveRows() {
         statusLabel->setText(QStringLiteral("Нет строк без ошибок для записи"));
         return;
     }
-    const int saved = domain::saveShiftRows(connection_, rows, ui::Clock::today());
+    saveProgress->setRange(0, int(rows.size()));
+    saveProgress->setValue(0);
+    saveProgress->show();
+    const auto hideProgress = qScopeGuard([this] { saveProgress->hide(); });
+    const int saved = domain::saveShiftRows(connection_, rows, ui::Clock::today(), journalAsChecked_, {},
+                                            [this](domain::RowStage stage, int done, int) {
+                                                if (stage != domain::RowStage::Written) return;
+                                                saveProgress->setValue(done);
+                                                saveProgress->repaint(); // painted now, not after the save
+                                            });
     if (saved == 0) {
         // Refused under the locks (the same entry saved meanwhile elsewhere): nothing was written.
         for (const CheckedRow& row : rows)

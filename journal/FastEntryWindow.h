@@ -17,6 +17,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
@@ -55,6 +56,7 @@ public:
     QListWidget* suggestionList; // the names, marks or operations the edited cell may take
     QLabel* totalLabel;
     QLabel* statusLabel;
+    QProgressBar* saveProgress; // the rows written, shown while a save runs
     QPushButton* saveButton;
     QPushButton* pasteButton;
     QPushButton* closeButton;
@@ -114,8 +116,10 @@ private:
     domain::EntryReferences references_;
     // How many workers bear each name (as compared): a shared name is taken as the worker's number.
     QHash<QString, int> workerNameCounts_;
-    // The rows as last checked, by grid row (empty rows have none).
+    // The rows as last checked, by grid row (empty rows have none), and what the journal held for them
+    // then: a save re-checks only the worker-days that changed since.
     QHash<int, domain::CheckedRow> checked_;
+    domain::JournalDays journalAsChecked_;
     // What is wrong with the layout of a pasted row, by grid row, until the row is edited.
     QHash<int, QString> layoutProblems_;
     int saved_ = 0;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 namespace startup {
@@ -102,6 +103,24 @@ std::optional<QString> readRows(const QString& path, QString* problem) {
     return text;
 }
 
+// A line per thousand rows checked and per thousand written, on the error output, so a long import shows
+// that it goes on while the standard output keeps the result alone.
+domain::RowProgress progressLines(QTextStream& err) {
+    constexpr int kRowsPerLine = 1000;
+    return
+        [&err, shown = std::map<domain::RowStage, int>{}](domain::RowStage stage, int done, int all) mutable {
+            int& last = shown[stage];
+            if (done / kRowsPerLine <= last / kRowsPerLine) return;
+            last = done;
+            err << (stage == domain::RowStage::Checked ? QStringLiteral("Проверено строк: %1 из %2")
+                                                       : QStringLiteral("Записано строк: %1 из %2"))
+                       .arg(done / kRowsPerLine * kRowsPerLine)
+                       .arg(all)
+                << "\n";
+            err.flush();
+        };
+}
+
 QString describeRow(const domain::CheckedRow& row) {
     QStringList parts;
     for (const domain::RowProblem& p : row.problems) {
@@ -141,8 +160,8 @@ int runImport(const QStringList& arguments, QTextStream& out, QTextStream& err) 
             return ImportFailed;
         }
         const domain::EntryReferences references = domain::EntryReferences::load(connection);
-        const domain::ShiftImport import =
-            domain::importShiftText(connection, references, read->shift, *text, ui::Clock::today());
+        const domain::ShiftImport import = domain::importShiftText(connection, references, read->shift, *text,
+                                                                   ui::Clock::today(), progressLines(err));
         if (import.rows.isEmpty()) {
             err << QStringLiteral("В файле %1 нет строк\n").arg(read->file);
             return ImportFailed;

@@ -5,7 +5,8 @@
 // FILE holds tab-separated UTF-8 rows as the fast entry window takes them from the clipboard (worker,
 // product mark, operation, [colour,] quantity, rejects, hours; a header row is skipped). Every row is
 // checked and priced as the entry editor checks and prices one entry; all rows are saved, or none
-// (domain/ShiftEntryStore.h). It never runs the version gate and needs no display.
+// (domain/ShiftEntryStore.h). A line per thousand rows checked and written goes to the error output.
+// It never runs the version gate and needs no display.
 #pragma once
 
 #include <QStringList>

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -259,6 +260,32 @@ private Q_SLOTS:
         saved.sort();
         QCOMPARE(f.savedEntries(), saved);
         QCOMPARE(f.duplicateRows(), 0);
+        QCOMPARE(f.differingCells(), 0);
+    }
+
+    // A thousand rows pasted and saved: the progress bar shows the rows written while the save runs and
+    // goes once it is done.
+    void aThousandRowsShowTheirProgress() {
+        ShiftFixture f;
+        f.db.exec(testing::thousandRowsPlant());
+        FastEntryWindow w(f.connection);
+        QList<std::pair<int, bool>> shown; // value, visible
+        connect(w.saveProgress, &QProgressBar::valueChanged, this, [&](int value) {
+            if (value > 0) shown << std::pair{value, w.saveProgress->isVisible()};
+        });
+        bool hiddenAfter = false;
+        QString status;
+        enter(w, kShiftDay, [&] {
+            QApplication::clipboard()->setText(testing::thousandRows());
+            press(Qt::Key_V, Qt::ControlModifier);
+            press(Qt::Key_S, Qt::ControlModifier);
+            hiddenAfter = !w.saveProgress->isVisible();
+            status = w.statusLabel->text();
+        });
+        QCOMPARE(status, QStringLiteral("Записано строк: 1000"));
+        QCOMPARE(shown, (QList<std::pair<int, bool>>{{250, true}, {500, true}, {750, true}, {1000, true}}));
+        QVERIFY(hiddenAfter);
+        QCOMPARE(f.savedEntries().size(), 1000);
         QCOMPARE(f.differingCells(), 0);
     }
 };

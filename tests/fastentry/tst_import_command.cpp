@@ -1,6 +1,7 @@
 // The import command as a script runs it: wrong arguments and files it cannot read refused with a
-// message, a thousand rows saved with the timesheet right, the same file with one bad row saving
-// nothing and naming the line, and the program itself run without any display, with its exit codes.
+// message, a thousand rows saved with the timesheet right and their progress shown, the same file with
+// one bad row saving nothing and naming the line, and the program itself run without any display, with
+// its exit codes.
 #include "startup/ImportCommand.h"
 #include "tests/fastentry/ShiftFixture.h"
 #include "tests/support/TestMain.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
         const Run bad = import(QStringList{f.db.name(), "127.0.0.1"} + options
                                << write(dir, "bad.txt", withWorkerOnLine(rows, 501, "Никто Н.Н.").toUtf8()));
         QCOMPARE(bad.code, int(startup::ImportRefused));
+        QCOMPARE(bad.err, QStringLiteral("Проверено строк: 1000 из 1000\n"));
         QCOMPARE(bad.out, QStringLiteral("Строка 501: ФИО: Рабочий «Никто Н.Н.» не найден\n"
                                          "Ничего не записано: строк с ошибками 1 из 1000\n"));
         QCOMPARE(f.savedEntries(), QStringList());
@@ -110,6 +112,8 @@ private Q_SLOTS:
             import(QStringList{f.db.name(), "127.0.0.1"} + options << write(dir, "good.txt", rows.toUtf8()));
         QCOMPARE(good.code, int(startup::ImportSaved));
         QCOMPARE(good.out, QStringLiteral("Записано строк: 1000 (05.03.2021, смена 1)\n"));
+        // A line per thousand rows checked and written, beside the result.
+        QCOMPARE(good.err, QStringLiteral("Проверено строк: 1000 из 1000\nЗаписано строк: 1000 из 1000\n"));
         QCOMPARE(f.savedEntries().size(), 1000);
         QCOMPARE(f.db.value("select count(*) from accounts_dep.h_tabel where w_id between 1001 and 1100"),
                  QStringLiteral("100"));

@@ -13,6 +13,7 @@
 #include "tests/support/Workstation.h"
 
 #include <QTest>
+#include <algorithm>
 
 using domain::CheckedRow;
 using domain::EntryField;
@@ -166,6 +167,86 @@ private Q_SLOTS:
         // The row left is saved on the next go.
         QCOMPARE(domain::saveShiftRows(f.connection, rows, kSavedOn), 1);
         QCOMPARE(f.savedEntries(), QStringList({kValidBlanksSaved, kValidWeldingSaved}));
+        QCOMPARE(f.differingCells(), 0);
+    }
+
+    // Between the rows' check and their locks another workstation saves for one of their workers' days:
+    // that day is checked again under the locks. The same entry refuses the whole save; another entry of
+    // the day is saved beside the rows and the day's cell sums both.
+    void aDayChangedBetweenCheckAndLocks_data() {
+        QTest::addColumn<bool>("sameEntry");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QString>("hours"); // worker 15's cell of the day
+        QTest::newRow("the same entry")
+            << true << 0 << QStringList{"1 строка: Позиция с такими параметрами уже заведена!"} << "8";
+        QTest::newRow("another entry of the day") << false << 2 << QStringList{} << "10";
+    }
+    void aDayChangedBetweenCheckAndLocks() {
+        QFETCH(bool, sameEntry);
+        QFETCH(int, saved);
+        QFETCH(QStringList, marked);
+        QFETCH(QString, hours);
+        ShiftFixture f;
+        QList<CheckedRow> rows =
+            domain::checkShiftText(f.references, kShiftDay, lines({kValidWelding, kValidBlanks}));
+        const domain::JournalDays checked = domain::markDuplicates(f.connection, rows);
+        const domain::JournalEntry assembly{15, 20, 105, 3, "1", "0", "2", kShiftDay.day, 1, 0};
+        const domain::JournalEntry theirs = sameEntry ? *rows[0].entry : assembly;
+        testing::Workstation other(f.db.connectionString());
+        const int done = domain::saveShiftRows(
+            f.connection, rows, kSavedOn, checked, {.seam = [&](domain::WriteStep step) {
+                if (step != domain::WriteStep::Read) return;
+                other.start([&](data::Connection& c) { domain::JournalStore(c).save(theirs, kSavedOn); });
+                QVERIFY(other.finish());
+            }});
+        QCOMPARE(other.error, QString());
+        QCOMPARE(done, saved);
+        QCOMPARE(marks(rows), marked);
+        QCOMPARE(f.savedEntries().size(), saved + 1);
+        QCOMPARE(f.db.value("select d5 from accounts_dep.h_tabel where w_id = 15"), hours);
+        QCOMPARE(f.duplicateRows(), 0);
+        QCOMPARE(f.differingCells(), 0);
+    }
+
+    // However many rows, the journal is read twice (once before the locks, once under them), the rows go
+    // in a few statements and each worker's day cell is written once; the progress is told per row
+    // checked and per statement of rows written.
+    void aThousandRowsInAFewStatements() {
+        ShiftFixture f;
+        f.db.exec(thousandRowsPlant());
+        f.reload();
+        QStringList sent;
+        f.connection.watch([&sent](const QString& statement) { sent << statement; });
+        QList<std::pair<domain::RowStage, int>> progress;
+        const domain::ShiftImport import =
+            domain::importShiftText(f.connection, f.references, kShiftDay, thousandRows(), kSavedOn,
+                                    [&](domain::RowStage stage, int done, int all) {
+                                        QCOMPARE(all, 1000);
+                                        if (stage == domain::RowStage::Written || done % 500 == 0)
+                                            progress << std::pair{stage, done};
+                                    });
+        f.connection.watch({});
+        QCOMPARE(import.saved, 1000);
+        const auto count = [&sent](const QString& start) {
+            return std::count_if(sent.cbegin(), sent.cend(),
+                                 [&](const QString& s) { return s.startsWith(start); });
+        };
+        QCOMPARE(count(QStringLiteral(
+                     "select id, w_id, smena, data, i_id, o_id, color, time from accounts_dep.smena")),
+                 2);
+        QCOMPARE(count(QStringLiteral("insert into accounts_dep.SMENA")), 4);
+        QCOMPARE(count(QStringLiteral("insert into accounts_dep.h_tabel")) +
+                     count(QStringLiteral("update accounts_dep.h_tabel")),
+                 100);
+        using domain::RowStage;
+        QCOMPARE(progress, (QList<std::pair<RowStage, int>>{{RowStage::Checked, 500},
+                                                            {RowStage::Checked, 1000},
+                                                            {RowStage::Written, 250},
+                                                            {RowStage::Written, 500},
+                                                            {RowStage::Written, 750},
+                                                            {RowStage::Written, 1000}}));
+        QCOMPARE(f.duplicateRows(), 0);
         QCOMPARE(f.differingCells(), 0);
     }
 
