@@ -3,18 +3,27 @@
 // processes rebuild the same months; at the end the month's timesheet rows of those workers are
 // checked against the records.
 //
-//   bench_workstations <database> [clients=10] [operations-per-client=300] [rebuilders=2] [server=127.0.0.1]
+//   bench_workstations [--small] [--pooler] <database> [clients=10] [operations-per-client=300]
+//                      [rebuilders=2] [server=127.0.0.1]
 //
-// The benchmark adds its own workers, product, price row and nomenclature group through its own SQL
-// (so any database made from a schema-compatible copy serves) and removes them and their records
-// again at the end. It links only the program's libraries. Exit status 0 only when no operation
-// failed, no timesheet row is duplicated and no cell differs from the records' sums.
+// The server is "host" or "host:port". --small: 3 clients of 40 operations and one rebuilder, done in
+// seconds. --pooler: PgBouncer in transaction mode with its default settings is started on a port of
+// its own in front of the server (the test fixture, tests/support/Pooler.h), and every workstation
+// connects through it, as at a site that pools its connections.
+//
+// The benchmark adds its own workers as the worker editor adds them (the directories store), and its
+// own product, operation kind and price row, in an existing nomenclature group, so it runs on a
+// database shaped as a site's is; it removes them and their records again at the end. Exit status 0
+// only when no operation failed, no timesheet row is duplicated and no cell differs from the records'
+// sums.
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "domain/DirectoryStore.h"
 #include "domain/JournalStore.h"
 #include "domain/MonthRebuild.h"
 #include "domain/TimesheetStore.h"
+#include "tests/support/Pooler.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -134,59 +143,79 @@ int readInteger(data::Connection& connection, const QString& statement) {
     return query.isEmpty() ? 0 : query.currentValue(0).toInt();
 }
 
-void removeLeftovers(data::Connection& c, const QString& workers) {
-    if (workers.isEmpty()) return;
-    c.execute(QStringLiteral("delete from accounts_dep.smena where w_id in (%1)").arg(workers));
-    c.execute(QStringLiteral("delete from accounts_dep.fatigue where id_p in (%1)").arg(workers));
-    c.execute(QStringLiteral("delete from accounts_dep.h_tabel where w_id in (%1)").arg(workers));
-    c.execute(QStringLiteral("delete from cmn_contractor.person where id in (%1)").arg(workers));
+// The ids of the workers whose names begin with the text, as the workers list shows them.
+QList<int> workersNamed(data::Connection& c, const QString& start) {
+    data::Query workers(c);
+    workers.setText(domain::DirectoryStore::workerListStatement());
+    workers.open();
+    QList<int> ids;
+    for (; !workers.eof(); workers.next())
+        if (workers.fieldByName(QStringLiteral("fio")).asString().startsWith(start))
+            ids << workers.fieldByName(QStringLiteral("id")).asInteger();
+    return ids;
 }
 
-// The benchmark's own workers, product, kind, price row and nomenclature group; the months are this
-// one and the one before.
-Plant createPlant(data::Connection& c) {
-    data::Query old(c);
-    old.setText(QStringLiteral("select string_agg(id::text, ',') as ids from cmn_contractor.person where "
-                               "s_caption like 'bench_workstations №%'"));
-    old.open();
-    removeLeftovers(c, old.fieldByName(QStringLiteral("ids")).asString());
+QString listOf(const QList<int>& ids) {
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
+}
 
+// The benchmark's workers go with their records, as the worker editor deletes a worker.
+void removeWorkers(data::Connection& c, const QList<int>& workers) {
+    if (workers.isEmpty()) return;
+    const QString ids = listOf(workers);
+    c.execute(QStringLiteral("delete from accounts_dep.smena where w_id in (%1)").arg(ids));
+    c.execute(QStringLiteral("delete from accounts_dep.fatigue where id_p in (%1)").arg(ids));
+    c.execute(QStringLiteral("delete from accounts_dep.h_tabel where w_id in (%1)").arg(ids));
+    for (int id : workers)
+        domain::DirectoryStore(c).deleteWorker(id);
+}
+
+// The benchmark's own workers (added as the worker editor adds them), product, kind and price row, in
+// the first nomenclature group the database has; the months are this one and the one before. Returns
+// nothing when the database has no nomenclature group.
+std::optional<Plant> createPlant(data::Connection& c) {
+    const QString bench = QStringLiteral("bench_workstations");
+    removeWorkers(c, workersNamed(c, kWorkerCaption.arg(QString())));
+    const domain::DirectoryStore directories(c);
     Plant p;
-    for (int i = 1; i <= kWorkers; ++i) {
-        const int id = readInteger(c, QStringLiteral("insert into cmn_contractor.person (s_caption) values "
-                                                     "('%1') returning id")
-                                          .arg(kWorkerCaption.arg(i)));
-        c.execute(QStringLiteral("update cmn_contractor.person set s_code = id::text where id = %1").arg(id));
-        p.workers << id;
+    data::Query groups(c);
+    groups.setText(domain::DirectoryStore::nomenclatureListStatement());
+    groups.open();
+    if (groups.isEmpty()) return std::nullopt;
+    p.group = groups.fieldByName(QStringLiteral("id")).asInteger();
+    for (int i = 1; i <= kWorkers; ++i)
+        directories.addWorker(kWorkerCaption.arg(i), QString());
+    p.workers = workersNamed(c, kWorkerCaption.arg(QString()));
+    // A product left by a run stopped midway is used again.
+    const auto product = [&] {
+        return readInteger(c,
+                           QStringLiteral("select id from accounts_dep.izdel where marka = '%1'").arg(bench));
+    };
+    if ((p.product = product()) == 0) {
+        directories.addProduct(bench, QStringLiteral("0"), p.group);
+        p.product = product();
     }
-    p.group =
-        readInteger(c, QStringLiteral("insert into cmn_classifier.item (id_level, s_caption) values (2, "
-                                      "'bench_workstations') returning id"));
-    p.product = readInteger(c, QStringLiteral("insert into cmn_gds_and_srv.gds_and_srv (s_caption, "
-                                              "id_class_item) values ('bench_workstations', %1) returning id")
-                                   .arg(p.group));
     p.kind = readInteger(
-        c,
-        QStringLiteral("insert into accounts_dep.vid_oper (vid) values ('bench_workstations') returning id"));
-    p.operation = readInteger(c, QStringLiteral("insert into accounts_dep.oper (vid, naimen, i_id, cena_new) "
-                                                "values (%1, 0, %2, 0) returning id")
-                                     .arg(p.kind)
-                                     .arg(p.product));
-    c.execute(
-        QStringLiteral("insert into accounts_dep.norm (o_id, norma, prize, price) values (%1, 1, 0, 10)")
-            .arg(p.operation));
+        c, QStringLiteral("insert into accounts_dep.vid_oper (vid) values ('%1') returning id").arg(bench));
+    directories.addPriceRow(p.kind, 0, p.product);
+    p.operation = readInteger(
+        c, QStringLiteral("select id from accounts_dep.oper where vid = %1 and i_id = %2 and naimen = 0")
+               .arg(p.kind)
+               .arg(p.product));
     const QDate today = QDate::currentDate();
     p.months = {domain::Month::of(today.addMonths(-1)), domain::Month::of(today)};
     return p;
 }
 
 void removePlant(data::Connection& c, const Plant& p) {
-    removeLeftovers(c, p.workerList());
+    removeWorkers(c, p.workers);
     c.execute(QStringLiteral("delete from accounts_dep.norm where o_id = %1").arg(p.operation));
-    c.execute(QStringLiteral("delete from accounts_dep.oper where id = %1").arg(p.operation));
+    domain::DirectoryStore(c).deletePriceRow(p.operation);
     c.execute(QStringLiteral("delete from accounts_dep.vid_oper where id = %1").arg(p.kind));
-    c.execute(QStringLiteral("delete from cmn_gds_and_srv.gds_and_srv where id = %1").arg(p.product));
-    c.execute(QStringLiteral("delete from cmn_classifier.item where id = %1").arg(p.group));
+    domain::DirectoryStore(c).deleteProduct(p.product);
 }
 
 // One workstation making its operations on the shared worker-days.
@@ -366,22 +395,43 @@ int count(data::Connection& c, const QString& statement) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1 && args[1].startsWith(QLatin1String("--"))) return child(args);
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_workstations <database> [clients=10] [operations-per-client=300] "
-                             "[rebuilders=2] [server=127.0.0.1]\n");
+    QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1 && (args[1] == QLatin1String("--client") || args[1] == QLatin1String("--rebuilder")))
+        return child(args);
+    const bool small = args.removeAll(QStringLiteral("--small")) > 0;
+    const bool pooled = args.removeAll(QStringLiteral("--pooler")) > 0;
+    if (args.size() < 2 || args[1].startsWith(QLatin1String("--"))) {
+        std::fprintf(stderr, "usage: bench_workstations [--small] [--pooler] <database> [clients=10] "
+                             "[operations-per-client=300] [rebuilders=2] [server=127.0.0.1]\n");
         return 2;
     }
     const QString database = args[1];
-    const int clients = args.size() > 2 ? args[2].toInt() : 10;
-    const int operations = args.size() > 3 ? args[3].toInt() : 300;
-    const int rebuilders = args.size() > 4 ? args[4].toInt() : 2;
-    const QString server = args.size() > 5 ? args[5] : QStringLiteral("127.0.0.1");
+    const int clients = args.size() > 2 ? args[2].toInt() : small ? 3 : 10;
+    const int operations = args.size() > 3 ? args[3].toInt() : small ? 40 : 300;
+    const int rebuilders = args.size() > 4 ? args[4].toInt() : small ? 1 : 2;
+    const QString databaseServer = args.size() > 5 ? args[5] : QStringLiteral("127.0.0.1");
+    std::unique_ptr<testing::Pooler> pooler;
+    if (pooled) {
+        try {
+            pooler = std::make_unique<testing::Pooler>(databaseServer);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+    }
+    const QString server = pooler ? pooler->server() : databaseServer;
 
     auto connection = connect(database, server);
     if (!connection) return 2;
-    const Plant plant = createPlant(*connection);
+    const std::optional<Plant> created = createPlant(*connection);
+    if (!created) {
+        std::fprintf(stderr,
+                     "%s has no nomenclature group (cmn_classifier.item of level 2) to record extra "
+                     "work in\n",
+                     qPrintable(database));
+        return 2;
+    }
+    const Plant& plant = *created;
     // The months start consistent, whatever the database held before.
     for (const domain::Month& month : plant.months)
         for (const domain::RowKind* kind : {&domain::shiftRows(), &domain::extraWorkRows()})
@@ -428,11 +478,15 @@ int main(int argc, char* argv[]) {
         }
     removePlant(*connection, plant);
 
-    std::printf("bench_workstations: %s on %s, %d clients x %d operations, %d rebuilders; %d workers x %d "
-                "days in %s and %s\n\n",
-                qPrintable(database), qPrintable(server), clients, operations, rebuilders, kWorkers,
-                int(std::size(kDays)), qPrintable(plant.months[0].caption()),
-                qPrintable(plant.months[1].caption()));
+    std::printf(
+        "bench_workstations: %s on %s%s, %d clients x %d operations, %d rebuilders; %d workers x %d "
+        "days in %s and %s\n\n",
+        qPrintable(database), qPrintable(server),
+        pooler
+            ? qPrintable(QStringLiteral(" (PgBouncer, transaction mode, in front of %1)").arg(databaseServer))
+            : "",
+        clients, operations, rebuilders, kWorkers, int(std::size(kDays)),
+        qPrintable(plant.months[0].caption()), qPrintable(plant.months[1].caption()));
     std::printf("%-24s %6s", "operation", "made");
     for (const char* name : kOutcomeNames)
         std::printf(" %10s", name);
