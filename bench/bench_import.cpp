@@ -1,10 +1,12 @@
 // An import of a shift's rows into a small journal and into a large one, on an enterprise-shaped
 // database whose journal has no index but its primary key: the demo plant with its journal filled up to
-// the size and the test schema's other journal indexes dropped. Each run imports on a fresh copy: the
-// reference lists read, the rows parsed, matched, checked and priced, their duplicates looked up, and
-// the rows saved in one transaction. Meanwhile a workstation saves an entry through the entry editor's
-// store for one of the imported workers' month, begun as the import takes its locks: it waits for the
-// import's time under the locks, and its time beside that of the same save alone shows the wait.
+// the size and the test schema's other journal indexes dropped. Each run works on fresh copies:
+//   - the whole import as a script runs it: the program's "import" command, start to exit;
+//   - the same import made here step by step: the reference lists read, the rows parsed, matched,
+//     checked and priced, their duplicates looked up, and the rows saved in one transaction, timing the
+//     part under the locks. Meanwhile another workstation saves an entry through the entry editor's store
+//     for one of the imported workers' month, begun as the import takes its locks: its time beside that
+//     of the same save alone shows how long it waited.
 //
 //   bench_import           1,500 rows into journals of 10,000 and 500,000 entries, 7 runs each
 //   bench_import --small   150 rows into journals of 5,000 and 25,000 entries, 3 runs each (seconds)
@@ -23,12 +25,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -145,13 +150,34 @@ private:
     double ms_ = 0;
 };
 
+// The whole import as a script runs it, on a fresh copy: the program started with the file, until it
+// exits; none when it did not save every row.
+std::optional<double> commandImport(const testing::Plant& plant, const QString& file,
+                                    const domain::ShiftOfDay& shift) {
+    testing::TestDb db(&plant);
+    db.value(QStringLiteral("select count(*) from accounts_dep.smena")); // every page read once
+    QProcess program;
+    QElapsedTimer timer;
+    timer.start();
+    program.start(QStringLiteral(PIECEWORK_PROGRAM),
+                  {QStringLiteral("import"), db.name(), db.arguments().value(1), QStringLiteral("--day"),
+                   shift.day.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("--shift"),
+                   QString::number(shift.shift), file});
+    if (!program.waitForFinished(600000) || program.exitStatus() != QProcess::NormalExit ||
+        program.exitCode() != 0) {
+        std::printf("  the import command failed: %s\n", program.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
 struct Figures {
-    std::vector<double> whole, locked, concurrent, alone;
+    std::vector<double> command, steps, locked, concurrent, alone;
 };
 
 } // namespace
@@ -167,10 +193,11 @@ int main(int argc, char* argv[]) {
                 "key), demo plant, a fresh copy each run\n",
                 mode.rows, shift.shift, qPrintable(shift.day.toString(QStringLiteral("dd.MM.yyyy"))),
                 mode.small, mode.large);
-    std::printf("| %7s | %3s | %5s | %6s | %10s | %12s | %8s | %14s | %10s | %5s | %9s |\n", "journal", "run",
-                "lists", "check", "duplicates", "under locks", "whole", "concurrent save", "save alone",
-                "saved", "differing");
+    std::printf("| %7s | %3s | %13s | %5s | %5s | %10s | %11s | %8s | %15s | %10s | %5s | %9s |\n", "journal",
+                "run", "whole import", "lists", "check", "duplicates", "under locks", "steps",
+                "concurrent save", "save alone", "saved", "differing");
     bool allWell = true;
+    QTemporaryDir folder;
     std::vector<std::pair<int, Figures>> sizes;
     for (const int entries : {mode.small, mode.large}) {
         const testing::Plant& plant = plantWithJournal(entries);
@@ -188,6 +215,13 @@ int main(int argc, char* argv[]) {
             if (!connection.open(db.connectionString())) return 1;
             const domain::EntryReferences before = domain::EntryReferences::load(connection);
             const QString text = shiftText(before, mode.rows);
+            const QString file = folder.filePath(QStringLiteral("shift.txt"));
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+                qFatal("cannot write %s", qPrintable(file));
+            out.close();
+            const std::optional<double> command = commandImport(plant, file, shift);
+
             // The other workstation saves for the first row's worker, a day later (no duplicate).
             const domain::JournalEntry first = *domain::checkShiftText(before, shift, text).at(0).entry;
             domain::JournalEntry concurrent = first;
@@ -212,7 +246,7 @@ int main(int argc, char* argv[]) {
                                                   editor.go();
                                               }});
             const double underLocks = locked.isValid() ? locked.nsecsElapsed() / 1e6 : 0;
-            const double all = whole.nsecsElapsed() / 1e6;
+            const double steps = whole.nsecsElapsed() / 1e6;
             const double waited = editor.wait();
             domain::JournalEntry alone = first;
             alone.day = shift.day.addDays(2);
@@ -225,28 +259,34 @@ int main(int argc, char* argv[]) {
             const int differing =
                 domain::readInteger(connection, domain::differingCellsStatement(domain::shiftRows(), month)) +
                 domain::readInteger(connection, domain::duplicateRowsStatement(domain::shiftRows(), month));
-            allWell = allWell && saved == mode.rows && differing == 0 && waited >= 0 && aloneSaved;
-            figures.whole.push_back(all);
+            allWell = allWell && command && saved == mode.rows && differing == 0 && waited >= 0 && aloneSaved;
+            figures.command.push_back(command.value_or(0));
+            figures.steps.push_back(steps);
             figures.locked.push_back(underLocks);
             figures.concurrent.push_back(waited);
             figures.alone.push_back(aloneMs);
             std::printf(
-                "| %7d | %3d | %5.0f | %6.0f | %10.0f | %9.0f ms | %5.0f ms | %12.0f ms | %7.0f ms | %5d | "
-                "%9d |\n",
-                entries, run, lists, check, duplicates, underLocks, all, waited, aloneMs, saved, differing);
+                "| %7d | %3d | %10.0f ms | %5.0f | %5.0f | %10.0f | %8.0f ms | %5.0f ms | %12.0f ms | %7.0f "
+                "ms | %5d | %9d |\n",
+                entries, run, command.value_or(0), lists, check, duplicates, underLocks, steps, waited,
+                aloneMs, saved, differing);
             for (const domain::CheckedRow& row : rows)
                 if (!row.valid()) std::printf("  line %d: %s\n", row.line, qPrintable(row.message()));
             std::fflush(stdout);
         }
         sizes.emplace_back(entries, figures);
     }
-    std::printf("\nmedians of %d runs:\n", mode.runs);
-    std::printf("| %7s | %12s | %12s | %16s | %10s |\n", "journal", "whole import", "under locks",
-                "concurrent save", "save alone");
+    std::printf("\nmedians of %d runs (whole import: the command from start to exit; steps: lists, check, "
+                "duplicates and save on an open connection):\n",
+                mode.runs);
+    std::printf("| %7s | %13s | %8s | %11s | %15s | %10s |\n", "journal", "whole import", "steps",
+                "under locks", "concurrent save", "save alone");
     for (const auto& [entries, f] : sizes)
-        std::printf("| %7d | %9.0f ms | %9.0f ms | %13.0f ms | %7.0f ms |\n", entries, median(f.whole),
-                    median(f.locked), median(f.concurrent), median(f.alone));
+        std::printf("| %7d | %10.0f ms | %5.0f ms | %8.0f ms | %12.0f ms | %7.0f ms |\n", entries,
+                    median(f.command), median(f.steps), median(f.locked), median(f.concurrent),
+                    median(f.alone));
+    std::printf("steps growth: %.2f\n", median(sizes[1].second.steps) / median(sizes[0].second.steps));
     std::printf("goal import-growth: %.2f (target <= 1.5)\n",
-                median(sizes[1].second.whole) / median(sizes[0].second.whole));
+                median(sizes[1].second.command) / median(sizes[0].second.command));
     return allWell ? 0 : 1;
 }

@@ -83,8 +83,9 @@ QString integers(const std::set<int>& values) {
     return listOf<int>(values, [](const int& v) { return integer(v); });
 }
 
-// How many entries one insert statement carries.
+// How many entries one insert statement carries, and how many cells' statements one text.
 constexpr qsizetype kEntriesPerInsert = 250;
+constexpr qsizetype kCellsPerText = 200;
 
 } // namespace
 
@@ -339,11 +340,15 @@ void JournalStore::saveNewIn(data::Transaction& transaction, const QList<Journal
         rows.insert({row.value(QStringLiteral("w_id")).toInt(), row.value(QStringLiteral("smena")).toInt(),
                      row.value(QStringLiteral("month")).toInt(), row.value(QStringLiteral("year")).toInt()});
     });
+    // The cells' statements go a few hundred to a text, one round trip each, in their order.
+    QStringList days;
     for (const ShiftCell& cell : cells) {
         const int hours = held.hours(cell) + added.at({cell.worker, cell.shift, cell.day.toJulianDay()});
         const bool exists = !rows.insert({cell.worker, cell.shift, cell.day.month(), cell.day.year()}).second;
-        writeDay(connection, kEntries.cells, cell, hours, exists);
+        days << dayStatement(kEntries.cells, cell, hours, exists);
     }
+    for (qsizetype from = 0; from < days.size(); from += kCellsPerText)
+        connection.execute(days.mid(from, kCellsPerText).join(QStringLiteral("; ")));
 }
 
 WriteResult JournalStore::remove(int id, const WriteOptions& options) const {

@@ -33,11 +33,16 @@ enum class RollUpRule {
     ClearWhenEmpty,
 };
 
-// The cell's day set to the hours, or, when the cell's row does not exist, the row inserted with that day.
+// The statement that sets the cell's day to the hours, or, when the cell's row does not exist, inserts the
+// row with that day.
+template <class Cell>
+QString dayStatement(const CellStatements<Cell>& cells, const Cell& cell, int hours, bool rowExists) {
+    return rowExists ? cells.setDay(cell, hours) : cells.insertRow(cell, hours);
+}
 template <class Cell>
 void writeDay(data::Connection& connection, const CellStatements<Cell>& cells, const Cell& cell, int hours,
               bool rowExists) {
-    connection.execute(rowExists ? cells.setDay(cell, hours) : cells.insertRow(cell, hours));
+    connection.execute(dayStatement(cells, cell, hours, rowExists));
 }
 
 template <class Cell>

@@ -210,8 +210,8 @@ private Q_SLOTS:
     }
 
     // However many rows, the journal is read twice (once before the locks, once under them), the rows go
-    // in a few statements and each worker's day cell is written once; the progress is told per row
-    // checked and per statement of rows written.
+    // in a few statements and each worker's day cell is written once, all cells in one round trip; the
+    // progress is told per row checked and per statement of rows written.
     void aThousandRowsInAFewStatements() {
         ShiftFixture f;
         f.db.exec(thousandRowsPlant());
@@ -236,9 +236,10 @@ private Q_SLOTS:
                      "select id, w_id, smena, data, i_id, o_id, color, time from accounts_dep.smena")),
                  2);
         QCOMPARE(count(QStringLiteral("insert into accounts_dep.SMENA")), 4);
-        QCOMPARE(count(QStringLiteral("insert into accounts_dep.h_tabel")) +
-                     count(QStringLiteral("update accounts_dep.h_tabel")),
-                 100);
+        // The hundred cells' statements in one text.
+        const QStringList cellTexts = sent.filter(QStringLiteral("accounts_dep.h_tabel(smena, w_id"));
+        QCOMPARE(cellTexts.size(), 1);
+        QCOMPARE(cellTexts[0].count(QStringLiteral("insert into accounts_dep.h_tabel")), 100);
         using domain::RowStage;
         QCOMPARE(progress, (QList<std::pair<RowStage, int>>{{RowStage::Checked, 500},
                                                             {RowStage::Checked, 1000},
