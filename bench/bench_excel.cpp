@@ -1,14 +1,15 @@
 // Workbook writer: a pay-timesheet-sized export (10,000 rows of 36 columns) written cell by cell,
-// then saved as .xlsx; time of each phase and peak memory.
+// then saved as .xlsx; time of each phase and peak memory. The last workbook is read back. --small:
+// 200 rows, one run.
+#include "bench/Bench.h"
 #include "bench/PeakMemory.h"
 #include "reports/workbook/Excel.h"
+#include "tests/support/ExcelCapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QJsonArray>
 #include <cstdio>
 
 namespace {
@@ -32,19 +33,15 @@ void writeRow(int row, int n) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    // Workbooks go into the documents folder of a private home.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    QStandardPaths::setTestModeEnabled(true);
-    QString saved;
-    setExcelOpener([&](const QString& path) {
-        saved = path;
-        return true;
-    });
+    const bench::Arguments arguments = bench::Arguments::of(app);
+    // Workbooks go into the documents folder of a private home; none is opened.
+    testing::ExcelCapture capture;
+    const auto saved = [&] { return capture.opened.isEmpty() ? QString() : capture.opened.last(); };
 
-    const int rows = 10000;
+    const int rows = arguments.size(10000, 200);
+    const int rounds = arguments.size(3, 1);
     std::printf("%-50s %12s\n", "measure", "value");
-    for (int round = 1; round <= 3; ++round) {
+    for (int round = 1; round <= rounds; ++round) {
         const long before = bench::peakKb();
         QElapsedTimer t;
         t.start();
@@ -60,7 +57,8 @@ int main(int argc, char* argv[]) {
         ExcelSetVisible(true);
         const double totalMs = t.nsecsElapsed() / 1e6;
         std::printf("%-50s %9.1f ms\n",
-                    qPrintable(QStringLiteral("write 10,000 x 36 cells (run %1)").arg(round)), writeMs);
+                    qPrintable(QStringLiteral("write %L1 x 36 cells (run %2)").arg(rows).arg(round)),
+                    writeMs);
         std::printf("%-50s %9.1f ms\n", qPrintable(QStringLiteral("save .xlsx (run %1)").arg(round)),
                     totalMs - writeMs);
         std::printf("%-50s %9.1f ms\n",
@@ -68,8 +66,21 @@ int main(int argc, char* argv[]) {
         std::printf("%-50s %9ld kB\n", qPrintable(QStringLiteral("peak memory growth (run %1)").arg(round)),
                     bench::peakKb() - before);
         std::printf("%-50s %9lld kB\n", qPrintable(QStringLiteral("file size (run %1)").arg(round)),
-                    QFileInfo(saved).size() / 1024);
+                    QFileInfo(saved()).size() / 1024);
     }
     std::printf("%-50s %9ld kB\n", "peak memory of the process", bench::peakKb());
-    return 0;
+
+    // The workbook as a spreadsheet application reads it: every row, and the last one's day hours as
+    // numbers that add up to its total.
+    bench::Checks check;
+    const QJsonArray sheet = testing::sheetRows(saved());
+    check(sheet.size() == rows + 2, QStringLiteral("%1 rows read back from the workbook").arg(sheet.size()));
+    const QJsonArray last = sheet.last().toArray();
+    double hours = 0;
+    for (int day = 1; day <= 31; ++day)
+        hours += last.at(day + 1).toDouble();
+    check(last.at(0).toString() == QStringLiteral("Работник %1 Петрович").arg(rows - 1) && hours > 0 &&
+              hours == last.at(33).toDouble(),
+          QStringLiteral("the last row's name, hours and total"));
+    return check.report();
 }

@@ -2,6 +2,8 @@
 // records on most days: the rebuild as built (a delete, a read per day and the month's rows in a few
 // inserts, in one transaction) against the statement-by-statement method it replaces (a count and an
 // insert or update per worker, kind, day/night and day), in the same run. Both leave the same rows.
+// --small: 30 workers, the rebuild's median of 3 runs.
+#include "bench/Bench.h"
 #include "bench/RebuildRuns.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -10,11 +12,7 @@
 #include "tests/timesheets/tst_shift_reference.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using bench::Result;
 using bench::runOnce;
@@ -22,11 +20,10 @@ using bench::runOnce;
 namespace {
 
 const timesheets::Month kMonth{2021, 3};
-constexpr int kWorkers = 300;
 
 // February to April 2021: each worker has on about 85% of the days a housekeeping day record (two on
 // some days) and on about 70% an average-piecework night record.
-QString plant() {
+QString plant(int workers) {
     const QString records = QStringLiteral(
         "insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price, "
         "i_holiday, i_night) "
@@ -35,8 +32,8 @@ QString plant() {
         "from generate_series(date '2021-02-01', date '2021-04-30', interval '1 day') d, generate_series(1, "
         "%1) w "
         "where random() < %4;");
-    return QStringLiteral("select setseed(0.5);") + records.arg(kWorkers).arg(7777).arg(0).arg(0.85) +
-           records.arg(kWorkers).arg(7777).arg(0).arg(0.2) + records.arg(kWorkers).arg(7778).arg(1).arg(0.7) +
+    return QStringLiteral("select setseed(0.5);") + records.arg(workers).arg(7777).arg(0).arg(0.85) +
+           records.arg(workers).arg(7777).arg(0).arg(0.2) + records.arg(workers).arg(7778).arg(1).arg(0.7) +
            QStringLiteral("analyze accounts_dep.fatigue;");
 }
 
@@ -44,8 +41,11 @@ QString plant() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    const bench::Arguments arguments = bench::Arguments::of(app);
+    const int workers = arguments.size(300, 30);
+    const int rounds = arguments.size(7, 3);
     testing::TestDb db;
-    db.exec(plant());
+    db.exec(plant(workers));
     data::Connection connection(QStringLiteral("bench"));
     if (!connection.open(db.connectionString())) return 1;
     const QString records =
@@ -53,22 +53,23 @@ int main(int argc, char* argv[]) {
                                 "d_date<'2021-04-01'"));
 
     Result built, reference;
-    for (int round = 0; round < 7; ++round)
+    for (int round = 0; round < rounds; ++round)
         runOnce(db, built, [&] { return domain::rebuildMonth(connection, domain::extraWorkRows(), kMonth); });
     runOnce(db, reference, [&] {
         return shiftreference::referenceRebuild(connection, shiftreference::extraWorkReference, kMonth);
     });
-    const int rows = db.value(QStringLiteral("select count(*) from accounts_dep.h_tabel")).toInt();
 
-    std::printf("March 2021: %d workers, %s extra-work records, %d extra-work rows\n", kWorkers,
-                qPrintable(records), rows);
+    std::printf("March 2021: %d workers, %s extra-work records, %d extra-work rows\n", workers,
+                qPrintable(records), built.rowCount());
     std::printf("%-28s %11s %12s %9s\n", "method", "statements", "time", "ratio");
     std::printf("%-28s %11d %9.1f ms %9s\n", "rebuild as built", built.statements, built.median(), "");
     std::printf("%-28s %11d %9.1f ms %8.1fx\n", "statement by statement", reference.statements,
                 reference.median(), reference.median() / built.median());
-    std::printf("same rows: %s\n", built.rows == reference.rows ? "yes" : "NO");
-    std::printf(
-        "times: the rebuild's median of 7 runs, the statement-by-statement method one run; statements\n"
-        "without BEGIN and COMMIT; ratio: statement by statement over the rebuild\n");
-    return built.rows == reference.rows ? 0 : 1;
+    std::printf("times: the rebuild's median of %d runs, the statement-by-statement method one run; "
+                "statements\nwithout BEGIN and COMMIT; ratio: statement by statement over the rebuild\n",
+                rounds);
+    bench::Checks check;
+    check(built.rowCount() > 0, QStringLiteral("extra-work rows rebuilt"));
+    check(built.rows == reference.rows, QStringLiteral("the same rows by both methods"));
+    return check.report();
 }

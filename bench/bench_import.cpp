@@ -14,6 +14,7 @@
 // Prints a table of the runs, the medians, and "goal import-growth: <ratio> (target <= 1.5)", the median
 // whole import into the large journal over that into the small one. Exits 1 when a run did not save
 // every row or left a timesheet cell differing from the sums.
+#include "bench/Bench.h"
 #include "data/Connection.h"
 #include "domain/EntryReferences.h"
 #include "domain/JournalStore.h"
@@ -49,12 +50,6 @@ constexpr Mode kSmall{150, 5000, 25000, 3};
 // Colours a painting operation is entered with, one row each.
 const int kColours[] = {1, 9003, 3020, 5015, 7035, 6005};
 
-QString readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
-
 // The demo plant with a journal of the given size, indexed by its primary key alone. The entries added
 // are dated years before the demo's months, so the imported month holds the demo's entries only.
 const testing::Plant& plantWithJournal(int entries) {
@@ -76,7 +71,7 @@ analyze;
 )")
                              .arg(entries);
     texts.emplace_back(QStringLiteral("journal_%1").arg(entries).toUtf8(),
-                       (readFile(QStringLiteral(PIECEWORK_SOURCE_DIR "/db/demo.sql")) + fill).toUtf8());
+                       (bench::demoPlantSql() + fill).toUtf8());
     plants.push_back({texts.back().first.constData(), texts.back().second.constData()});
     return plants.back();
 }
@@ -171,11 +166,6 @@ std::optional<double> commandImport(const testing::Plant& plant, const QString& 
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Figures {
     std::vector<double> command, steps, locked, concurrent, alone;
 };
@@ -184,7 +174,7 @@ struct Figures {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const Mode mode = app.arguments().contains(QStringLiteral("--small")) ? kSmall : kFull;
+    const Mode mode = bench::Arguments::of(app).size(kFull, kSmall);
     // A day after everything the demo holds: no row is a duplicate of an earlier entry.
     const QDate later = QDate::currentDate().addMonths(2);
     const domain::ShiftOfDay shift{QDate(later.year(), later.month(), 10), 2, false};
@@ -196,12 +186,13 @@ int main(int argc, char* argv[]) {
     std::printf("| %7s | %3s | %13s | %5s | %5s | %10s | %11s | %8s | %15s | %10s | %5s | %9s |\n", "journal",
                 "run", "whole import", "lists", "check", "duplicates", "under locks", "steps",
                 "concurrent save", "save alone", "saved", "differing");
-    bool allWell = true;
+    bench::Checks check;
     QTemporaryDir folder;
     std::vector<std::pair<int, Figures>> sizes;
     for (const int entries : {mode.small, mode.large}) {
         const testing::Plant& plant = plantWithJournal(entries);
         Figures figures;
+        bool allWell = true;
         for (int run = 1; run <= mode.runs; ++run) {
             testing::TestDb db(&plant);
             // Every page read once, as a journal in daily use is: the first scan of a copy writes them.
@@ -274,6 +265,9 @@ int main(int argc, char* argv[]) {
                 if (!row.valid()) std::printf("  line %d: %s\n", row.line, qPrintable(row.message()));
             std::fflush(stdout);
         }
+        check(allWell, QStringLiteral("journal of %1: every row saved by the command and by the steps, the "
+                                      "other save done, 0 differing cells")
+                           .arg(entries));
         sizes.emplace_back(entries, figures);
     }
     std::printf("\nmedians of %d runs (whole import: the command from start to exit; steps: lists, check, "
@@ -283,10 +277,12 @@ int main(int argc, char* argv[]) {
                 "under locks", "concurrent save", "save alone");
     for (const auto& [entries, f] : sizes)
         std::printf("| %7d | %10.0f ms | %5.0f ms | %8.0f ms | %12.0f ms | %7.0f ms |\n", entries,
-                    median(f.command), median(f.steps), median(f.locked), median(f.concurrent),
-                    median(f.alone));
-    std::printf("steps growth: %.2f\n", median(sizes[1].second.steps) / median(sizes[0].second.steps));
-    std::printf("goal import-growth: %.2f (target <= 1.5)\n",
-                median(sizes[1].second.command) / median(sizes[0].second.command));
-    return allWell ? 0 : 1;
+                    bench::median(f.command), bench::median(f.steps), bench::median(f.locked),
+                    bench::median(f.concurrent), bench::median(f.alone));
+    std::printf("steps growth: %.2f\n",
+                bench::median(sizes[1].second.steps) / bench::median(sizes[0].second.steps));
+    const int status = check.report();
+    bench::goal("import-growth",
+                bench::median(sizes[1].second.command) / bench::median(sizes[0].second.command), 1.5);
+    return status;
 }

@@ -1,5 +1,6 @@
 // Journal window: one activation over a busy day (2,000 entries in each of the four shifts): the
-// four lists read again and the grid painted.
+// four lists read again and the grid painted. --small: 200 entries a shift, 3 activations.
+#include "bench/Bench.h"
 #include "domain/DataModule.h"
 #include "journal/JournalWindow.h"
 #include "startup/Startup.h"
@@ -15,11 +16,13 @@
 #include <cstdio>
 #include <vector>
 
+using bench::median;
+
 namespace {
 
 const QDate kDay(2021, 3, 5);
 
-// 300 workers, 40 products, 6 kinds, 120 price rows, and 2,000 entries per shift on the day (plus the
+// 300 workers, 40 products, 6 kinds, 120 price rows, and the entries of each shift on the day (plus the
 // day before, so the day's condition has something to leave out).
 const char* const kPlant =
     "insert into cmn_contractor.person (s_caption) select 'Работник ' || lpad(g::text, 3, '0') || ' А.А.' "
@@ -35,7 +38,7 @@ const char* const kPlant =
     "select d, s, 1 + (g * 7) % 300, o.i_id, o.id, 12.75, 10 + g % 50, g % 3, case when g % 5 = 0 then 9016 "
     "else 0 "
     "end, 1 + g % 8, case when g % 4 = 0 then 'no' else 'ok' end, d, 0, 0, 0, 0, 0, 0 "
-    "from generate_series(1, 2000) g cross join generate_series(1, 4) s "
+    "from generate_series(1, %1) g cross join generate_series(1, 4) s "
     "cross join (values (date '2021-03-05'), (date '2021-03-04')) as days(d) "
     "join accounts_dep.oper o on o.id = 1 + g % 120;"
     "analyze;";
@@ -49,18 +52,16 @@ double cpuSeconds(qint64 pid) {
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / 100.0; // utime, stime in ticks
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Application app(argc, argv); // the program's own application object
+    const bench::Arguments arguments = bench::Arguments::of(app);
+    const int perShift = arguments.size(2000, 200);
+    const int rounds = arguments.size(15, 3);
     testing::TestProgram program;
-    program.db.exec(QString::fromUtf8(kPlant));
+    program.db.exec(QString::fromUtf8(kPlant).arg(perShift));
     ui::Clock::set(QDateTime(kDay, QTime(10, 0)));
     journal::JournalWindow& journal = program.windows->journal;
     // As the login leaves it.
@@ -77,7 +78,6 @@ int main(int argc, char* argv[]) {
     const qint64 serverPid = backend.value(0).toLongLong();
     const qint64 ownPid = QCoreApplication::applicationPid();
 
-    const int rounds = 15;
     std::vector<double> total, lists, paint;
     const double ownBefore = cpuSeconds(ownPid);
     const double serverBefore = cpuSeconds(serverPid);
@@ -98,7 +98,8 @@ int main(int argc, char* argv[]) {
     for (int shift = 1; shift <= 4; ++shift)
         rows += journal.shiftList(shift).recordCount();
 
-    std::printf("%-58s %12s\n", "measure (median of 15 activations)", "value");
+    std::printf("%-58s %12s\n", qPrintable(QStringLiteral("measure (median of %1 activations)").arg(rounds)),
+                "value");
     std::printf("%-58s %9d\n", "rows in the four lists", rows);
     std::printf("%-58s %9.1f ms\n", "four lists closed and read again", median(lists));
     std::printf("%-58s %9.1f ms\n", "grid painted", median(paint));
@@ -107,7 +108,12 @@ int main(int argc, char* argv[]) {
     // Wall time depends on what else the machine runs; CPU time does not.
     std::printf("%-58s %9.1f ms\n", "CPU per activation: the program", ownMs);
     std::printf("%-58s %9.1f ms\n", "CPU per activation: its server process", serverMs);
+    bench::Checks check;
+    check(rows == 4 * perShift, QStringLiteral("%1 entries in the four lists").arg(rows));
+    check(journal.entryGrid->model()->rowCount() == perShift,
+          QStringLiteral("the shown shift's %1 entries in the grid")
+              .arg(journal.entryGrid->model()->rowCount()));
     journal.hide();
     ui::Clock::set(QDateTime());
-    return 0;
+    return check.report();
 }

@@ -1,6 +1,7 @@
 // The report engine over a 5,000-row report grouped three levels deep (shop, worker, nomenclature
 // group): time to lay the pages out, time to paint them into a PDF file, pages per second.
-// Optional argument: where to keep the PDF (otherwise a temporary file).
+// Optional argument: where to keep the PDF (otherwise a temporary file). --small: 500 rows, one run.
+#include "bench/Bench.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "reports/engine/Report.h"
@@ -11,17 +12,14 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
+using bench::median;
 using namespace report;
 
 namespace {
-
-constexpr int kRows = 5000;
-constexpr int kRuns = 5;
 
 report::Report groupedReport(data::Dataset& rows) {
     Report r;
@@ -65,16 +63,14 @@ report::Report groupedReport(data::Dataset& rows) {
     return r;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bench::Arguments arguments = bench::Arguments::of(app);
+    const int rowCount = arguments.size(5000, 500);
+    const int runs = arguments.size(5, 1);
     testing::TestDb db;
     db.exec(
         QStringLiteral(
@@ -84,7 +80,7 @@ int main(int argc, char* argv[]) {
             " g % 2 as naimen, 'Операция ' || (g % 7) as vid, (array[0, 1, 1013, 9005])[1 + g % 4] as color,"
             " 1 + g % 13 as kolvo, round((g % 97) * 1.37, 4)::numeric(12,4) as summa"
             " from generate_series(1, %1) g;")
-            .arg(kRows));
+            .arg(rowCount));
     data::Connection connection(QStringLiteral("bench"));
     QString error;
     if (!connection.open(db.connectionString(), &error)) {
@@ -98,7 +94,7 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const QString pdf =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("report.pdf"));
+        arguments.rest.isEmpty() ? dir.filePath(QStringLiteral("report.pdf")) : arguments.rest.first();
     // Wall time and processor time of this process (the machine may be shared).
     struct Timing {
         std::vector<double> wall, cpu;
@@ -114,7 +110,7 @@ int main(int argc, char* argv[]) {
         t.cpu.push_back(double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
     };
     size_t pages = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         start();
         const Document document = report.prepare();
         stop(layoutTime);
@@ -131,8 +127,8 @@ int main(int argc, char* argv[]) {
         }
         stop(pdfTime);
     }
-    std::printf("report engine: %d rows, groups shop > fio > nom, %zu pages, median of %d runs\n", kRows,
-                pages, kRuns);
+    std::printf("report engine: %d rows, groups shop > fio > nom, %zu pages, median of %d runs\n", rowCount,
+                pages, runs);
     std::printf("| %-21s | %10s | %10s | %13s | %13s |\n", "step", "wall ms", "CPU ms", "pages/s wall",
                 "pages/s CPU");
     std::printf("|-----------------------|------------|------------|---------------|---------------|\n");
@@ -146,5 +142,9 @@ int main(int argc, char* argv[]) {
     line("PDF (paint and write)", pdfWall, pdfCpu);
     line("both", layoutWall + pdfWall, layoutCpu + pdfCpu);
     std::printf("PDF: %.0f KB\n", QFileInfo(pdf).size() / 1024.0);
-    return 0;
+    bench::Checks check;
+    check(rows.recordCount() == rowCount, QStringLiteral("%1 rows read").arg(rows.recordCount()));
+    check(pages > 0 && bench::pdfPageCount(pdf) == int(pages),
+          QStringLiteral("the PDF holds the %1 pages laid out").arg(pages));
+    return check.report();
 }

@@ -1,6 +1,8 @@
 // The four period reports over a year of a 300-worker plant (the demo plant's products, kinds and
 // prices; a year of journal and extra work): time to run each report's query and time to lay its
 // pages out. Optional argument: a folder to keep each report's PDF in (workersReport.pdf, ...), to look at.
+// --small: the demo plant's own workers, the year's first quarter, one run.
+#include "bench/Bench.h"
 #include "domain/DataModule.h"
 #include "reports/PeriodLayout.h"
 #include "reports/ProductsDetailLayout.h"
@@ -14,21 +16,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+using bench::median;
+
 namespace {
 
-constexpr int kWorkers = 300;
-constexpr int kRuns = 3;
 const QDate kFrom(2023, 1, 1);
-const QDate kTo(2024, 1, 1);
 
-// 2023 for 300 workers: on each working day (and a few Saturdays) a worker records one operation,
-// sometimes two, out of the six price rows of his trade; every fourth worker also has housekeeping
-// and average-piecework records.
+// 2023 for the demo plant's workers, made up to %1 workers: on each working day (and a few Saturdays) a
+// worker records one operation, sometimes two, out of the six price rows of his trade; every fourth
+// worker also has housekeeping and average-piecework records.
 const char* const kYear = R"(
 delete from accounts_dep.smena;
 delete from accounts_dep.fatigue;
@@ -71,30 +70,24 @@ drop table y_days, y_work, y_price;
 analyze;
 )";
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-QString readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString pdfFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bench::Arguments arguments = bench::Arguments::of(app);
+    const QString pdfFolder = arguments.rest.value(0);
+    const int workers = arguments.size(300, 0); // none added to the demo's own
+    const int runs = arguments.size(3, 1);
+    const QDate to = kFrom.addMonths(arguments.size(12, 3));
     testing::TestProgram program;
     QElapsedTimer setup;
     setup.start();
-    program.db.exec(readFile(QStringLiteral(PIECEWORK_SOURCE_DIR "/db/demo.sql")));
-    program.db.exec(QString::fromUtf8(kYear).arg(kWorkers));
-    std::printf("a year of %d workers: %s journal entries, %s extra-work records (made in %.1f s)\n",
-                kWorkers, qPrintable(program.db.value("select count(*) from accounts_dep.smena")),
+    program.db.exec(bench::demoPlantSql());
+    program.db.exec(QString::fromUtf8(kYear).arg(workers));
+    std::printf("a year of %s workers: %s journal entries, %s extra-work records (made in %.1f s)\n",
+                qPrintable(program.db.value("select count(*) from accounts_dep.person")),
+                qPrintable(program.db.value("select count(*) from accounts_dep.smena")),
                 qPrintable(program.db.value("select count(*) from accounts_dep.fatigue")),
                 setup.elapsed() / 1000.0);
     std::fflush(stdout);
@@ -114,27 +107,31 @@ int main(int argc, char* argv[]) {
     };
     // The server compiles the large plans of these reports by JIT: the query is timed with the
     // server's setting and again with JIT off in this session.
-    const auto runQuery = [](data::Query& query) {
+    const auto runQuery = [&](data::Query& query) {
         query.close();
-        reports::setPeriod(query, kFrom, kTo);
+        reports::setPeriod(query, kFrom, to);
         QElapsedTimer timer;
         timer.start();
         query.open();
         return timer.nsecsElapsed() / 1e6;
     };
     std::printf("period %s to %s (excluded), median of %d runs, wall time\n",
-                qPrintable(kFrom.toString("dd.MM.yyyy")), qPrintable(kTo.toString("dd.MM.yyyy")), kRuns);
-    std::printf("| %-28s | %6s | %9s | %16s | %9s | %5s |\n", "report", "rows", "query ms",
+                qPrintable(kFrom.toString("dd.MM.yyyy")), qPrintable(to.toString("dd.MM.yyyy")), runs);
+    std::printf("| %-40s | %6s | %9s | %16s | %9s | %5s |\n", "report", "rows", "query ms",
                 "query ms, no JIT", "layout ms", "pages");
-    std::printf(
-        "|------------------------------|--------|-----------|------------------|-----------|-------|\n");
+    std::printf("|------------------------------------------|--------|-----------|------------------|--------"
+                "---|-------|"
+                "\n");
     data::Connection& connection = program.module->connection;
+    bench::Checks check;
     for (const auto& [name, fileName, layout] : reports) {
         data::Query& query = layout->query;
         std::vector<double> queryMs, noJitMs, layoutMs;
         size_t pages = 0;
-        layout->setTitle(QStringLiteral("   Отчет за период с 01.01.2023 по 01.01.2024"));
-        for (int run = 0; run < kRuns; ++run) {
+        layout->setTitle(QStringLiteral("   Отчет за период с %1 по %2")
+                             .arg(kFrom.toString(QStringLiteral("dd.MM.yyyy")),
+                                  to.toString(QStringLiteral("dd.MM.yyyy"))));
+        for (int run = 0; run < runs; ++run) {
             connection.execute(QStringLiteral("reset jit"));
             queryMs.push_back(runQuery(query));
             connection.execute(QStringLiteral("set jit to off"));
@@ -145,15 +142,18 @@ int main(int argc, char* argv[]) {
             layoutMs.push_back(timer.nsecsElapsed() / 1e6);
             pages = document.pages.size();
         }
-        std::printf("| %-28s | %6d | %9.0f | %16.0f | %9.0f | %5zu |\n", name, query.recordCount(),
+        std::printf("| %-40s | %6d | %9.0f | %16.0f | %9.0f | %5zu |\n", name, query.recordCount(),
                     median(queryMs), median(noJitMs), median(layoutMs), pages);
         std::fflush(stdout);
+        check(query.recordCount() > 0 && pages > 0,
+              QStringLiteral("%1: rows read and pages laid out").arg(name));
         if (!pdfFolder.isEmpty()) {
             const QString file =
                 QDir(pdfFolder).filePath(QString::fromLatin1(fileName) + QStringLiteral(".pdf"));
-            if (!layout->report.exportPdf(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            check(layout->report.exportPdf(file) && bench::pdfPageCount(file) == int(pages),
+                  QStringLiteral("%1 written with its %2 pages").arg(file).arg(pages));
         }
         query.close();
     }
-    return 0;
+    return check.report();
 }

@@ -2,7 +2,9 @@
 // entries per worker on every working day): the rebuild as built (a delete, a read per day and one
 // insert of the month's rows, in one transaction), the statement-by-statement method it replaces (a count and
 // an insert or update per worker and day), and one INSERT ... SELECT for the whole month, the lower bound.
-// Each method leaves the same rows; the table shows the statements each sends and its time.
+// Each method leaves the same rows; the table shows the statements each sends and its time, and the
+// goals are the rebuild over the lower bound. --small: 50 workers, medians of 3 runs.
+#include "bench/Bench.h"
 #include "bench/RebuildRuns.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -11,11 +13,8 @@
 #include "tests/timesheets/tst_shift_reference.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using bench::Result;
@@ -58,8 +57,13 @@ QString lowerBoundInsert(const timesheets::Month& month) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    const bench::Arguments arguments = bench::Arguments::of(app);
+    const std::vector<int> plants = arguments.size<std::vector<int>>({50, 300}, {50});
+    const int rounds = arguments.size(9, 3);
+    bench::Checks check;
+    std::vector<std::pair<int, double>> ratios; // workers, the rebuild over the lower bound
     std::printf("%-8s %-36s %11s %10s %9s\n", "workers", "method", "statements", "time", "ratio");
-    for (int workers : {50, 300}) {
+    for (int workers : plants) {
         testing::TestDb db;
         db.exec(plant(workers));
         data::Connection connection(QStringLiteral("bench"));
@@ -75,7 +79,7 @@ int main(int argc, char* argv[]) {
         };
         // The rebuild and the lower bound alternate, so that both meet the same load; the medians count.
         Result builtResult, boundResult, referenceResult;
-        for (int round = 0; round < 9; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             runOnce(db, builtResult, built);
             runOnce(db, boundResult, bound);
         }
@@ -93,13 +97,19 @@ int main(int argc, char* argv[]) {
              QStringLiteral("%1x").arg(referenceResult.median() / builtMs, 0, 'f', 1));
         line("one INSERT ... SELECT (lower bound)", boundResult,
              QStringLiteral("%1x").arg(builtMs / boundResult.median(), 0, 'f', 2));
-        std::printf("%-8d %-36s %s\n", workers, "same rows",
-                    builtResult.rows == referenceResult.rows && builtResult.rows == boundResult.rows ? "yes"
-                                                                                                     : "NO");
+        // Each worker works in one shift: one row each.
+        check(builtResult.rowCount() == workers,
+              QStringLiteral("%1 workers: %2 rows rebuilt").arg(workers).arg(builtResult.rowCount()));
+        check(builtResult.rows == referenceResult.rows && builtResult.rows == boundResult.rows,
+              QStringLiteral("%1 workers: the same rows by all three methods").arg(workers));
+        ratios.emplace_back(workers, builtMs / boundResult.median());
     }
-    std::printf(
-        "times: medians of 9 alternating runs (the statement-by-statement method: one run); statements\n"
-        "without BEGIN and COMMIT; ratio: statement by statement over the rebuild, the rebuild over the\n"
-        "lower bound\n");
-    return 0;
+    std::printf("times: medians of %d alternating runs (the statement-by-statement method: one run); "
+                "statements\nwithout BEGIN and COMMIT; ratio: statement by statement over the rebuild, the "
+                "rebuild over the\nlower bound\n",
+                rounds);
+    const int status = check.report();
+    for (const auto& [workers, ratio] : ratios)
+        bench::goal(qPrintable(QStringLiteral("rebuild-%1").arg(workers)), ratio, 1.5);
+    return status;
 }

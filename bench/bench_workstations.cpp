@@ -3,19 +3,21 @@
 // processes rebuild the same months; at the end the month's timesheet rows of those workers are
 // checked against the records.
 //
-//   bench_workstations [--small] [--pooler] <database> [clients=10] [operations-per-client=300]
-//                      [rebuilders=2] [server=127.0.0.1]
+//   bench_workstations [--small] [--pooler] [<database> [clients=10] [operations-per-client=300]
+//                      [rebuilders=2] [server=127.0.0.1]]
 //
-// The server is "host" or "host:port". --small: 3 clients of 40 operations and one rebuilder, done in
-// seconds. --pooler: PgBouncer in transaction mode with its default settings is started on a port of
-// its own in front of the server (the test fixture, tests/support/Pooler.h), and every workstation
-// connects through it, as at a site that pools its connections.
+// The server is "host" or "host:port". Without a database it runs on a fresh copy of the demo plant on
+// the tests' server (tests/support/TestDb), dropped afterwards. --small: 3 clients of 40 operations
+// and one rebuilder, done in seconds. --pooler: PgBouncer in transaction mode with its default settings is
+// started on a port of its own in front of the server (the test fixture, tests/support/Pooler.h), and every
+// workstation connects through it, as at a site that pools its connections.
 //
 // The benchmark adds its own workers as the worker editor adds them (the directories store), and its
 // own product, operation kind and price row, in an existing nomenclature group, so it runs on a
 // database shaped as a site's is; it removes them and their records again at the end. Exit status 0
 // only when no operation failed, no timesheet row is duplicated and no cell differs from the records'
 // sums.
+#include "bench/Bench.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -24,6 +26,7 @@
 #include "domain/MonthRebuild.h"
 #include "domain/TimesheetStore.h"
 #include "tests/support/Pooler.h"
+#include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -384,6 +387,13 @@ int child(const QStringList& args) {
     return 0;
 }
 
+// The demo plant, for a run on a database of the benchmark's own.
+const testing::Plant& demoPlant() {
+    static const QByteArray sql = bench::demoPlantSql().toUtf8();
+    static const testing::Plant plant{"demo", sql.constData()};
+    return plant;
+}
+
 int count(data::Connection& c, const QString& statement) {
     data::Query query(c);
     query.setText(statement);
@@ -398,18 +408,23 @@ int main(int argc, char* argv[]) {
     QStringList args = QCoreApplication::arguments();
     if (args.size() > 1 && (args[1] == QLatin1String("--client") || args[1] == QLatin1String("--rebuilder")))
         return child(args);
-    const bool small = args.removeAll(QStringLiteral("--small")) > 0;
+    const bench::Arguments arguments = bench::Arguments::of(app);
+    args = arguments.rest;
     const bool pooled = args.removeAll(QStringLiteral("--pooler")) > 0;
-    if (args.size() < 2 || args[1].startsWith(QLatin1String("--"))) {
-        std::fprintf(stderr, "usage: bench_workstations [--small] [--pooler] <database> [clients=10] "
-                             "[operations-per-client=300] [rebuilders=2] [server=127.0.0.1]\n");
+    if (!args.isEmpty() && args[0].startsWith(QLatin1String("--"))) {
+        std::fprintf(stderr, "usage: bench_workstations [--small] [--pooler] [<database> [clients=10] "
+                             "[operations-per-client=300] [rebuilders=2] [server=127.0.0.1]]\n");
         return 2;
     }
-    const QString database = args[1];
-    const int clients = args.size() > 2 ? args[2].toInt() : small ? 3 : 10;
-    const int operations = args.size() > 3 ? args[3].toInt() : small ? 40 : 300;
-    const int rebuilders = args.size() > 4 ? args[4].toInt() : small ? 1 : 2;
-    const QString databaseServer = args.size() > 5 ? args[5] : QStringLiteral("127.0.0.1");
+    std::optional<testing::TestDb> own;
+    if (args.isEmpty()) own.emplace(&demoPlant());
+    const QString database = own ? own->name() : args[0];
+    const int clients = args.size() > 1 ? args[1].toInt() : arguments.size(10, 3);
+    const int operations = args.size() > 2 ? args[2].toInt() : arguments.size(300, 40);
+    const int rebuilders = args.size() > 3 ? args[3].toInt() : arguments.size(2, 1);
+    const QString databaseServer = own               ? own->arguments().value(1)
+                                   : args.size() > 4 ? args[4]
+                                                     : QStringLiteral("127.0.0.1");
     std::unique_ptr<testing::Pooler> pooler;
     if (pooled) {
         try {
@@ -522,5 +537,9 @@ int main(int argc, char* argv[]) {
     if (lostChildren > 0) std::printf("processes without a result:      %d\n", lostChildren);
     std::printf("(duplicate: a journal entry refused as existing; missing: the record was deleted meanwhile "
                 "or none was there)\n");
-    return failed == 0 && duplicates == 0 && differing == 0 && lostChildren == 0 ? 0 : 1;
+    bench::Checks check;
+    check(failed == 0 && lostChildren == 0, QStringLiteral("every operation made, none failed"));
+    check(duplicates == 0 && differing == 0,
+          QStringLiteral("no duplicate timesheet row, no cell differing from the records"));
+    return check.report();
 }
