@@ -5,7 +5,9 @@
 
 #include "ProgramInfo.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -168,6 +170,10 @@ bool Connection::setUpSession(QString* error) {
     serverKnowsJit_ = q.exec(QStringLiteral("SET jit TO off"));
     // Every statement of a write sees what was committed before the locks it waited for were granted.
     q.exec(QStringLiteral("SET default_transaction_isolation TO 'read committed'"));
+    if (!q.exec(waitLimitsSettings(QStringLiteral("SESSION")))) {
+        if (error) *error = serverMessage(q.lastError());
+        return false;
+    }
     return true;
 }
 
@@ -178,7 +184,32 @@ QString Connection::transactionSettings(TransactionKind kind) const {
             .arg(consistent ? QStringLiteral("REPEATABLE READ") : QStringLiteral("READ COMMITTED"),
                  consistent || readOnly_ ? QStringLiteral("READ ONLY") : QStringLiteral("READ WRITE"));
     if (serverKnowsJit_) settings += QStringLiteral("; SET LOCAL jit TO off");
-    return settings;
+    return settings + QStringLiteral("; ") + waitLimitsSettings(QStringLiteral("LOCAL"));
+}
+
+// The one place the limits become settings: the session's, and each transaction's again (behind a
+// pooler the session's hold only for the server connection they ran on).
+QString Connection::waitLimitsSettings(const QString& scope) const {
+    const auto seconds = [](int s) { return QStringLiteral("'%1s'").arg(std::max(0, s)); };
+    return QStringLiteral("SET %1 lock_timeout TO %2; SET %1 statement_timeout TO %3")
+        .arg(scope, seconds(limits_.lockSeconds), seconds(limits_.statementSeconds));
+}
+
+void Connection::setWaitLimits(const WaitLimits& limits) {
+    limits_ = limits;
+    if (isOpen() && !lost_) execute(waitLimitsSettings(QStringLiteral("SESSION")));
+}
+
+void Connection::setWaiter(Waiter* waiter) {
+    Q_ASSERT(!busy_);
+    waiter_ = waiter;
+}
+
+void Connection::tryAgainOrThrow(const DbError& error) {
+    if (!waiter_) throw error;
+    if (waiter_->tryAgain(error)) return;
+    DbError declined(error);
+    throw declined.markCancelled();
 }
 
 void Connection::reconnect() {
@@ -271,12 +302,63 @@ QSqlQuery Connection::exec(const QString& statement, const QVector<QVariant>& bi
         transaction.commit();
         return q;
     }
+    for (;;) {
+        try {
+            return execOnce(statement, binds);
+        } catch (const DbError& e) {
+            // Inside a transaction only the whole transaction can run again: its owner asks.
+            if (!e.gaveUpWaiting() || inTransaction_) throw;
+            tryAgainOrThrow(e);
+        }
+    }
+}
+
+QSqlQuery Connection::execOnce(const QString& statement, const QVector<QVariant>& binds) {
+    // A timer or a queued call that reaches the connection while it waits for a statement must not send
+    // another on it (the windows defer their handlers meanwhile; this is the last guard).
+    if (busy_)
+        throw DbError(
+            QStringLiteral("Программа обратилась к базе данных, пока ждала ответа на другой запрос; "
+                           "действие не выполнено."),
+            statement);
     ensureUsable();
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.exec(binds.isEmpty() ? statement : withValues(statement, binds))) throw failure(q, statement);
+    const QString text = binds.isEmpty() ? statement : withValues(statement, binds);
+    const auto send = [&q, &text] { return q.exec(text); };
+    QElapsedTimer clock;
+    clock.start();
+    bool cancelled = false;
+    const bool sent = waiter_ ? runWaited(q, send, &cancelled) : send();
+    if (!sent || cancelled) {
+        DbError error = sent ? DbError(QStringLiteral("Запрос отменён"), statement, QStringLiteral("57014"))
+                             : failure(q, statement);
+        error.setWait(waitingFor_.isEmpty() ? waitingForServer() : waitingFor_, clock.elapsed());
+        if (cancelled) error.markCancelled();
+        throw error;
+    }
     if (watcher_) watcher_(statement);
     return q;
+}
+
+bool Connection::runWaited(QSqlQuery& query, const std::function<bool()>& work, bool* cancelled) {
+    if (!statementThread_) statementThread_ = std::make_unique<StatementThread>();
+    RunningStatement running(query, waitingFor_.isEmpty() ? waitingForServer() : waitingFor_);
+    busy_ = true;
+    statementThread_->start(running, work);
+    {
+        // However the waiter returns, the statement has finished before its query is looked at again.
+        const auto finished = qScopeGuard([&] {
+            if (!running.finished()) {
+                running.cancel();
+                running.waitFinished(-1);
+            }
+            busy_ = false;
+        });
+        waiter_->wait(running);
+    }
+    *cancelled = running.cancelled();
+    return running.succeeded();
 }
 
 int Connection::execute(const QString& statement) {

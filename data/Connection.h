@@ -1,6 +1,8 @@
 // The program's one database connection: ODBC through the "PostgreSQL UNICODE" driver.
 #pragma once
 
+#include "data/Waits.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSqlError;
@@ -93,7 +96,9 @@ public:
 
     // Sends one statement, with values for its "?" marks when there are any (put into the text as
     // literals, data::withValues), and returns the positioned-before-first result. Every statement of the
-    // program goes through here; a failure raises DbError with the server's message and the SQLSTATE.
+    // program goes through here; a failure raises DbError with the server's message and the SQLSTATE. A
+    // statement outside a transaction that gives up waiting runs again when the waiter says so
+    // (tryAgainOrThrow).
     QSqlQuery exec(const QString& statement, const QVector<QVariant>& binds = {});
     // Runs one statement without a result (raises DbError on failure); returns rows affected.
     int execute(const QString& statement);
@@ -103,10 +108,33 @@ public:
     using Watcher = std::function<void(const QString& statement)>;
     void watch(Watcher watcher) { watcher_ = std::move(watcher); }
 
+    // Waiting (data/Waits.h). The limits hold for the session from now on, again after a reconnect, and
+    // for every transaction; a new connection has the windows' limits.
+    void setWaitLimits(const WaitLimits& limits);
+    const WaitLimits& waitLimits() const { return limits_; }
+    // With a waiter, statements are sent from a thread of their own while the waiter waits for them
+    // (nullptr: on the caller's thread, as batch commands and other workstations' threads do).
+    void setWaiter(Waiter* waiter);
+    // A statement is under way and waited for: the connection takes no other until it has finished.
+    bool busy() const { return busy_; }
+    // What a statement sent now waits for, should it wait (data::WaitingFor sets it).
+    const QString& waitingFor() const { return waitingFor_; }
+    void setWaitingFor(const QString& what) { waitingFor_ = what; }
+    // After a statement, or the transaction it was part of, gave up waiting (DbError::gaveUpWaiting):
+    // returns when the waiter wants it run again; otherwise raises the error, marked as cancelled by the
+    // operator when the waiter declined.
+    void tryAgainOrThrow(const DbError& error);
+
 private:
     bool setUpSession(QString* error);
     // The settings a transaction of the kind starts with (one text of several statements).
     QString transactionSettings(TransactionKind kind) const;
+    // The wait limits as settings of the scope, SESSION or LOCAL (the transaction's).
+    QString waitLimitsSettings(const QString& scope) const;
+    // Sends the statement once (see exec).
+    QSqlQuery execOnce(const QString& statement, const QVector<QVariant>& binds);
+    // Runs the work that sends a statement on the statement thread while the waiter waits; its result.
+    bool runWaited(QSqlQuery& query, const std::function<bool()>& work, bool* cancelled);
     // Opens a lost connection again before a statement; inside a transaction the statement fails.
     void ensureUsable();
     // The error of a failed call on the statement, noting a lost connection.
@@ -121,6 +149,11 @@ private:
     bool readOnly_ = false;
     bool serverKnowsJit_ = false; // the server has the jit setting (PostgreSQL 11 and later)
     Watcher watcher_;
+    WaitLimits limits_ = kWindowWaits;
+    Waiter* waiter_ = nullptr;
+    std::unique_ptr<StatementThread> statementThread_;
+    bool busy_ = false;
+    QString waitingFor_;
 };
 
 // Commits when commit() is called; rolls back when left without it (an exception passing through).

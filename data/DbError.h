@@ -35,10 +35,36 @@ public:
                sqlState == QLatin1String("57P02");
     }
 
+    // The server gave up waiting: for a lock another transaction held longer than the connection's
+    // limit (lock_timeout), or for a statement that ran past its limit (statement_timeout). Nothing of
+    // the statement's transaction is written; trying again later may well succeed.
+    bool gaveUpWaiting() const {
+        return !cancelled_ && (sqlState_ == QLatin1String("55P03") || sqlState_ == QLatin1String("57014"));
+    }
+    // The operator stopped the action: the statement's wait was cancelled, or trying again after a wait
+    // that gave up was declined. Nothing is written, and nothing more needs saying.
+    bool cancelledByOperator() const { return cancelled_; }
+    DbError& markCancelled() {
+        cancelled_ = true;
+        return *this;
+    }
+    // What the statement waited for, as the operator reads it after "Ждём: " ("месяц перестраивается
+    // на другом рабочем месте"), and how long it had run when it failed.
+    const QString& waitingFor() const { return waitingFor_; }
+    qint64 waitedMs() const { return waitedMs_; }
+    DbError& setWait(const QString& waitingFor, qint64 waitedMs) {
+        waitingFor_ = waitingFor;
+        waitedMs_ = waitedMs;
+        return *this;
+    }
+
 private:
     QString message_;
     QString statement_;
     QString sqlState_;
+    QString waitingFor_;
+    qint64 waitedMs_ = 0;
+    bool cancelled_ = false;
 };
 
 } // namespace data

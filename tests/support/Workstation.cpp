@@ -55,4 +55,51 @@ bool waitForLockWaiter(data::Connection& connection, int milliseconds) {
     return false;
 }
 
+namespace {
+
+// Whether a session of the database other than the connection's own waits for a lock now.
+bool someoneWaits(data::Connection& connection) {
+    connection.execute(QStringLiteral("select pg_stat_clear_snapshot()"));
+    return data::scalar(connection, QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                                   "current_database() and wait_event_type = 'Lock' and "
+                                                   "pid <> pg_backend_pid()"))
+               .toInt() > 0;
+}
+
+} // namespace
+
+HeldLock::HeldLock(const QString& connectionString, const QString& statement)
+    : workstation_(connectionString) {
+    workstation_.start([this, statement](data::Connection& connection) {
+        connection.setWaitLimits({}); // the holder itself never gives up
+        data::Transaction transaction(connection);
+        connection.execute(statement);
+        held_ = true;
+        for (;;) {
+            const int order = order_;
+            if (order == Release || (order == ReleaseWhenWaited && someoneWaits(connection))) break;
+            QThread::msleep(5);
+        }
+        transaction.commit();
+        released_ = true;
+    });
+    QDeadlineTimer deadline(20000);
+    while (!held_ && !workstation_.finish(5) && !deadline.hasExpired()) {
+    }
+    if (!held_) qFatal("the lock could not be taken: %s", qPrintable(workstation_.error));
+}
+
+HeldLock::~HeldLock() {
+    release();
+}
+
+void HeldLock::releaseOnceWaitedFor() {
+    order_ = ReleaseWhenWaited;
+}
+
+void HeldLock::release() {
+    order_ = Release;
+    workstation_.finish();
+}
+
 } // namespace testing

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -36,5 +37,30 @@ private:
 // Waits until a session of the connection's database waits for a lock (an advisory lock or a row);
 // false when none does within the time.
 bool waitForLockWaiter(data::Connection& connection, int milliseconds = 20000);
+
+// Another workstation holding a lock: it runs the statement that takes it in a transaction of its own
+// and keeps the transaction open until it is told to commit. Constructed, the lock is held.
+class HeldLock {
+public:
+    HeldLock(const QString& connectionString, const QString& statement);
+    ~HeldLock(); // commits, if not done yet
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    // Commits once another session of the database is seen waiting for a lock (in pg_stat_activity),
+    // without waiting for that here.
+    void releaseOnceWaitedFor();
+    // Commits now; returns once committed.
+    void release();
+    // Whether it has committed.
+    bool released() const { return released_; }
+
+private:
+    enum Order { Hold, ReleaseWhenWaited, Release };
+    std::atomic<int> order_ = Hold;
+    std::atomic<bool> held_ = false;
+    std::atomic<bool> released_ = false;
+    Workstation workstation_;
+};
 
 } // namespace testing
