@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
+#include "domain/Write.h"
 
 #include <QRegularExpression>
 
@@ -95,10 +96,11 @@ void DirectoryStore::deleteProductPriceRows(int product) const {
 }
 
 void DirectoryStore::deleteProductWithEntries(int product) const {
-    data::Transaction transaction(connection_);
-    connection_.execute(deleteProductEntriesStatement(product));
-    connection_.execute(deleteProductStatement(product));
-    transaction.commit();
+    runWrite(connection_, [&] {
+        connection_.execute(deleteProductEntriesStatement(product));
+        connection_.execute(deleteProductStatement(product));
+        return true;
+    });
 }
 
 void DirectoryStore::deleteProduct(int product) const {
@@ -243,20 +245,21 @@ QString DirectoryStore::updatePriceRowStatement(int kind, int naimen, int produc
 }
 
 void DirectoryStore::addPriceRow(int kind, int naimen, int product) const {
-    data::Transaction transaction(connection_);
-    connection_.execute(insertPriceRowStatement(kind, naimen, product));
-    const int created =
-        data::scalar(
-            connection_,
-            QStringLiteral("select currval(pg_get_serial_sequence('accounts_dep.oper', 'id')) as id"))
-            .toInt();
-    data::Command firstNorm(connection_);
-    firstNorm.sql().add(QStringLiteral("insert into accounts_dep.norm(o_id, price) "));
-    firstNorm.sql().add(QStringLiteral("values (:o_id, :price)"));
-    firstNorm.setParam(QStringLiteral("o_id"), created);
-    firstNorm.setParam(QStringLiteral("price"), 0.0);
-    firstNorm.execute();
-    transaction.commit();
+    runWrite(connection_, [&] {
+        connection_.execute(insertPriceRowStatement(kind, naimen, product));
+        const int created =
+            data::scalar(
+                connection_,
+                QStringLiteral("select currval(pg_get_serial_sequence('accounts_dep.oper', 'id')) as id"))
+                .toInt();
+        data::Command firstNorm(connection_);
+        firstNorm.sql().add(QStringLiteral("insert into accounts_dep.norm(o_id, price) "));
+        firstNorm.sql().add(QStringLiteral("values (:o_id, :price)"));
+        firstNorm.setParam(QStringLiteral("o_id"), created);
+        firstNorm.setParam(QStringLiteral("price"), 0.0);
+        firstNorm.execute();
+        return true;
+    });
 }
 
 void DirectoryStore::changePriceRow(int priceRow, int kind, int naimen, int product) const {

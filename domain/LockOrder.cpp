@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Sql.h"
+#include "data/Waits.h"
 
 using data::sql::integer;
 
@@ -15,6 +16,13 @@ constexpr qint64 kMonthKeyBase = Q_INT64_C(0x7069656365000000);
 qint64 monthKey(TimesheetRows rows, const Month& month) {
     return kMonthKeyBase + qint64(rows) * 1000000 + qint64(month.year) * 100 + month.month;
 }
+
+// What each lock waits for, as the operator reads it: a save's shared month lock waits only for a
+// rebuild (or the closing of the month), a rebuild's exclusive one for the saves under way.
+const QString kMonthRebuilt = QStringLiteral("месяц перестраивается на другом рабочем месте");
+const QString kMonthWritten = QStringLiteral("в этом месяце записывают на другом рабочем месте");
+const QString kWorkerMonthWritten =
+    QStringLiteral("часы этого работника за месяц записывают на другом рабочем месте");
 
 } // namespace
 
@@ -40,14 +48,19 @@ void WriteLocks::add(TimesheetRows rows, int worker, const QDate& day) {
 void WriteLocks::take(data::Connection& connection) const {
     Q_ASSERT(connection.inTransaction()); // outside a transaction a lock would end at once
     // std::set iterates in ascending order; the month keys ascend with (rows, month) as well.
-    for (const auto& [rows, month] : months_)
-        connection.execute(monthLockStatement(rows, month, false));
+    {
+        const data::WaitingFor waiting(connection, kMonthRebuilt);
+        for (const auto& [rows, month] : months_)
+            connection.execute(monthLockStatement(rows, month, false));
+    }
+    const data::WaitingFor waiting(connection, kWorkerMonthWritten);
     for (const WorkerMonth& month : workers_)
         connection.execute(workerMonthLockStatement(month));
 }
 
 void lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month) {
     Q_ASSERT(connection.inTransaction());
+    const data::WaitingFor waiting(connection, kMonthWritten);
     connection.execute(monthLockStatement(rows, month, true));
 }
 

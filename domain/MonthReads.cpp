@@ -32,14 +32,20 @@ void readConsistently(data::Connection& connection, const std::function<void()>&
         reads();
         return;
     }
-    for (bool again = false;; again = true) {
+    bool reconnected = false;
+    for (;;) {
         try {
             data::Transaction transaction(connection, data::TransactionKind::ConsistentRead);
             reads();
             transaction.commit();
             return;
         } catch (const data::DbError& e) {
-            if (again || !e.connectionLost()) throw;
+            if (e.gaveUpWaiting()) {
+                connection.tryAgainOrThrow(e); // returns when the operator wants the reads run again
+                continue;
+            }
+            if (reconnected || !e.connectionLost()) throw;
+            reconnected = true;
         }
     }
 }

@@ -43,7 +43,12 @@ void lockCells(data::Connection& connection, TimesheetRows rows, std::initialize
 template <class Cell>
 std::optional<Cell> whereNow(const RecordKind<Cell>& kind, data::Connection& connection, int id,
                              const Cell& first) {
-    std::optional<Cell> now = kind.where(connection, id, true);
+    std::optional<Cell> now;
+    {
+        const data::WaitingFor waiting(connection,
+                                       QStringLiteral("эту запись изменяют на другом рабочем месте"));
+        now = kind.where(connection, id, true);
+    }
     if (now && (now->worker != first.worker || now->day.year() != first.day.year() ||
                 now->day.month() != first.day.month()))
         throw MovedMeanwhile{};

@@ -15,17 +15,22 @@ constexpr int kMostStarts = 5;
 
 void runWrite(data::Connection& connection, const std::function<bool(data::Transaction&)>& write) {
     bool retried = false;
-    for (int start = 1;; ++start) {
+    int moves = 0;
+    for (;;) {
         try {
             data::Transaction transaction(connection);
             if (write(transaction)) transaction.commit();
             return;
         } catch (const MovedMeanwhile&) {
-            if (start == kMostStarts)
+            if (++moves == kMostStarts)
                 throw data::DbError(
                     QStringLiteral("Запись всё время меняют на других рабочих местах; повторите действие"),
                     QString(), QStringLiteral("40001"));
         } catch (const data::DbError& e) {
+            if (e.gaveUpWaiting()) {
+                connection.tryAgainOrThrow(e); // returns when the operator wants it run again
+                continue;
+            }
             if (retried || !e.concurrencyConflict()) throw;
             retried = true;
         }

@@ -37,7 +37,9 @@ struct MovedMeanwhile {};
 
 // Runs a write in its own transaction: committed when the write returns true, rolled back when it
 // returns false. When the server aborts it as a deadlock or a serialization failure it runs once more
-// without telling anyone; when its record moved meanwhile it starts again (a few times). The write is
+// without telling anyone; when its record moved meanwhile it starts again (a few times); when it gave
+// up waiting for another workstation, it runs again as often as the operator asks
+// (data::Connection::tryAgainOrThrow). The write is
 // given the transaction, so the stores' saves it calls run inside it (their ...In variants).
 void runWrite(data::Connection& connection, const std::function<bool(data::Transaction&)>& write);
 void runWrite(data::Connection& connection, const std::function<bool()>& write);
