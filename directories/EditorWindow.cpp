@@ -2,6 +2,7 @@
 
 #include "ui/EnterKeys.h"
 #include "ui/Modal.h"
+#include "ui/UnsavedInput.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@ EditorWindow::EditorWindow(const QString& groupCaption, QWidget* parent)
     ui::handleEnter(this, {[this] { return saveButton; }, [this] { return firstField_; }});
     connect(saveButton, &QPushButton::clicked, this, &EditorWindow::save);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::watchUnsaved(this); // an open editor holds what was typed until "Записать"
 }
 
 bool EditorWindow::edit(Mode mode, const QString& title) {

@@ -28,6 +28,10 @@ protected:
         }
         if (style.background.isValid()) option->backgroundBrush = style.background;
         if (style.hideText) option->text.clear();
+        if (grid_->dataset() && grid_->dataset()->stale()) { // figures that are not current look faded
+            option->palette.setColor(QPalette::Text, Qt::gray);
+            option->palette.setColor(QPalette::HighlightedText, Qt::lightGray);
+        }
     }
 
 private:
@@ -37,7 +41,14 @@ private:
 } // namespace
 
 DbGrid::DbGrid(QWidget* parent)
-    : QTableView(parent) {
+    : QTableView(parent)
+    , staleNote_(new QLabel(this)) {
+    staleNote_->setObjectName(QStringLiteral("staleNote"));
+    staleNote_->setWordWrap(true);
+    staleNote_->setAutoFillBackground(true);
+    staleNote_->setStyleSheet(QStringLiteral("background: rgb(255, 236, 200); color: rgb(128, 0, 0); "
+                                             "font-weight: bold; padding: 2px 6px;"));
+    staleNote_->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,6 +82,9 @@ void DbGrid::bind(data::DatasetModel* model) {
     // A grid bound to another dataset stops following the one it showed before.
     disconnect(datasetMoves_);
     datasetMoves_ = connect(&dataset, &data::Dataset::currentChanged, this, [this](int) { syncToDataset(); });
+    disconnect(datasetStale_);
+    datasetStale_ = connect(&dataset, &data::Dataset::staleChanged, this, [this](bool) { showStale(); });
+    showStale();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (syncing_ || !current.isValid()) return;
@@ -138,6 +152,36 @@ void DbGrid::syncToDataset() {
         selectionModel()->clearSelection();
     }
     syncing_ = false;
+}
+
+void DbGrid::showStale() {
+    const data::Dataset* shown = dataset();
+    if (!shown || !shown->stale()) {
+        staleNote_->hide();
+    } else {
+        staleNote_->setText(
+            shown->readAt().isValid()
+                ? QStringLiteral("Данные не обновлены: показано прочитанное в %1. Обновите окно, когда база "
+                                 "данных ответит.")
+                      .arg(shown->readAt().toString(QStringLiteral("HH:mm:ss")))
+                : QStringLiteral("Данные не прочитаны: база данных не ответила. Обновите окно, когда она "
+                                 "ответит."));
+        placeStaleNote();
+        staleNote_->show();
+        staleNote_->raise();
+    }
+    viewport()->update();
+}
+
+void DbGrid::placeStaleNote() {
+    const QRect area = viewport()->geometry();
+    const int height = staleNote_->heightForWidth(area.width());
+    staleNote_->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (staleNote_->isVisible()) placeStaleNote();
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent* event) {

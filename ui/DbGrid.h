@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QTableView>
 #include <functional>
 
@@ -45,17 +46,27 @@ public:
     // Selects the dataset's current row in the grid (also done on every dataset move).
     void syncToDataset();
 
+    // Shown over the grid while its rows are not current (the last read failed): what is shown, and
+    // since when. The rows are then drawn grey.
+    QLabel* staleNote() const { return staleNote_; }
+
 Q_SIGNALS:
     void rowDoubleClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showStale();
+    void placeStaleNote();
+
     data::DatasetModel* model_ = nullptr;
     CellStyler styler_;
     bool syncing_ = false;
     QMetaObject::Connection datasetMoves_;
+    QMetaObject::Connection datasetStale_;
+    QLabel* staleNote_;
 };
 
 } // namespace ui

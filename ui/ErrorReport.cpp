@@ -1,6 +1,8 @@
 #include "ui/ErrorReport.h"
 
 #include "data/DbError.h"
+#include "data/Waits.h"
+#include "ui/StatementWaits.h"
 
 #include <QRegularExpression>
 
@@ -19,12 +21,21 @@ QString namedObject(const QString& serverText, const QString& word) {
     return b.hasMatch() ? b.captured(1) : QString();
 }
 
+const QString kProgramFault = QStringLiteral(
+    "В программе произошла ошибка, действие прервано. Программа работает дальше; если ошибка повторяется, "
+    "сообщите о ней вместе с текстом ниже.");
+
 QString named(const QString& name) {
     return name.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(name);
 }
 
 QString sentence(const data::DbError& e) {
     const QString state = e.sqlState();
+    if (e.gaveUpWaiting())
+        return QStringLiteral("Ждали %1 с: %2. Действие не выполнено, ничего не записано. Повторите его "
+                              "немного позже.")
+            .arg(e.waitedMs() / 1000)
+            .arg(e.waitingFor().isEmpty() ? data::waitingForServer() : e.waitingFor());
     if (state == QLatin1String(data::kCannotConnect) || state == QLatin1String("08004"))
         return QStringLiteral("Нет связи с базой данных: сервер не отвечает или не принимает подключения. "
                               "Ничего не сохранено. Проверьте сеть и повторите действие позже.");
@@ -76,11 +87,19 @@ void report(const data::DbError& error) {
 }
 
 bool runReported(const std::function<void()>& action) {
+    if (waitUnderWay()) {
+        afterWaits(action);
+        return true;
+    }
     try {
         action();
         return true;
     } catch (const data::DbError& e) {
-        report(e);
+        if (!e.cancelledByOperator()) report(e);
+    } catch (const std::exception& e) {
+        show({MessageKind::Error, kProgramFault, errorReportCaption(), QString::fromLocal8Bit(e.what())});
+    } catch (...) {
+        show({MessageKind::Error, kProgramFault, errorReportCaption()});
     }
     return false;
 }
@@ -95,7 +114,11 @@ Application::Application(int& argc, char** argv)
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
-    runReported([&] { handled = QApplication::notify(receiver, event); });
+    try {
+        handled = QApplication::notify(receiver, event);
+    } catch (const data::DbError& e) {
+        if (!e.cancelledByOperator()) report(e);
+    }
     return handled;
 }
 

@@ -1,5 +1,5 @@
-// The default error report: a database error that reaches the event loop is shown in the operator's
-// language, and the action that raised it stops there.
+// The error report: a database error a handler raises is shown in the operator's language, and the
+// action that raised it stops there.
 #pragma once
 
 #include "ui/Messages.h"
@@ -22,18 +22,21 @@ Message describe(const data::DbError& error);
 // Shows the error as describe() words it.
 void report(const data::DbError& error);
 
-// Runs an action the way the event loop runs a handler: a database error is reported in a message
-// box and swallowed. Returns false when the action stopped on an error.
+// Runs a handler the way every handler of the program runs (ui/Guarded.h connects them so): an
+// exception it raises stops it and is caught here, never leaving the slot. A database error is
+// reported as describe() words it (not one the operator cancelled); any other error is reported as a
+// fault of the program. Returns false when the handler stopped on an error. While a statement is waited
+// for, the handler runs once the wait is over (ui/StatementWaits.h).
 bool runReported(const std::function<void()>& action);
 
 // The caption of the default error report.
 QString errorReportCaption();
 
-// The program's application object: database errors that reach the event loop are reported there.
+// The program's application object.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
+    bool notify(QObject* receiver, QEvent* event) override; // TEMPORARY until every handler is guarded
 };
 
 } // namespace ui

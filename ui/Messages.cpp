@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 
 namespace ui {
 namespace {
@@ -11,7 +13,7 @@ public:
     bool show(const Message& m) override {
         QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
-        if (!m.detail.isEmpty()) return showWithDetail(parent, m);
+        if (!m.detail.isEmpty() || !m.yes.isEmpty()) return showWithDetail(parent, m);
         switch (m.kind) {
         case MessageKind::Question:
             return QMessageBox::question(parent, m.caption, m.text, QMessageBox::Yes | QMessageBox::No,
@@ -39,13 +41,19 @@ private:
                         m.caption, m.text, asking ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         parent);
         box.setInformativeText(m.detail);
-        if (asking) box.setDefaultButton(QMessageBox::No);
+        if (asking) {
+            if (!m.yes.isEmpty()) box.button(QMessageBox::Yes)->setText(m.yes);
+            if (!m.no.isEmpty()) box.button(QMessageBox::No)->setText(m.no);
+            box.setDefaultButton(m.yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+        }
         return box.exec() == QMessageBox::Yes || !asking;
     }
 };
 
 BoxMessages boxMessages;
 Messages* installed = &boxMessages;
+int openMessages = 0;
 
 } // namespace
 
@@ -59,24 +67,30 @@ Messages& Messages::current() {
     return *installed;
 }
 
-void error(const QString& text, const QString& caption) {
-    Messages::current().show({MessageKind::Error, text, caption});
+bool messageOpen() {
+    return openMessages > 0;
 }
 
 bool show(const Message& message) {
+    ++openMessages;
+    const auto closed = qScopeGuard([] { --openMessages; });
     return Messages::current().show(message);
 }
 
+void error(const QString& text, const QString& caption) {
+    show({MessageKind::Error, text, caption});
+}
+
 void information(const QString& text, const QString& caption) {
-    Messages::current().show({MessageKind::Information, text, caption});
+    show({MessageKind::Information, text, caption});
 }
 
 void warning(const QString& text, const QString& caption) {
-    Messages::current().show({MessageKind::Warning, text, caption});
+    show({MessageKind::Warning, text, caption});
 }
 
 bool question(const QString& text, const QString& caption) {
-    return Messages::current().show({MessageKind::Question, text, caption});
+    return show({MessageKind::Question, text, caption});
 }
 
 } // namespace ui

@@ -13,10 +13,15 @@ struct Message {
     QString text;
     QString caption;
     QString detail = {}; // shown below the text in smaller print (a server's own message)
+    // A question's two answers: the captions of its buttons (Yes and No when empty) and which of them
+    // Enter presses (No unless said).
+    QString yes = {};
+    QString no = {};
+    bool yesIsDefault = false;
 };
 
 // The one place the program shows a message box. Error, information and warning boxes have an OK
-// button; a question has Yes and No and returns true for Yes.
+// button; a question has Yes and No (or the answers it names) and returns true for Yes.
 class Messages {
 public:
     virtual ~Messages() = default;
@@ -26,6 +31,10 @@ public:
     static Messages* install(Messages* messages);
     static Messages& current();
 };
+
+// Whether one of the program's message boxes is open now (its own event loop runs meanwhile): whatever
+// comes due then from a timer must not open another on top of it.
+bool messageOpen();
 
 void error(const QString& text, const QString& caption = QStringLiteral("Ошибка"));
 // Any message, a detail included; the answer of a question, true otherwise.

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES tst_startup.cpp tst_database_trouble.cpp)
+set(FOLDER_SOURCES tst_startup.cpp tst_database_trouble.cpp tst_guarded_handlers.cpp)
