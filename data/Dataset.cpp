@@ -64,34 +64,87 @@ Dataset::Dataset(Connection& connection, QObject* parent)
     , connection_(connection) {}
 
 void Dataset::open() {
-    if (active()) close();
-    QSqlQuery q = statement().read(connection_);
-    const QSqlRecord record = q.record();
-    names_.clear();
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    try {
+        QSqlQuery q = statement().read(connection_);
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        const int columns = names.size();
+        while (q.next()) {
+            QVector<QVariant> row(columns);
+            for (int i = 0; i < columns; ++i)
+                row[i] = q.value(i);
+            rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid()) throw DbError(serverMessage(q.lastError()), statement().text());
+    } catch (const DbError&) {
+        keepLastRead();
+        throw;
+    }
+    names_ = std::move(names);
     lowerNames_.clear();
-    for (int i = 0; i < record.count(); ++i) {
-        names_ << record.fieldName(i);
-        lowerNames_ << record.fieldName(i).toLower();
-    }
-    rows_.clear();
-    const int columns = names_.size();
-    while (q.next()) {
-        QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = q.value(i);
-        rows_.push_back(std::move(row));
-    }
-    if (q.lastError().isValid()) throw DbError(serverMessage(q.lastError()), statement().text());
+    for (const QString& name : names_)
+        lowerNames_ << name.toLower();
+    rows_ = std::move(rows);
+    lastRead_.reset();
+    readAt_ = QDateTime::currentDateTime();
     active_ = true;
     rebuildVisible();
     current_ = visible_.isEmpty() ? -1 : 0;
     eof_ = visible_.isEmpty();
     Q_EMIT reset();
     Q_EMIT currentChanged(current_);
+    setStale(false);
+}
+
+void Dataset::keepLastRead() {
+    if (!active_ && lastRead_ && lastRead_->statement == statement()) {
+        names_ = std::move(lastRead_->names);
+        lowerNames_.clear();
+        for (const QString& name : names_)
+            lowerNames_ << name.toLower();
+        rows_ = std::move(lastRead_->rows);
+        readAt_ = lastRead_->readAt;
+        const int recNo = lastRead_->recNo;
+        lastRead_.reset();
+        active_ = true;
+        rebuildVisible();
+        current_ = visible_.isEmpty() ? -1 : std::clamp(recNo - 1, 0, int(visible_.size()) - 1);
+        eof_ = visible_.isEmpty();
+        Q_EMIT reset();
+        Q_EMIT currentChanged(current_);
+    }
+    if (!active_) readAt_ = QDateTime();
+    setStale(true);
+}
+
+void openAll(std::initializer_list<Dataset*> datasets) {
+    std::optional<DbError> failed;
+    for (Dataset* dataset : datasets) {
+        if (failed) {
+            dataset->keepLastRead();
+            continue;
+        }
+        try {
+            dataset->open();
+        } catch (const DbError& e) {
+            failed = e;
+        }
+    }
+    if (failed) throw *failed;
+}
+
+void Dataset::setStale(bool stale) {
+    if (stale_ == stale) return;
+    stale_ = stale;
+    Q_EMIT staleChanged(stale_);
 }
 
 void Dataset::close() {
     if (!active()) return;
+    lastRead_ = LastRead{statement(), names_, std::move(rows_), recNo(), readAt_};
     rows_.clear();
     visible_.clear();
     current_ = -1;

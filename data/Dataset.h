@@ -6,10 +6,13 @@
 #include "data/Filter.h"
 #include "data/Statement.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <initializer_list>
+#include <optional>
 
 namespace data {
 
@@ -44,11 +47,22 @@ public:
     // The statement the dataset reads.
     virtual const Statement& statement() const = 0;
 
+    // Reads the rows; the rows read before stay until the new ones are in. When the read fails, the
+    // dataset keeps the last rows it read with the same statement and parameters (those of an open
+    // dataset, or of one just closed to be opened again), marked as not current, and the error is raised.
     void open();
     void close();
     bool active() const { return active_; }
     // Close and open again with the current parameters, back on the same row number.
     void refresh();
+    // The read was not made (an earlier read of the same window failed): the dataset keeps, or shows
+    // again, the rows it last read with this statement, marked as not current.
+    void keepLastRead();
+    // The rows are not current: the last read failed, and what is shown is what an earlier read gave
+    // (readAt), or nothing. The next read that succeeds makes them current again.
+    bool stale() const { return stale_; }
+    // When the rows shown were read; invalid when nothing was read.
+    const QDateTime& readAt() const { return readAt_; }
 
     // Rows as the user sees them (after the filter). recNo is 1-based; 0 when there are no rows.
     int recordCount() const { return visible_.size(); }
@@ -79,6 +93,7 @@ Q_SIGNALS:
     void reset();                 // rows replaced (open, close, filter, a row added or removed)
     void currentChanged(int row); // current row moved (0-based visible row, -1 none)
     void rowChanged(int row);     // a row's values changed (written)
+    void staleChanged(bool stale);
 
 private:
     friend class RowWriter;
@@ -92,6 +107,7 @@ private:
     void rebuildVisible();
     void showFilteredRows();
     void moveTo(int row);
+    void setStale(bool stale);
 
     Connection& connection_;
     bool active_ = false;
@@ -104,7 +120,25 @@ private:
     QString filterText_;
     Filter filter_;
     bool filtered_ = false;
+    bool stale_ = false;
+    QDateTime readAt_;
+    // What the dataset showed when it was last closed, so that a failed read of the same statement can
+    // show it again.
+    struct LastRead {
+        Statement statement;
+        QStringList names;
+        QVector<QVector<QVariant>> rows;
+        int recNo = 0;
+        QDateTime readAt;
+    };
+    std::optional<LastRead> lastRead_;
 };
+
+// Reads each dataset in turn, as a window reads the lists it shows together. Once a read has failed
+// (or was cancelled), the rest are not read: each keeps what it last read, marked as not current, so
+// that the window shows no mixture of fresh and old figures as if all were current. The first error is
+// then raised.
+void openAll(std::initializer_list<Dataset*> datasets);
 
 // A query: statement text made of lines with named parameters.
 class Query : public Dataset {

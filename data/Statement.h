@@ -38,6 +38,9 @@ public:
     };
     Translated translate() const;
 
+    // The same text with the same parameter values.
+    bool operator==(const Statement&) const = default;
+
     // Runs the statement; raises DbError with the server's message.
     QSqlQuery run(Connection& connection) const;
     // Runs a statement that only reads: when it finds the connection lost outside a transaction, the
