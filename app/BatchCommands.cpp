@@ -5,6 +5,7 @@
 #include "domain/MonthCheckStore.h"
 #include "domain/PayStatementStore.h"
 #include "reports/PayStatementLayout.h"
+#include "ui/ErrorReport.h"
 #include "ui/Locale.h"
 
 #include <QApplication>
@@ -29,10 +30,10 @@ void say(FILE* stream, const QString& text) {
 
 int usage(const QString& problem) {
     say(stderr, problem);
-    say(stderr,
-        QStringLiteral("Использование:\n"
-                       "  piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf\n"
-                       "  piecework check <база данных> <сервер> --month ММ.ГГГГ"));
+    say(stderr, QStringLiteral("Использование:\n"
+                               "  piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf "
+                               "[--wait СЕКУНДЫ]\n"
+                               "  piecework check <база данных> <сервер> --month ММ.ГГГГ [--wait СЕКУНДЫ]"));
     return kCouldNotRun;
 }
 
@@ -42,6 +43,7 @@ struct Arguments {
     QString server;
     std::optional<domain::Month> month;
     QString out;
+    int waitSeconds = data::kBatchWaitSeconds;
 };
 
 std::optional<domain::Month> monthOf(const QString& text) {
@@ -58,10 +60,14 @@ QString parse(const QStringList& arguments, Arguments& parsed) {
     QStringList positional;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == QLatin1String("--month") || a == QLatin1String("--out")) {
+        if (a == QLatin1String("--month") || a == QLatin1String("--out") || a == QLatin1String("--wait")) {
             if (i + 1 >= arguments.size()) return QStringLiteral("После %1 нужно значение.").arg(a);
             const QString value = arguments[++i];
-            if (a == QLatin1String("--out")) {
+            if (a == QLatin1String("--wait")) {
+                const std::optional<int> seconds = data::waitSecondsOf(value);
+                if (!seconds) return data::waitSecondsProblem(value);
+                parsed.waitSeconds = *seconds;
+            } else if (a == QLatin1String("--out")) {
                 parsed.out = value;
             } else if (!(parsed.month = monthOf(value))) {
                 return QStringLiteral("Месяц «%1» не в виде ММ.ГГГГ (например, 03.2021).").arg(value);
@@ -133,6 +139,7 @@ int run(int argc, char* argv[]) {
     if (!problem.isEmpty()) return usage(problem);
 
     data::Connection connection(QStringLiteral("batch"));
+    connection.setWaitLimits(data::batchWaits(parsed.waitSeconds));
     QString error;
     if (!connection.open(data::connectionString(parsed.database, parsed.server), &error)) {
         say(stderr, QStringLiteral("Нет подключения к базе %1 на сервере %2: %3")
@@ -147,7 +154,9 @@ int run(int argc, char* argv[]) {
         return parsed.command == QLatin1String("check") ? printCheck(connection, parsed)
                                                         : writeStatements(connection, parsed);
     } catch (const data::DbError& e) {
-        say(stderr, QStringLiteral("Ошибка базы данных: %1").arg(e.message()));
+        // A wait that gave up says what it waited for and how long (nothing was written).
+        say(stderr, e.gaveUpWaiting() ? ui::describe(e).text + QStringLiteral("\n") + e.message()
+                                      : QStringLiteral("Ошибка базы данных: %1").arg(e.message()));
         return kCouldNotRun;
     }
 }

@@ -35,11 +35,14 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("Использование: piecework [<база данных> <сервер>]\n"
                         "       piecework import <база данных> <сервер> --day ДД.ММ.ГГГГ --shift N "
-                        "[--day-off] ФАЙЛ\n"
-                        "       piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf\n"
+                        "[--day-off] [--wait СЕКУНДЫ] ФАЙЛ\n"
+                        "       piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf "
+                        "[--wait СЕКУНДЫ]\n"
                         "         расчётные листки всех работников за месяц в один PDF\n"
-                        "       piecework check <база данных> <сервер> --month ММ.ГГГГ\n"
+                        "       piecework check <база данных> <сервер> --month ММ.ГГГГ [--wait СЕКУНДЫ]\n"
                         "         проверка табеля за месяц; код выхода 1, если найдены расхождения\n"
+                        "  --wait     сколько секунд команда ждёт другие рабочие места (60); потом код "
+                        "выхода 2\n"
                         "Без аргументов подключается к базе %s на сервере %s (порт 5432).\n"
                         "  --version  версия программы\n"
                         "  --help     эта справка\n",

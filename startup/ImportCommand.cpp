@@ -21,15 +21,17 @@ namespace startup {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Использование: piecework import <база данных> <сервер> --day ДД.ММ.ГГГГ --shift N [--day-off] ФАЙЛ\n"
+    "Использование: piecework import <база данных> <сервер> --day ДД.ММ.ГГГГ --shift N [--day-off] "
+    "[--wait СЕКУНДЫ] ФАЙЛ\n"
     "ФАЙЛ: строки смены, ячейки через табуляцию, UTF-8: рабочий, марка, операция, [цвет,] кол-во, брак, "
     "время.\n"
-    "Записывает все строки или ни одной. Код выхода: 0 записано, 1 есть строки с ошибками (ничего не "
-    "записано), 2 команду не удалось выполнить.");
+    "Записывает все строки или ни одной. Ждёт другие рабочие места 60 с или --wait секунд. Код выхода: 0 "
+    "записано, 1 есть строки с ошибками (ничего не записано), 2 команду не удалось выполнить.");
 
 struct ImportArguments {
     QString database, server, file;
     domain::ShiftOfDay shift;
+    int waitSeconds = data::kBatchWaitSeconds;
 };
 
 // The arguments read, or what is wrong with them.
@@ -39,10 +41,19 @@ std::optional<ImportArguments> readArguments(const QStringList& arguments, QStri
     QString day, shift;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == QLatin1String("--day") || a == QLatin1String("--shift")) {
+        if (a == QLatin1String("--day") || a == QLatin1String("--shift") || a == QLatin1String("--wait")) {
             if (i + 1 >= arguments.size()) {
                 *problem = QStringLiteral("После %1 нужно значение").arg(a);
                 return std::nullopt;
+            }
+            if (a == QLatin1String("--wait")) {
+                const std::optional<int> seconds = data::waitSecondsOf(arguments[++i]);
+                if (!seconds) {
+                    *problem = data::waitSecondsProblem(arguments[i]);
+                    return std::nullopt;
+                }
+                read.waitSeconds = *seconds;
+                continue;
             }
             (a == QLatin1String("--day") ? day : shift) = arguments[++i];
         } else if (a == QLatin1String("--day-off")) {
@@ -146,6 +157,7 @@ int runImport(const QStringList& arguments, QTextStream& out, QTextStream& err) 
         return ImportFailed;
     }
     data::Connection connection(QStringLiteral("import"));
+    connection.setWaitLimits(data::batchWaits(read->waitSeconds));
     QString openError;
     if (!connection.open(data::connectionStringFromArguments({read->database, read->server}), &openError)) {
         err << QStringLiteral("Нет подключения к базе данных %1 на сервере %2: %3\n")

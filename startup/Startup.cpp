@@ -44,7 +44,8 @@ QString missingMessage(const QStringList& missing) {
 } // namespace
 
 Windows::Windows(domain::DataModule& module)
-    : versionCheck(module)
+    : waits(module.connection)
+    , versionCheck(module)
     , workers(module)
     , products(module)
     , operationKinds(module)

@@ -13,6 +13,7 @@
 #include "timesheets/ExtraWorkRegister.h"
 #include "timesheets/PayTimesheetWindow.h"
 #include "timesheets/ShiftTimesheetWindow.h"
+#include "ui/StatementWaits.h"
 
 #include "domain/DataModule.h"
 
@@ -23,13 +24,15 @@ namespace startup {
 
 // The program's windows, each made once and kept for the whole run, so that each keeps its own state
 // between openings. Each is given the data module and the few windows it opens itself; the journal's
-// menu is filled here, in one table (Windows::fillMenu).
+// menu is filled here, in one table (Windows::fillMenu). While they live, the connection's statements
+// are waited for the windows' way (ui/StatementWaits.h), within the windows' limits.
 class Windows {
 public:
     explicit Windows(domain::DataModule& module);
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
 
+    ui::StatementWaits waits;
     VersionCheck versionCheck;
     directories::WorkerList workers;
     directories::ProductList products;

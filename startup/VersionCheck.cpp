@@ -4,8 +4,10 @@
 #include "domain/DataModule.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Program.h"
+#include "ui/UnsavedInput.h"
 
 #include <QScopedValueRollback>
 
@@ -21,12 +23,12 @@ VersionCheck::VersionCheck(domain::DataModule& module, QObject* parent)
     , module_(module) {
     periodic.setObjectName(QStringLiteral("periodicVersionCheck"));
     periodic.setInterval(30000);
-    connect(&periodic, &QTimer::timeout, this, &VersionCheck::runReported);
+    ui::on(&periodic, &QTimer::timeout, this, &VersionCheck::runReported);
     periodic.start();
     ending.setObjectName(QStringLiteral("versionEnding"));
     ending.setInterval(5000);
     ending.setSingleShot(true);
-    connect(&ending, &QTimer::timeout, this, [] { ui::requestEnd(); });
+    ui::on(&ending, &QTimer::timeout, this, [] { ui::requestEnd(); });
 }
 
 void VersionCheck::run() {
@@ -40,7 +42,10 @@ void VersionCheck::run() {
 }
 
 void VersionCheck::runReported() {
-    if (running_) return;
+    // A run that comes due while a message box is open, or while a statement is waited for, passes by:
+    // a box is never opened on top of another, and the connection takes one statement at a time. The
+    // next run comes in 30 s.
+    if (running_ || ui::messageOpen() || module_.connection.busy()) return;
     const QScopedValueRollback running(running_, true);
     for (;;) {
         try {
@@ -48,7 +53,7 @@ void VersionCheck::runReported() {
             return;
         } catch (const data::DbError& e) {
             if (!e.connectionLost()) {
-                ui::report(e);
+                if (!e.cancelledByOperator()) ui::report(e);
                 return;
             }
             ui::Message ask = ui::describe(e);
@@ -56,11 +61,14 @@ void VersionCheck::runReported() {
             ask.caption = QStringLiteral("Нет связи с базой данных");
             ask.text = QStringLiteral("Нет связи с базой данных: сервер не отвечает. Программа может "
                                       "оставаться открытой, пока связь не появится.\n\nПовторить попытку "
-                                      "подключения? «Нет» — выйти из программы.");
-            if (!ui::show(ask)) {
-                ui::requestEnd();
-                return;
-            }
+                                      "подключения?");
+            ask.yes = QStringLiteral("Повторить");
+            ask.no = QStringLiteral("Выйти из программы");
+            ask.yesIsDefault = true;
+            if (ui::show(ask)) continue;
+            // Leaving loses what open editors hold: the operator confirms first, or stays.
+            if (ui::confirmLeaving()) ui::requestEnd();
+            return;
         }
     }
 }

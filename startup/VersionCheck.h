@@ -25,9 +25,10 @@ public:
     // One run: notes this build's stamp and, when a newer build has connected, arms the ending timer,
     // tells the user and ends the program. A database failure is raised (data::DbError).
     void run();
-    // A run whose database failure is shown once: while its message is open, the runs that come due
-    // pass by. When the database cannot be reached the operator chooses between trying again and
-    // leaving the program.
+    // A run whose database failure is shown once: while its message, or any other message box, is open,
+    // the runs that come due pass by, and so do those that come due while a statement is waited for.
+    // When the database cannot be reached the operator chooses between trying again (the default) and
+    // leaving the program, which asks first about windows holding unsaved input.
     void runReported();
 
     // The stamp of the last run.

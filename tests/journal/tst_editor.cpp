@@ -554,7 +554,8 @@ private Q_SLOTS:
             QTest::qWait(20);
         }
         add({.oper = 100, .hours = "5"});
-        QVERIFY(other.waitForFinished(20000));
+        // The window's events go on while the save waits: the other workstation may have finished then.
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(20000));
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(shiftRows(*p, 1), QStringList{"1: 8 -"});
     }

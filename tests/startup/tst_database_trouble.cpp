@@ -1,14 +1,21 @@
 // What the operator meets when the database is in trouble: a relation missing at start is named once
 // and the program ends; an error at any action is worded in Russian by its kind with the server's text
-// below; while the server is down, the version gate's timer keeps one message open at a time, from
-// which the operator tries again or leaves.
+// below; while the server is down, the version gate's timer keeps one message open at a time (never one
+// on top of another box), from which the operator tries again (the default) or leaves, asked first
+// about the editors still open.
+#include "data/Connection.h"
 #include "startup/Startup.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
+#include "ui/Guarded.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include "journal/JournalWindow.h"
 
 using testing::EndRecorder;
 using testing::MessageRecorder;
@@ -80,8 +87,8 @@ private Q_SLOTS:
         TestProgram program(false);
         MessageRecorder messages;
         QPushButton button(QStringLiteral("x"));
-        QObject::connect(&button, &QPushButton::clicked,
-                         [&] { program.module->connection.execute(statement); });
+        ui::on(&button, &QPushButton::clicked, &button,
+               [&] { program.module->connection.execute(statement); });
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(messages.count(), 1);
@@ -123,6 +130,108 @@ private Q_SLOTS:
         QCOMPARE(ends.count, tryAgain ? 0 : 1);
         QCOMPARE(program.module->connection.lost(), !tryAgain);
         program.db.allowConnections(true);
+    }
+
+    // An outage while an action's error box is open: the version check's runs that come due pass by,
+    // so one box stays open. Once Enter has closed it, the next run asks whether to connect again,
+    // "Повторить" the default: Enter on it connects again, and the program goes on. Real boxes,
+    // answered with the keyboard.
+    void anOutageWithAnErrorBoxOpenLeavesOneBox() {
+        TestProgram program;
+        program.db.exec("insert into accounts_dep.ver values (0, 0, '.')");
+        QTimer& periodic = program.windows->versionCheck.periodic;
+        periodic.setInterval(20);
+        EndRecorder ends;
+        int ticks = 0;
+        QObject::connect(&periodic, &QTimer::timeout, [&] { ++ticks; });
+        const auto openBoxes = [] {
+            int open = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                open += qobject_cast<QMessageBox*>(w) && w->isVisible() ? 1 : 0;
+            return open;
+        };
+        int most = 0;
+        int step = 0;
+        QString question, enterPresses;
+        QTimer steps;
+        steps.setInterval(10);
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            most = std::max(most, openBoxes());
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            switch (step) {
+            case 0: // the action's error box is open: the server goes away
+                if (!box) return;
+                program.db.allowConnections(false);
+                program.db.endSessions();
+                ticks = 0;
+                step = 1;
+                return;
+            case 1: // the check came due many times meanwhile
+                if (ticks < 10) return;
+                QTest::keyClick(box, Qt::Key_Return);
+                step = 2;
+                return;
+            case 2: // the check's question; the server is back before Enter
+                if (!box) return;
+                question = box->text();
+                enterPresses = box->defaultButton() ? box->defaultButton()->text() : QString();
+                program.db.allowConnections(true);
+                QTest::keyClick(box, Qt::Key_Return);
+                step = 3;
+                return;
+            case 3:
+                if (!box) step = 4;
+                return;
+            }
+        });
+        steps.start();
+        QTimer::singleShot(0, [] { ui::error(QStringLiteral("Действие не выполнено.")); });
+        QTRY_COMPARE_WITH_TIMEOUT(step, 4, 30000);
+        steps.stop();
+        periodic.stop();
+        QCOMPARE(most, 1);
+        QVERIFY2(question.startsWith(QStringLiteral("Нет связи с базой данных")), qPrintable(question));
+        QCOMPARE(enterPresses, QStringLiteral("Повторить"));
+        QCOMPARE(ends.count, 0);
+        QVERIFY(!program.module->connection.lost());
+    }
+
+    // "Выйти из программы" from the reconnect question while an editor is open: the operator is asked
+    // first, with the editor named; "Остаться" (the default) keeps the program running.
+    void leavingAsksAboutUnsavedEditors_data() {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("stays") << false;
+        QTest::newRow("leaves") << true;
+    }
+    void leavingAsksAboutUnsavedEditors() {
+        QFETCH(bool, leave);
+        TestProgram program;
+        program.db.exec("insert into accounts_dep.ver values (0, 0, '.')");
+        program.windows->versionCheck.periodic.stop();
+        journal::EntryEditor& editor = program.windows->journal.entryEditor();
+        editor.setWindowTitle(QStringLiteral("Заведение новой позиции (11)"));
+        editor.show();
+        MessageRecorder messages;
+        EndRecorder ends;
+        messages.answers = {false, leave}; // "Выйти из программы", then the answer about the editor
+        program.db.allowConnections(false);
+        program.db.endSessions();
+        program.windows->versionCheck.runReported();
+        program.db.allowConnections(true);
+        QCOMPARE(messages.count(), 2);
+        const ui::Message reconnect = messages.shown.at(0);
+        QCOMPARE(reconnect.yes, QStringLiteral("Повторить"));
+        QCOMPARE(reconnect.no, QStringLiteral("Выйти из программы"));
+        QVERIFY(reconnect.yesIsDefault);
+        const ui::Message unsaved = messages.shown.at(1);
+        QCOMPARE(unsaved.kind, ui::MessageKind::Question);
+        QVERIFY2(unsaved.text.contains(QStringLiteral("«Заведение новой позиции (11)»")),
+                 qPrintable(unsaved.text));
+        QCOMPARE(unsaved.yes, QStringLiteral("Выйти"));
+        QCOMPARE(unsaved.no, QStringLiteral("Остаться"));
+        QVERIFY(!unsaved.yesIsDefault);
+        QCOMPARE(ends.count, leave ? 1 : 0);
+        editor.hide();
     }
 };
 
