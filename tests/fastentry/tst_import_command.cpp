@@ -1,10 +1,12 @@
 // The import command as a script runs it: wrong arguments and files it cannot read refused with a
 // message, a thousand rows saved with the timesheet right and their progress shown, the same file with
-// one bad row saving nothing and naming the line, and the program itself run without any display, with
-// its exit codes.
+// one bad row saving nothing and naming the line, a month held by another workstation waited for as
+// long as --wait says, and the program itself run without any display, with its exit codes.
+#include "domain/LockOrder.h"
 #include "startup/ImportCommand.h"
 #include "tests/fastentry/ShiftFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Workstation.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -74,6 +76,9 @@ private Q_SLOTS:
         QTest::newRow("Windows Cyrillic code page") << QStringList{"--day", "05.03.2021", "--shift", "1"}
                                                     << QByteArray("\xcf\xe5\xf2\xf0\xee\xe2\t") << "rows.txt"
                                                     << "не в кодировке UTF-8";
+        QTest::newRow("no wait") << QStringList{"--day", "05.03.2021", "--shift", "1", "--wait", "ждать"}
+                                 << rows << "rows.txt"
+                                 << "--wait «ждать»: нужно число секунд от 1 до 86400.";
         QTest::newRow("an empty file")
             << QStringList{"--day", "05.03.2021", "--shift", "1"} << QByteArray("\r\n") << "rows.txt"
             << "нет строк";
@@ -119,6 +124,26 @@ private Q_SLOTS:
                  QStringLiteral("100"));
         QCOMPARE(f.duplicateRows(), 0);
         QCOMPARE(f.differingCells(), 0);
+    }
+
+    // Another workstation rebuilds the month (it holds the month's lock): the import waits the seconds
+    // given with --wait, then says what it waited for, writes nothing and exits with 2.
+    void aHeldMonthGivesUpAfterTheWait() {
+        ShiftFixture f;
+        QTemporaryDir dir;
+        testing::HeldLock rebuild(f.db.connectionString(),
+                                  domain::monthLockStatement(domain::TimesheetRows::Shift, {2021, 3}, true));
+        const Run run =
+            import(QStringList{f.db.name(), "127.0.0.1", "--day", "05.03.2021", "--shift", "1", "--wait", "1"}
+                   << write(dir, "rows.txt", testing::lines({kValidWelding}).toUtf8()));
+        QCOMPARE(run.code, int(startup::ImportFailed));
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral("Ждали 1 с: месяц перестраивается на другом рабочем месте. "
+                                              "Действие не выполнено, ничего не записано.")),
+            qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(QStringLiteral("Ничего не записано\n")), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(f.savedEntries(), QStringList());
     }
 
     // The program itself, started with no display and no platform chosen: the exit codes and what it

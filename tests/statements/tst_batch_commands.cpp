@@ -9,7 +9,9 @@
 #include "tests/support/PdfReader.h"
 #include "tests/support/Pooler.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Workstation.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -263,6 +265,9 @@ private Q_SLOTS:
         QTest::newRow("unknown option")
             << QStringList{"check", "db", "127.0.0.1", "--month", "03.2021", "--fix"} << 2
             << "Неизвестный параметр --fix.";
+        QTest::newRow("no wait") << QStringList{"check",   "db",     "127.0.0.1", "--month",
+                                                "03.2021", "--wait", "0"}
+                                 << 2 << "--wait «0»: нужно число секунд от 1 до 86400.";
         QTest::newRow("no such database")
             << QStringList{"check", "no_such_database_of_piecework", "127.0.0.1", "--month", "03.2021"} << 2
             << "Нет подключения к базе no_such_database_of_piecework на сервере 127.0.0.1";
@@ -275,6 +280,28 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(run.out, QString());
+    }
+
+    // Another workstation keeps the journal locked (as a change of its table does): the check waits the
+    // seconds given with --wait, then says what it waited for and exits with 2.
+    void aCheckGivesUpAfterItsWait() {
+        testing::DemoPlant demo;
+        const domain::Month month = demo.months.at(1);
+        testing::HeldLock other(demo.db.connectionString(),
+                                QStringLiteral("lock table accounts_dep.smena in access exclusive mode"));
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = runProgram({QStringLiteral("check"), demo.db.name(), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--month"), monthArgument(month), QStringLiteral("--wait"),
+                                    QStringLiteral("2")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral("Ждали 2 с: ответ базы данных. Действие не выполнено, ничего "
+                                              "не записано.")),
+            qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("lock timeout")), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
