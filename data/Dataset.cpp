@@ -117,7 +117,8 @@ void Dataset::keepLastRead() {
         Q_EMIT currentChanged(current_);
     }
     if (!active_) readAt_ = QDateTime();
-    setStale(true);
+    stale_ = true;
+    Q_EMIT staleChanged(true); // also when it was so before: what is shown may have changed
 }
 
 void openAll(std::initializer_list<Dataset*> datasets) {

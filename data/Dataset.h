@@ -93,7 +93,7 @@ Q_SIGNALS:
     void reset();                 // rows replaced (open, close, filter, a row added or removed)
     void currentChanged(int row); // current row moved (0-based visible row, -1 none)
     void rowChanged(int row);     // a row's values changed (written)
-    void staleChanged(bool stale);
+    void staleChanged(bool stale); // also after each failed read, with what it shows since
 
 private:
     friend class RowWriter;
