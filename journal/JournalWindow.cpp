@@ -8,6 +8,7 @@
 #include "timesheets/ExtraWorkRegister.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -117,13 +118,13 @@ void JournalWindow::buildMenu() {
     submenu(reportsMenu, "reportsMenu", QStringLiteral("Отчеты"));
     fastEntryItem = menuBar->addAction(QStringLiteral("Быстрый ввод"));
     fastEntryItem->setObjectName(QStringLiteral("fastEntryItem"));
-    connect(fastEntryItem, &QAction::triggered, this, &JournalWindow::openFastEntry);
+    ui::on(fastEntryItem, &QAction::triggered, this, &JournalWindow::openFastEntry);
     exitItem = menuBar->addAction(QStringLiteral("Выход"));
     exitItem->setObjectName(QStringLiteral("exitItem"));
-    connect(exitItem, &QAction::triggered, this, &QDialog::close);
+    ui::on(exitItem, &QAction::triggered, this, &QDialog::close);
     aboutItem = menuBar->addAction(QStringLiteral("О программе"));
     aboutItem->setObjectName(QStringLiteral("aboutItem"));
-    connect(aboutItem, &QAction::triggered, this, &JournalWindow::showAbout);
+    ui::on(aboutItem, &QAction::triggered, this, &JournalWindow::showAbout);
 }
 
 QAction* JournalWindow::addMenuItem(Menu menu, const QString& name, const QString& caption,
@@ -133,7 +134,7 @@ QAction* JournalWindow::addMenuItem(Menu menu, const QString& name, const QStrin
                                              : reportsMenu;
     QAction* item = into->addAction(caption);
     item->setObjectName(name);
-    if (open) connect(item, &QAction::triggered, this, [this, open] { openChild(open); });
+    if (open) ui::on(item, &QAction::triggered, this, [this, open] { openChild(open); });
     return item;
 }
 
@@ -191,18 +192,18 @@ void JournalWindow::buildClientArea() {
     ui::setMarked(dayOffBox, false, ui::kDayOffRed);
 
     for (int shift = 1; shift <= kShifts; ++shift)
-        connect(shiftButtons[shift - 1], &QRadioButton::toggled, this, [this, shift](bool checked) {
+        ui::on(shiftButtons[shift - 1], &QRadioButton::toggled, this, [this, shift](bool checked) {
             if (checked) showShift(shift);
         });
-    connect(dayOffBox, &QCheckBox::toggled, this, &JournalWindow::markDayOff);
-    connect(entryGrid, &ui::DbGrid::rowDoubleClicked, this, &JournalWindow::toggleConfirmation);
-    connect(addButton, &QPushButton::clicked, this, &JournalWindow::addEntry);
-    connect(changeButton, &QPushButton::clicked, this, &JournalWindow::changeEntry);
-    connect(deleteButton, &QPushButton::clicked, this, &JournalWindow::deleteEntry);
-    connect(refreshButton, &QPushButton::clicked, this, &JournalWindow::refresh);
-    connect(extraWorkButton, &QPushButton::clicked, this, &JournalWindow::openExtraWork);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(fastEntryButton, &QPushButton::clicked, this, &JournalWindow::openFastEntry);
+    ui::on(dayOffBox, &QCheckBox::toggled, this, &JournalWindow::markDayOff);
+    ui::on(entryGrid, &ui::DbGrid::rowDoubleClicked, this, &JournalWindow::toggleConfirmation);
+    ui::on(addButton, &QPushButton::clicked, this, &JournalWindow::addEntry);
+    ui::on(changeButton, &QPushButton::clicked, this, &JournalWindow::changeEntry);
+    ui::on(deleteButton, &QPushButton::clicked, this, &JournalWindow::deleteEntry);
+    ui::on(refreshButton, &QPushButton::clicked, this, &JournalWindow::refresh);
+    ui::on(extraWorkButton, &QPushButton::clicked, this, &JournalWindow::openExtraWork);
+    ui::on(exitButton, &QPushButton::clicked, this, &QDialog::close);
+    ui::on(fastEntryButton, &QPushButton::clicked, this, &JournalWindow::openFastEntry);
 }
 
 int JournalWindow::open(login::Profile profile) {
@@ -245,7 +246,7 @@ void JournalWindow::restrictTo(login::Profile profile) {
 // when it closes (openChild). Message boxes do not count.
 void JournalWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) activate();
+    if (!event->spontaneous()) ui::runReported([this] { activate(); });
 }
 
 bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -253,12 +254,12 @@ bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             dateEdit->interpretText();
-            showDate();
+            ui::runReported([this] { showDate(); });
             return true;
         }
     } else if (watched == calendar_ && event->type() == QEvent::Hide) {
         // The calendar has closed: the picker holds the chosen day once the popup has finished.
-        QMetaObject::invokeMethod(this, &JournalWindow::showDate, Qt::QueuedConnection);
+        ui::later(this, [this] { showDate(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -276,19 +277,16 @@ void JournalWindow::activate() {
         list.close();
         list.setFiltered(false);
     }
-    for (data::Query& list : lists_) {
-        list.setParam(QStringLiteral("data"), dateEdit->date());
-        list.open();
-    }
+    reopenShiftLists();
 }
 
+// The four lists are read together: when one read fails, each keeps its last figures, not current.
 void JournalWindow::reopenShiftLists() {
-    for (data::Query& list : lists_)
-        list.close();
     for (data::Query& list : lists_) {
+        list.close();
         list.setParam(QStringLiteral("data"), dateEdit->date());
-        list.open();
     }
+    data::openAll({&lists_[0], &lists_[1], &lists_[2], &lists_[3]});
 }
 
 void JournalWindow::showDate() {
@@ -302,10 +300,7 @@ void JournalWindow::showDate() {
 
 void JournalWindow::refresh() {
     WaitCursor wait;
-    for (data::Query& list : lists_)
-        list.close();
-    for (data::Query& list : lists_)
-        list.open();
+    data::openAll({&lists_[0], &lists_[1], &lists_[2], &lists_[3]});
 }
 
 void JournalWindow::markShift(int shift) {

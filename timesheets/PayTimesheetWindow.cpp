@@ -5,6 +5,7 @@
 #include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Modal.h"
 #include "ui/Placed.h"
 
@@ -107,9 +108,11 @@ void setMonthBounds(data::Query& query, const Month& month, int bounds) {
                        n % 2 ? month.nextFirstDayText() : month.firstDayText());
 }
 
-// The month's sum of the one row of a total ("" when it has none).
+// The month's sum of the one row of a total ("" when it has none); a sum not read again after a failed
+// read says so.
 QString totalOf(data::Query& total) {
-    return total.isEmpty() ? QString() : data::displayText(total.currentValue(0), kMoney);
+    const QString sum = total.isEmpty() ? QString() : data::displayText(total.currentValue(0), kMoney);
+    return total.stale() ? sum + QStringLiteral(" (не обновлено)") : sum;
 }
 
 } // namespace
@@ -170,13 +173,13 @@ PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* pare
     placeTotals();
     ui::handleEnter(this, {nullptr, [this] { return grid; }});
     choice_.onChange([this] { showMonth(); });
-    connect(exportButton, &QPushButton::clicked, this, &PayTimesheetWindow::exportView);
-    connect(rebuildButton, &QPushButton::clicked, this, &PayTimesheetWindow::rebuildMonth);
-    connect(refreshButton, &QPushButton::clicked, this, &PayTimesheetWindow::refresh);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(exportButton, &QPushButton::clicked, this, &PayTimesheetWindow::exportView);
+    ui::on(rebuildButton, &QPushButton::clicked, this, &PayTimesheetWindow::rebuildMonth);
+    ui::on(refreshButton, &QPushButton::clicked, this, &PayTimesheetWindow::refresh);
+    ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     statementButton = ui::placedButton(QStringLiteral("statementButton"), QStringLiteral("Расчётный листок"),
                                        buttonPanel, {870, 8, 150, 25});
-    connect(statementButton, &QPushButton::clicked, this, &PayTimesheetWindow::previewWorkerStatement);
+    ui::on(statementButton, &QPushButton::clicked, this, &PayTimesheetWindow::previewWorkerStatement);
 }
 
 void PayTimesheetWindow::buildClientArea() {
@@ -318,8 +321,26 @@ void PayTimesheetWindow::showMonth() {
     shown.setParam(QStringLiteral("i_month"), month.month);
     shown.setParam(QStringLiteral("i_year"), month.year);
     setMonthBounds(shown, month, domain::TimesheetStore::payTimesheetBounds(mode_));
-    shown.open();
-    reloadTotals(month);
+    for (data::Query* total : {&allMoney_, &journalMoney_, &housekeepingMoney_, &averagePieceworkMoney_}) {
+        total->close();
+        setMonthBounds(*total, month, total == &allMoney_ ? 4 : 2);
+    }
+    // The view and its totals are read together: when a read fails, each keeps its last figures,
+    // marked as not current, and the month's days are shown all the same.
+    try {
+        data::openAll({&shown, &allMoney_, &journalMoney_, &housekeepingMoney_, &averagePieceworkMoney_});
+    } catch (...) {
+        showTotalsAndDays(month);
+        throw;
+    }
+    showTotalsAndDays(month);
+}
+
+void PayTimesheetWindow::showTotalsAndDays(const Month& month) {
+    allTotal->setText(totalOf(allMoney_));
+    pieceworkTotal->setText(totalOf(journalMoney_));
+    housekeepingTotal->setText(totalOf(housekeepingMoney_));
+    averagePieceworkTotal->setText(totalOf(averagePieceworkMoney_));
 
     int hidden = 0;
     for (int d = 1; d <= 31; ++d) {
@@ -335,18 +356,6 @@ void PayTimesheetWindow::showMonth() {
     columns_[0].width = modeWidth_ + dayWidth * hidden;
     showColumns();
     grid->viewport()->update();
-}
-
-void PayTimesheetWindow::reloadTotals(const Month& month) {
-    for (data::Query* total : {&allMoney_, &journalMoney_, &housekeepingMoney_, &averagePieceworkMoney_}) {
-        total->close();
-        setMonthBounds(*total, month, total == &allMoney_ ? 4 : 2);
-        total->open();
-    }
-    allTotal->setText(totalOf(allMoney_));
-    pieceworkTotal->setText(totalOf(journalMoney_));
-    housekeepingTotal->setText(totalOf(housekeepingMoney_));
-    averagePieceworkTotal->setText(totalOf(averagePieceworkMoney_));
 }
 
 void PayTimesheetWindow::previewWorkerStatement() {

@@ -83,7 +83,8 @@ private:
     void setMode(Mode mode);
     void showColumns();
     void putBack();
-    void reloadTotals(const Month& month);
+    // The totals and the day columns of the month, as read.
+    void showTotalsAndDays(const Month& month);
 
     domain::DataModule& module_;
     std::array<data::Query, 4> views_; // by mode

@@ -3,6 +3,7 @@
 #include "domain/DataModule.h"
 #include "reports/workbook/Excel.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Modal.h"
 #include "ui/Placed.h"
 
@@ -68,11 +69,11 @@ ShiftTimesheetWindow::ShiftTimesheetWindow(domain::DataModule& module, QWidget* 
     ui::handleEnter(this, {nullptr, [this] { return shiftGrids[tabs->currentIndex()]; }});
 
     choice_.onChange([this] { showMonth(); });
-    connect(rebuildButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::rebuildMonth);
-    connect(exportButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::exportMonth);
-    connect(refreshButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::refresh);
-    connect(printButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::print);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(rebuildButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::rebuildMonth);
+    ui::on(exportButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::exportMonth);
+    ui::on(refreshButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::refresh);
+    ui::on(printButton, &QPushButton::clicked, this, &ShiftTimesheetWindow::print);
+    ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ShiftTimesheetWindow::buildClientArea() {
@@ -142,9 +143,9 @@ void ShiftTimesheetWindow::showMonth() {
         list.setParam(QStringLiteral("yea"), month.year);
         list.setParam(QStringLiteral("date1"), month.firstDayText());
         list.setParam(QStringLiteral("date2"), month.nextFirstDayText());
-        list.open();
     }
     colourDayColumns();
+    openLists();
 }
 
 void ShiftTimesheetWindow::colourDayColumns() {
@@ -158,9 +159,9 @@ void ShiftTimesheetWindow::colourDayColumns() {
     }
 }
 
+// The three tabs are read together: when one read fails, each keeps its last figures, not current.
 void ShiftTimesheetWindow::openLists() {
-    for (data::Query& list : lists_)
-        list.open();
+    data::openAll({&lists_[0], &lists_[1], &lists_[2]});
 }
 
 void ShiftTimesheetWindow::closeLists() {
@@ -169,7 +170,6 @@ void ShiftTimesheetWindow::closeLists() {
 }
 
 void ShiftTimesheetWindow::refresh() {
-    closeLists();
     openLists();
 }
 

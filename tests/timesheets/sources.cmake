@@ -7,4 +7,5 @@ set(FOLDER_SOURCES
     tst_shift_rebuild.cpp
     tst_pay_timesheet.cpp
     tst_shift_timesheet.cpp
-    tst_grid_widths.cpp)
+    tst_grid_widths.cpp
+    tst_stale_figures.cpp)
