@@ -1,6 +1,7 @@
 #include "directories/EditorWindow.h"
 
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Modal.h"
 #include "ui/UnsavedInput.h"
 
@@ -26,8 +27,8 @@ EditorWindow::EditorWindow(const QString& groupCaption, QWidget* parent)
     layout->addWidget(fields);
     layout->addLayout(buttons);
     ui::handleEnter(this, {[this] { return saveButton; }, [this] { return firstField_; }});
-    connect(saveButton, &QPushButton::clicked, this, &EditorWindow::save);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(saveButton, &QPushButton::clicked, this, &EditorWindow::save);
+    ui::on(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     ui::watchUnsaved(this); // an open editor holds what was typed until "Записать"
 }
 

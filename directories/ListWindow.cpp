@@ -2,6 +2,7 @@
 
 #include "data/Filter.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Modal.h"
 
 #include <QKeyEvent>
@@ -43,12 +44,12 @@ ListWindow::ListWindow(data::Connection& connection, QWidget* parent)
     layout->addWidget(grid, 1);
     layout->addLayout(bottom_);
 
-    connect(addButton, &QPushButton::clicked, this, &ListWindow::addRow);
-    connect(changeButton, &QPushButton::clicked, this, &ListWindow::changeOrChooseRow);
-    connect(deleteButton, &QPushButton::clicked, this, &ListWindow::deleteRow);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid, &ui::DbGrid::rowDoubleClicked, this, &ListWindow::useRow);
-    connect(searchBox, &QLineEdit::textChanged, this, &ListWindow::filterBySearch);
+    ui::on(addButton, &QPushButton::clicked, this, &ListWindow::addRow);
+    ui::on(changeButton, &QPushButton::clicked, this, &ListWindow::changeOrChooseRow);
+    ui::on(deleteButton, &QPushButton::clicked, this, &ListWindow::deleteRow);
+    ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(grid, &ui::DbGrid::rowDoubleClicked, this, &ListWindow::useRow);
+    ui::on(searchBox, &QLineEdit::textChanged, this, &ListWindow::filterBySearch);
     searchBox->installEventFilter(this);
 }
 

@@ -3,6 +3,7 @@
 #include "directories/OperationKindList.h"
 #include "directories/ProductList.h"
 #include "domain/DataModule.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
 
@@ -56,8 +57,8 @@ PriceEditor::PriceEditor(domain::DataModule& module, ProductList& products, Oper
     setFirstField(productButton);
     setFixedSize(sizeHint());
 
-    connect(productButton, &QPushButton::clicked, this, &PriceEditor::pickProduct);
-    connect(kindButton, &QPushButton::clicked, this, &PriceEditor::pickKind);
+    ui::on(productButton, &QPushButton::clicked, this, &PriceEditor::pickProduct);
+    ui::on(kindButton, &QPushButton::clicked, this, &PriceEditor::pickKind);
 }
 
 bool PriceEditor::add() {

@@ -4,6 +4,7 @@
 #include "domain/DataModule.h"
 #include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 namespace directories {
@@ -50,7 +51,7 @@ PriceList::PriceList(domain::DataModule& module, ProductList& products, Operatio
     setSearch(QStringLiteral("marka"), Match::Anywhere);
     setPickFields(QStringLiteral("vid"), QStringLiteral("id"), false);
     grid->setMinimumSize(grid->contentWidth(), 520);
-    connect(exportButton, &QPushButton::clicked, this, &PriceList::exportPrices);
+    ui::on(exportButton, &QPushButton::clicked, this, &PriceList::exportPrices);
     setFixedSize(sizeHint());
 }
 

@@ -4,6 +4,7 @@
 #include "data/RowWriter.h"
 #include "domain/DataModule.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Modal.h"
 
 #include <QHBoxLayout>
@@ -168,15 +169,15 @@ PriceNormsWindow::PriceNormsWindow(domain::DataModule& module, QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    connect(saveButton, &QPushButton::clicked, this, &PriceNormsWindow::save);
-    connect(deleteButton, &QPushButton::clicked, this, &PriceNormsWindow::deleteNorm);
+    ui::on(saveButton, &QPushButton::clicked, this, &PriceNormsWindow::save);
+    ui::on(deleteButton, &QPushButton::clicked, this, &PriceNormsWindow::deleteNorm);
     // Leaving the new row makes it a row of the table, or drops it when nothing was typed.
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (previous.isValid() && model_->hasNewRow() && previous.row() == model_->newRow() &&
-                    current.row() != previous.row())
-                    QMetaObject::invokeMethod(this, &PriceNormsWindow::leaveNewRow, Qt::QueuedConnection);
-            });
+    ui::on(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+           [this](const QModelIndex& current, const QModelIndex& previous) {
+               if (previous.isValid() && model_->hasNewRow() && previous.row() == model_->newRow() &&
+                   current.row() != previous.row())
+                   ui::later(this, [this] { leaveNewRow(); });
+           });
 }
 
 int PriceNormsWindow::openFor(int priceRow) {
@@ -281,7 +282,7 @@ bool PriceNormsWindow::eventFilter(QObject* watched, QEvent* event) {
         const bool last = grid->currentIndex().row() == model_->rowCount() - 1;
         const bool emptyNew = model_->hasNewRow() && model_->newRowId == 0;
         if ((key == Qt::Key_Insert || (key == Qt::Key_Down && last)) && !emptyNew) {
-            appendRow();
+            ui::runReported([this] { appendRow(); }); // it stores the row being left
             return true;
         }
     }

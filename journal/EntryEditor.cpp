@@ -8,6 +8,7 @@
 #include "domain/DataModule.h"
 #include "domain/EntryRules.h"
 #include "ui/Clock.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
 
@@ -77,8 +78,8 @@ EntryEditor::EntryEditor(domain::DataModule& module, directories::WorkerList& wo
     , prices_(prices) {
     setObjectName(QStringLiteral("entryEditor"));
     layOut();
-    connect(workerButton, &QPushButton::clicked, this, &EntryEditor::pickWorker);
-    connect(operationButton, &QPushButton::clicked, this, &EntryEditor::pickOperation);
+    ui::on(workerButton, &QPushButton::clicked, this, &EntryEditor::pickWorker);
+    ui::on(operationButton, &QPushButton::clicked, this, &EntryEditor::pickOperation);
 }
 
 void EntryEditor::layOut() {
@@ -217,8 +218,8 @@ bool EntryEditor::change(const EntryRow& entry, const JournalPlace& place) {
 
 bool EntryEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == workerBox) pickWorker();
-        if (watched == operationBox) pickOperation();
+        if (watched == workerBox) ui::runReported([this] { pickWorker(); });
+        if (watched == operationBox) ui::runReported([this] { pickOperation(); });
     } else if (event->type() == QEvent::FocusOut && (watched == quantityBox || watched == hoursBox)) {
         recompute();
     }

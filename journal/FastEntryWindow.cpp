@@ -3,9 +3,11 @@
 #include "data/DatasetModel.h"
 #include "data/Sql.h"
 #include "ui/Clock.h"
+#include "ui/Guarded.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/UnsavedInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,9 +92,9 @@ public:
                 QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(most)), editor));
         }
         if (completes(column)) {
-            QObject::connect(
-                editor, &QLineEdit::textEdited, editor,
-                [this, editor, row = index.row(), column] { window_.showSuggestions(editor, row, column); });
+            ui::on(editor, &QLineEdit::textEdited, editor, [this, editor, row = index.row(), column] {
+                window_.showSuggestions(editor, row, column);
+            });
         }
         return editor;
     }
@@ -119,7 +121,7 @@ protected:
             const QString clipboard = QApplication::clipboard()->text();
             if (key->matches(QKeySequence::Paste) &&
                 (clipboard.contains(u'\t') || clipboard.contains(u'\n'))) {
-                window_.pasteRows();
+                ui::runReported([this] { window_.pasteRows(); });
                 return true;
             }
             switch (key->key()) {
@@ -251,21 +253,26 @@ void FastEntryWindow::layOut() {
     layout->addLayout(bottom);
     resize(1320, 560);
 
-    connect(saveButton, &QPushButton::clicked, this, &FastEntryWindow::saveRows);
-    connect(pasteButton, &QPushButton::clicked, this, &FastEntryWindow::pasteRows);
-    connect(closeButton, &QPushButton::clicked, this, &FastEntryWindow::reject);
+    ui::watchUnsaved(this, [this] { // rows typed and not yet saved
+        for (int row = 0; row < entryGrid->rowCount(); ++row)
+            if (!isEmptyRow(row)) return true;
+        return false;
+    });
+    ui::on(saveButton, &QPushButton::clicked, this, &FastEntryWindow::saveRows);
+    ui::on(pasteButton, &QPushButton::clicked, this, &FastEntryWindow::pasteRows);
+    ui::on(closeButton, &QPushButton::clicked, this, &FastEntryWindow::reject);
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(save, &QShortcut::activated, this, &FastEntryWindow::saveRows);
-    connect(dayEdit, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+    ui::on(save, &QShortcut::activated, this, &FastEntryWindow::saveRows);
+    ui::on(dayEdit, &QDateEdit::dateChanged, this, [this](const QDate& day) {
         dayOffBox->setChecked(isWeekend(day)); // as the journal marks a weekend
         shiftChanged();
     });
-    connect(shiftBox, &QComboBox::currentIndexChanged, this, &FastEntryWindow::shiftChanged);
-    connect(dayOffBox, &QCheckBox::toggled, this, [this](bool dayOff) {
+    ui::on(shiftBox, &QComboBox::currentIndexChanged, this, &FastEntryWindow::shiftChanged);
+    ui::on(dayOffBox, &QCheckBox::toggled, this, [this](bool dayOff) {
         ui::setMarked(dayOffBox, dayOff, ui::kDayOffRed);
         shiftChanged();
     });
-    connect(entryGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    ui::on(entryGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() < domain::kEntryFields) layoutProblems_.remove(item->row());
     });
 }
@@ -320,7 +327,7 @@ bool FastEntryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == entryGrid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Paste)) {
-            pasteRows();
+            ui::runReported([this] { pasteRows(); });
             return true;
         }
         // Enter on a cell that is not being edited opens it.

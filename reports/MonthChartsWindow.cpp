@@ -1,6 +1,7 @@
 #include "reports/MonthChartsWindow.h"
 
 #include "reports/engine/SavedFiles.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
@@ -80,8 +81,8 @@ MonthChartsWindow::MonthChartsWindow(data::Connection& connection, QWidget* pare
         pictureButtons[c]->setObjectName(QString::fromLatin1(names[c]) + QStringLiteral("PictureButton"));
         printButtons[c] = new QPushButton(QStringLiteral("Печать"), this);
         printButtons[c]->setObjectName(QString::fromLatin1(names[c]) + QStringLiteral("PrintButton"));
-        connect(pictureButtons[c], &QPushButton::clicked, this, [this, which] { savePicture(which); });
-        connect(printButtons[c], &QPushButton::clicked, this, [this, which] { printChart(which); });
+        ui::on(pictureButtons[c], &QPushButton::clicked, this, [this, which] { savePicture(which); });
+        ui::on(printButtons[c], &QPushButton::clicked, this, [this, which] { printChart(which); });
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         buttons->addWidget(pictureButtons[c]);
@@ -100,7 +101,7 @@ MonthChartsWindow::MonthChartsWindow(data::Connection& connection, QWidget* pare
     layout->addLayout(top);
     layout->addLayout(grid, 1);
 
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     monthPicker->onChange([this] { showMonth(); });
     showMonth();
 }

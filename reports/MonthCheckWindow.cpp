@@ -1,5 +1,6 @@
 #include "reports/MonthCheckWindow.h"
 
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -60,9 +61,9 @@ MonthCheckWindow::MonthCheckWindow(data::Connection& connection, std::function<b
     layout->addWidget(summaryLabel);
     layout->addLayout(bottom);
 
-    connect(checkButton, &QPushButton::clicked, this, &MonthCheckWindow::checkMonth);
-    connect(repairButton, &QPushButton::clicked, this, &MonthCheckWindow::repairMonth);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(checkButton, &QPushButton::clicked, this, &MonthCheckWindow::checkMonth);
+    ui::on(repairButton, &QPushButton::clicked, this, &MonthCheckWindow::repairMonth);
+    ui::on(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     findingList->verticalHeader()->setDefaultSectionSize(findingList->fontMetrics().height() + 6);
     // The check is quick: a month is checked as soon as it is chosen; "Проверить" checks it again.
     monthPicker->onChange([this] { checkMonth(); });

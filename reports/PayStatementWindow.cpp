@@ -2,6 +2,7 @@
 
 #include "reports/PayStatementLayout.h"
 #include "reports/engine/Preview.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 
 #include <QHBoxLayout>
@@ -69,9 +70,9 @@ PayStatementWindow::PayStatementWindow(data::Connection& connection, QWidget* pa
     layout->addLayout(workerRow);
     layout->addLayout(buttons);
 
-    connect(previewButton, &QPushButton::clicked, this, &PayStatementWindow::previewChosen);
-    connect(workbookButton, &QPushButton::clicked, this, &PayStatementWindow::exportChosen);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(previewButton, &QPushButton::clicked, this, &PayStatementWindow::previewChosen);
+    ui::on(workbookButton, &QPushButton::clicked, this, &PayStatementWindow::exportChosen);
+    ui::on(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     monthPicker->onChange([this] { listWorkers(); });
     listWorkers();
 }

@@ -6,6 +6,7 @@
 #include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Modal.h"
 
 #include <QFont>
@@ -153,12 +154,12 @@ SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* 
          domain::ReportStore::productSummaryStatement(domain::ReportStore::Boxes::AsComputed))
         productSummary_.add(line);
 
-    connect(workersReportButton, &QPushButton::clicked, this, [this] { print(Report::Workers); });
-    connect(productsReportButton, &QPushButton::clicked, this, [this] { print(Report::Products); });
-    connect(workersDetailButton, &QPushButton::clicked, this, [this] { print(Report::WorkersDetail); });
-    connect(productsDetailButton, &QPushButton::clicked, this, [this] { print(Report::ProductsDetail); });
-    connect(exportButton, &QPushButton::clicked, this, &SummaryReportsWindow::exportProductSummary);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(workersReportButton, &QPushButton::clicked, this, [this] { print(Report::Workers); });
+    ui::on(productsReportButton, &QPushButton::clicked, this, [this] { print(Report::Products); });
+    ui::on(workersDetailButton, &QPushButton::clicked, this, [this] { print(Report::WorkersDetail); });
+    ui::on(productsDetailButton, &QPushButton::clicked, this, [this] { print(Report::ProductsDetail); });
+    ui::on(exportButton, &QPushButton::clicked, this, &SummaryReportsWindow::exportProductSummary);
+    ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::array<QPushButton*, 4> SummaryReportsWindow::reportButtons() const {

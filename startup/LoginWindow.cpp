@@ -2,6 +2,7 @@
 
 #include "startup/VersionCheck.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Program.h"
 #include "ui/TextFields.h"
@@ -47,12 +48,12 @@ LoginWindow::LoginWindow(VersionCheck& versionCheck, std::function<void(login::P
     setFixedSize(300, 100);
     setTabOrder(codeBox, enterButton);
 
-    connect(enterButton, &QPushButton::clicked, this, &LoginWindow::logIn);
-    connect(cancelButton, &QPushButton::clicked, this, &LoginWindow::reject);
+    ui::on(enterButton, &QPushButton::clicked, this, &LoginWindow::logIn);
+    ui::on(cancelButton, &QPushButton::clicked, this, &LoginWindow::reject);
 }
 
 bool LoginWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) activate();
+    if (e->type() == QEvent::WindowActivate) ui::runReported([this] { activate(); });
     return QDialog::event(e);
 }
 

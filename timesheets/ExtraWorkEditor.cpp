@@ -6,9 +6,11 @@
 #include "domain/DataModule.h"
 #include "timesheets/NomenclaturePicker.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/TextFields.h"
+#include "ui/UnsavedInput.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,15 +66,16 @@ ExtraWorkEditor::ExtraWorkEditor(domain::DataModule& module, directories::Worker
     kinds_.setParam(QStringLiteral("cnt"), 0.0);
     layOut();
 
-    connect(workerButton, &QPushButton::clicked, this, &ExtraWorkEditor::pickWorker);
-    connect(nomenclatureButton, &QPushButton::clicked, this, &ExtraWorkEditor::pickNomenclature);
-    connect(saveButton, &QPushButton::clicked, this, &ExtraWorkEditor::save);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(workerButton, &QPushButton::clicked, this, &ExtraWorkEditor::pickWorker);
+    ui::on(nomenclatureButton, &QPushButton::clicked, this, &ExtraWorkEditor::pickNomenclature);
+    ui::watchUnsaved(this); // an open editor holds what was typed until "Записать"
+    ui::on(saveButton, &QPushButton::clicked, this, &ExtraWorkEditor::save);
+    ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     // The rate and the pay follow the kind, the hours and the night flag.
-    connect(kindBox, &ui::LookupCombo::keyChanged, this, &ExtraWorkEditor::showAmounts);
-    connect(&kinds_, &data::Dataset::reset, this, &ExtraWorkEditor::showAmounts);
-    connect(hoursBox, &QLineEdit::textChanged, this, &ExtraWorkEditor::showAmounts);
-    connect(nightBox, &QCheckBox::toggled, this, &ExtraWorkEditor::showAmounts);
+    ui::on(kindBox, &ui::LookupCombo::keyChanged, this, &ExtraWorkEditor::showAmounts);
+    ui::on(&kinds_, &data::Dataset::reset, this, &ExtraWorkEditor::showAmounts);
+    ui::on(hoursBox, &QLineEdit::textChanged, this, &ExtraWorkEditor::showAmounts);
+    ui::on(nightBox, &QCheckBox::toggled, this, &ExtraWorkEditor::showAmounts);
     ui::LookupCombo::routeWheel(this);
 }
 

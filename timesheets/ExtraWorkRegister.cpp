@@ -2,6 +2,7 @@
 
 #include "domain/DataModule.h"
 #include "ui/EnterKeys.h"
+#include "ui/Guarded.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -59,14 +60,14 @@ ExtraWorkRegister::ExtraWorkRegister(domain::DataModule& module, directories::Wo
         records_.add(line);
     layOut();
 
-    connect(grid, &ui::DbGrid::rowDoubleClicked, this, &ExtraWorkRegister::changeRecord);
-    connect(addButton, &QPushButton::clicked, this, &ExtraWorkRegister::addRecord);
-    connect(changeButton, &QPushButton::clicked, this, &ExtraWorkRegister::changeRecord);
-    connect(deleteButton, &QPushButton::clicked, this, &ExtraWorkRegister::deleteRecord);
-    connect(averagePriceButton, &QPushButton::clicked, this, &ExtraWorkRegister::priceAveragePiecework);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dateEdit, &QDateEdit::dateChanged, this, &ExtraWorkRegister::showDay);
-    connect(dayOffBox, &QCheckBox::toggled, this, &ExtraWorkRegister::markDayOff);
+    ui::on(grid, &ui::DbGrid::rowDoubleClicked, this, &ExtraWorkRegister::changeRecord);
+    ui::on(addButton, &QPushButton::clicked, this, &ExtraWorkRegister::addRecord);
+    ui::on(changeButton, &QPushButton::clicked, this, &ExtraWorkRegister::changeRecord);
+    ui::on(deleteButton, &QPushButton::clicked, this, &ExtraWorkRegister::deleteRecord);
+    ui::on(averagePriceButton, &QPushButton::clicked, this, &ExtraWorkRegister::priceAveragePiecework);
+    ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::on(dateEdit, &QDateEdit::dateChanged, this, &ExtraWorkRegister::showDay);
+    ui::on(dayOffBox, &QCheckBox::toggled, this, &ExtraWorkRegister::markDayOff);
 }
 
 void ExtraWorkRegister::layOut() {
@@ -117,7 +118,7 @@ int ExtraWorkRegister::openOn(const QDate& day) {
 
 void ExtraWorkRegister::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) activate();
+    if (!event->spontaneous()) ui::runReported([this] { activate(); });
 }
 
 void ExtraWorkRegister::loadList(int recNo) {

@@ -1,6 +1,7 @@
 #include "timesheets/MonthChoice.h"
 
 #include "ui/Clock.h"
+#include "ui/Guarded.h"
 
 #include <QComboBox>
 #include <QStyleOptionHeader>
@@ -84,8 +85,8 @@ QString MonthChoice::yearText() const {
 
 void MonthChoice::onChange(const std::function<void()>& action) {
     // Only the user's choice counts, not the selection made when the window opens.
-    QObject::connect(months_, &QComboBox::activated, months_, [action](int) { action(); });
-    QObject::connect(years_, &QComboBox::activated, years_, [action](int) { action(); });
+    ui::on(months_, &QComboBox::activated, months_, [action](int) { action(); });
+    ui::on(years_, &QComboBox::activated, years_, [action](int) { action(); });
 }
 
 ColouredTitles::ColouredTitles(QWidget* parent)

@@ -112,14 +112,4 @@ Application::Application(int& argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
 }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
-    bool handled = false;
-    try {
-        handled = QApplication::notify(receiver, event);
-    } catch (const data::DbError& e) {
-        if (!e.cancelledByOperator()) report(e);
-    }
-    return handled;
-}
-
 } // namespace ui

@@ -36,7 +36,6 @@ QString errorReportCaption();
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override; // TEMPORARY until every handler is guarded
 };
 
 } // namespace ui

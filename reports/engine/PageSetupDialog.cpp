@@ -1,4 +1,5 @@
 #include "reports/engine/PageSetupDialog.h"
+#include "ui/Guarded.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -80,8 +81,8 @@ PageSetupDialog::PageSetupDialog(const QPageLayout& page, QWidget* parent)
     layout->addWidget(orientationGroup);
     layout->addWidget(marginsGroup);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ui::on(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    ui::on(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 QPageLayout PageSetupDialog::pageLayout() const {

@@ -3,6 +3,7 @@
 #include "reports/engine/PageSetupDialog.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/SavedFiles.h"
+#include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 
@@ -44,8 +45,8 @@ PreviewDialog::PreviewDialog(Printout printout, QWidget* parent)
 
     view_ = new QPrintPreviewWidget(&printer_, this);
     view_->setObjectName(QStringLiteral("pageView"));
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, &PreviewDialog::paint);
-    connect(view_, &QPrintPreviewWidget::previewChanged, this, &PreviewDialog::showPageNumber);
+    ui::on(view_, &QPrintPreviewWidget::paintRequested, this, &PreviewDialog::paint);
+    ui::on(view_, &QPrintPreviewWidget::previewChanged, this, &PreviewDialog::showPageNumber);
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);

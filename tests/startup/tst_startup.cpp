@@ -5,6 +5,7 @@
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
+#include "ui/Guarded.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -155,14 +156,14 @@ private Q_SLOTS:
                  QStringList({"20240226/75979"}));
     }
 
-    // A database error raised in a handler reaches the event loop, which shows the server's message
-    // and goes on.
-    void handlerErrorsAreReportedAtTheEventLoop() {
+    // A database error raised in a handler is caught at its slot (connected the guarded way), which
+    // shows the server's message and stops the handler there.
+    void handlerErrorsAreReportedAtTheSlot() {
         TestProgram program(false);
         MessageRecorder messages;
         QPushButton button(QStringLiteral("x"));
         bool after = false;
-        QObject::connect(&button, &QPushButton::clicked, [&] {
+        ui::on(&button, &QPushButton::clicked, &button, [&] {
             program.module->connection.execute(QStringLiteral("insert into accounts_dep.nosuch values (1)"));
             after = true;
         });
