@@ -145,7 +145,12 @@ void Dataset::setStale(bool stale) {
 
 void Dataset::close() {
     if (!active()) return;
-    lastRead_ = LastRead{statement(), names_, std::move(rows_), recNo(), readAt_};
+    // A window's figures are kept for a read that may fail; a large result (a long report) is let go.
+    constexpr qsizetype kMostKeptRows = 20000;
+    if (rows_.size() <= kMostKeptRows)
+        lastRead_ = LastRead{statement(), names_, std::move(rows_), recNo(), readAt_};
+    else
+        lastRead_.reset();
     rows_.clear();
     visible_.clear();
     current_ = -1;

@@ -145,7 +145,7 @@ public:
 private:
     void place() {
         QWidget* window = parentWidget();
-        const int width = std::min(window->width() - 16, 520);
+        const int width = std::clamp(window->width() - 16, 200, 520);
         const int height = std::max(sizeHint().height(), layout()->heightForWidth(width));
         setGeometry((window->width() - width) / 2, std::max(0, window->height() - height - 40), width,
                     height);
