@@ -6,12 +6,14 @@
 #pragma once
 
 #include "ui/ErrorReport.h"
+#include "ui/StatementWaits.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -35,15 +37,25 @@ constexpr std::size_t takenArguments() {
 }
 
 // The callable connected in place of the handler: runs it guarded with the arguments it takes, copied
-// so that a run deferred past a wait still has them, and only while the context object lives.
+// so that a run deferred past a wait still has them, and only while the context object lives. A handler
+// that takes no arguments (a timer's) runs once after a wait, however often it came due meanwhile.
 template <typename Handler> struct GuardedSlot {
     Handler handler;
     QPointer<const QObject> context;
+    std::shared_ptr<bool> deferred = std::make_shared<bool>(false);
     template <typename... Args> void operator()(const Args&... args) {
         using Taken = std::tuple<std::decay_t<Args>...>;
         constexpr std::size_t taken = takenArguments<Handler, Taken>();
         static_assert(taken != std::size_t(-1), "the handler does not take the signal's arguments");
-        runReported([handler = handler, context = context, arguments = Taken(args...)]() mutable {
+        if constexpr (taken == 0) {
+            if (waitUnderWay()) {
+                if (*deferred) return;
+                *deferred = true;
+            }
+        }
+        runReported([handler = handler, context = context, deferred = deferred,
+                     arguments = Taken(args...)]() mutable {
+            *deferred = false;
             if (!context) return;
             [&]<std::size_t... I>(std::index_sequence<I...>) {
                 std::invoke(handler, std::get<I>(arguments)...);

@@ -257,6 +257,38 @@ private Q_SLOTS:
         QCOMPARE(editor.hoursBox->text(), QStringLiteral("8"));
     }
 
+    // The version check's timer comes due again and again while a save waits for the month's lock: it
+    // does not reach the connection until the wait is over, then runs once, and says nothing.
+    void timersWaitForTheStatement() {
+        JournalProgram p;
+        p.program.db.exec("insert into accounts_dep.ver values (0, 0, '.')");
+        QTimer& periodic = p.program.windows->versionCheck.periodic;
+        periodic.setInterval(20);
+        int ticks = 0;
+        QObject::connect(&periodic, &QTimer::timeout, [&] { ++ticks; });
+        QStringList stampWhileWaiting;
+        bool busyWhileWaiting = false;
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!p.module.connection.busy()) return;
+            busyWhileWaiting = true;
+            stampWhileWaiting << p.program.db.value("select d from accounts_dep.ver");
+        });
+        look.start();
+        const Met met = saveWhileHeld(p, Held::MonthLock, true, true);
+        look.stop();
+        QTRY_VERIFY(p.program.db.value("select d from accounts_dep.ver") != QStringLiteral("0"));
+        periodic.stop();
+        QVERIFY(busyWhileWaiting);
+        QVERIFY(ticks > 3);
+        QVERIFY(!stampWhileWaiting.isEmpty());
+        for (const QString& stamp : stampWhileWaiting)
+            QCOMPARE(stamp, QStringLiteral("0"));
+        QCOMPARE(p.messages.texts(), QStringList{met.asked.text}); // the wait's question alone
+        QCOMPARE(p.program.db.value("select count(*) from accounts_dep.smena"), QStringLiteral("1"));
+    }
+
     // "Обновить" while another workstation locks the journal's table: the journal shows the wait, the
     // operator cancels it; no message, the journal keeps its figures marked as not current, and the
     // next refresh, once the table is free, makes them current again.
