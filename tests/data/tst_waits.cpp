@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "tests/support/Pooler.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -109,6 +110,33 @@ private Q_SLOTS:
         QVERIFY(!connection->lost());
         QCOMPARE(connection->waitingFor(), QString());
         QCOMPARE(scalar(*connection, QStringLiteral("select 7")).toInt(), 7);
+    }
+
+    // Behind a pooler in transaction mode every transaction sets the limits again: another client has
+    // left the one server connection without any, and a lock held elsewhere still ends the wait.
+    void theLimitsHoldInEveryTransactionBehindAPooler() {
+        testing::Pooler pooler(db->arguments().value(1), {QStringLiteral("default_pool_size = 1")});
+        Connection other(QStringLiteral("other client"));
+        Connection pooled(QStringLiteral("pooled"));
+        QVERIFY(other.open(pooler.connectionString(db->name())));
+        QVERIFY(pooled.open(pooler.connectionString(db->name())));
+        pooled.setWaitLimits({1, 60});
+        other.setWaitLimits({0, 0}); // the server connection is left waiting without end
+        testing::HeldLock held(db->connectionString(), kTakeLock);
+        ScriptedWaiter waiter; // a wait without end is stopped here, so that the test fails rather than hangs
+        waiter.onWait = [](RunningStatement& statement) {
+            if (!statement.waitFinished(10000)) statement.cancel();
+        };
+        pooled.setWaiter(&waiter);
+        try {
+            Transaction transaction(pooled);
+            pooled.execute(kTakeLock);
+            QFAIL("the statement did not give up");
+        } catch (const DbError& e) {
+            QVERIFY2(e.gaveUpWaiting(), qPrintable(e.sqlState() + ' ' + e.message()));
+            QVERIFY2(e.waitedMs() < 4000, qPrintable(QString::number(e.waitedMs())));
+        }
+        pooled.setWaiter(nullptr);
     }
 
     // With a waiter, a statement of its own that gave up runs again when the waiter says so; declined,
