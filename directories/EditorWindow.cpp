@@ -3,7 +3,6 @@
 #include "ui/EnterKeys.h"
 #include "ui/Modal.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -33,11 +32,6 @@ bool EditorWindow::edit(Mode mode, const QString& title) {
     mode_ = mode;
     setWindowTitle(title);
     return ui::showModal(this) == QDialog::Accepted;
-}
-
-bool EditorWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && firstField_) firstField_->setFocus();
-    return QDialog::event(event);
 }
 
 } // namespace directories

@@ -6,13 +6,13 @@
 #include "domain/DataModule.h"
 #include "timesheets/NomenclaturePicker.h"
 #include "ui/EnterKeys.h"
+#include "ui/FieldGuard.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
 #include "ui/TextFields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -100,12 +100,9 @@ void ExtraWorkEditor::layOut() {
         shown->setFrame(false);
         ui::showFromStart(shown);
     }
-    // Up to four digits: hours are whole and positive, and the box cannot overflow.
-    hoursBox->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), hoursBox));
+    // Whole hours of a day's record (data/FieldRanges.h).
+    ui::numberField(hoursBox, data::fields::kExtraWorkHours);
     hoursBox->setFixedWidth(40);
-    hoursBox->setAlignment(Qt::AlignRight);
-    ui::selectWholeOnFocus(hoursBox);
     for (QLineEdit* amount : {rateBox, amountBox}) {
         amount->setEnabled(false);
         amount->setFixedWidth(80);
@@ -220,6 +217,7 @@ void ExtraWorkEditor::pickWorker() {
     if (const auto worker = workers_.pick()) {
         workerBox->setText(worker->name);
         workerId_ = worker->id;
+        focusNextToFill(workerButton);
     }
 }
 
@@ -227,7 +225,17 @@ void ExtraWorkEditor::pickNomenclature() {
     if (const auto group = nomenclature_.pick()) {
         nomenclatureBox->setText(group->name);
         nomenclatureId_ = group->id;
+        focusNextToFill(nomenclatureButton);
     }
+}
+
+// Back from a picker the focus goes on to what is still to be filled (no hours is "0"); once all
+// is, to "Записать".
+void ExtraWorkEditor::focusNextToFill(QWidget* picked) {
+    ui::focusNextToFill({{workerButton, [this] { return workerId_ == 0; }},
+                         {nomenclatureButton, [this] { return nomenclatureId_ == 0; }},
+                         {hoursBox, [this] { return hoursBox->text().toInt() < 1; }}},
+                        picked, saveButton);
 }
 
 // Saves the record and carries the day's hours into the worker's extra-work row
@@ -242,6 +250,7 @@ void ExtraWorkEditor::save() {
         ui::error(QStringLiteral("Нужно завести количество!"));
         return;
     }
+    if (!ui::fieldsAcceptable({hoursBox})) return; // more hours than a day has
     domain::ExtraWorkRecord record;
     record.nomenclature = nomenclatureId_;
     record.kind = int(kindBox->keyInteger());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 namespace {
@@ -11,7 +12,7 @@ public:
     bool show(const Message& m) override {
         QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
-        if (!m.detail.isEmpty()) return showWithDetail(parent, m);
+        if (!m.detail.isEmpty() || !m.action.isEmpty()) return showWithDetail(parent, m);
         switch (m.kind) {
         case MessageKind::Question:
             return QMessageBox::question(parent, m.caption, m.text, QMessageBox::Yes | QMessageBox::No,
@@ -38,9 +39,13 @@ private:
                                                          : QMessageBox::Information,
                         m.caption, m.text, asking ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         parent);
-        box.setInformativeText(m.detail);
+        if (!m.detail.isEmpty()) box.setInformativeText(m.detail);
         if (asking) box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes || !asking;
+        QPushButton* action = m.action.isEmpty() || asking ? nullptr : box.addButton(m.action, QMessageBox::ActionRole);
+        if (action) box.setDefaultButton(QMessageBox::Ok);
+        const int answer = box.exec();
+        if (action) return box.clickedButton() == action;
+        return answer == QMessageBox::Yes || !asking;
     }
 };
 

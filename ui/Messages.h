@@ -13,10 +13,12 @@ struct Message {
     QString text;
     QString caption;
     QString detail = {}; // shown below the text in smaller print (a server's own message)
+    QString action = {}; // a button besides OK ("Открыть папку"); show() is true when it was pressed
 };
 
 // The one place the program shows a message box. Error, information and warning boxes have an OK
-// button; a question has Yes and No and returns true for Yes.
+// button (and the message's action button, if it names one: true when that was pressed); a question
+// has Yes and No and returns true for Yes.
 class Messages {
 public:
     virtual ~Messages() = default;
