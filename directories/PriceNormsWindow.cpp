@@ -40,14 +40,14 @@ public:
         if (!editor) editor = new QLineEdit(parent);
         const auto* model = static_cast<const data::DatasetModel*>(index.model());
         const QString& field = model->columns().at(index.column()).field;
-        ui::numberField(editor, field == kPrice                         ? data::fields::kNormPrice
+        ui::numberField(editor, field == kPrice                   ? data::fields::kNormPrice
                                 : field == QLatin1String("prize") ? data::fields::kNormPremium
                                                                   : data::fields::kNormQuantity);
         return editor;
     }
 
     // A cell that refused a keystroke since it was last changed stores nothing and is not left by
-    // Enter or Tab until it is mended; its note says why.
+    // Enter or Tab until it is mended (or given up with Esc); its note says why.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (ui::fieldSettled(static_cast<QLineEdit*>(editor)))
             QStyledItemDelegate::setModelData(editor, model, index);
@@ -56,6 +56,8 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* editor = qobject_cast<QLineEdit*>(object);
+        // Nor is it closed by a click elsewhere: "Сохранить" then names the field.
+        if (editor && event->type() == QEvent::FocusOut && !ui::fieldSettled(editor)) return true;
         if (editor && event->type() == QEvent::KeyPress && !ui::fieldSettled(editor)) {
             switch (static_cast<QKeyEvent*>(event)->key()) {
             case Qt::Key_Return:
@@ -174,8 +176,10 @@ PriceNormsWindow::PriceNormsWindow(domain::DataModule& module, QWidget* parent)
     grid->bind(model_);
     grid->setItemDelegate(new NormEditors(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Typing into a cell replaces its value. A click on the current cell does not start a delayed edit:
+    // the keys typed right after it would go to the grid's search instead of the cell.
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                          QAbstractItemView::AnyKeyPressed);
     grid->setTabKeyNavigation(true); // Tab moves from cell to cell while norms are typed
     grid->verticalHeader()->setFixedWidth(16);
     grid->verticalHeader()->setHighlightSections(true);

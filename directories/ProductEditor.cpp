@@ -73,12 +73,13 @@ void ProductEditor::save() {
     const QString mark = markBox->text().trimmed();
     const QString rate = rateBox->text().trimmed();
     const qint64 group = groupBox->keyInteger();
+    // A rate out of its range or refused as it was typed, or a mark longer than its column, is named
+    // and refused; then every field must be filled.
+    if (!ui::fieldsAcceptable({markBox, rateBox})) return;
     if (mark.isEmpty() || rate.isEmpty() || group == 0) {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    // A rate out of its range, or a mark or rate set longer than its field, is named and refused.
-    if (!ui::fieldsAcceptable({markBox, rateBox})) return;
     const QString number = *ui::numberIn(rateBox);
     if (module_.directories.markTaken(mark, mode() == Mode::Add ? 0 : productId_)) {
         ui::error(QStringLiteral("Такая марка изделия уже заведена!"));

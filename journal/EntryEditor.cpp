@@ -232,14 +232,19 @@ void EntryEditor::pickWorker() {
     }
 }
 
-// Back from a picker the focus goes on to what is still empty, in the order of the fields; once all
-// are filled, to "Запись". Enter then never opens the picker again.
+// Back from a picker the focus goes on to what is still to be filled, in the order of the fields: an
+// empty box, or a quantity or hours still at the "0" the editor puts there; once all are filled, to
+// "Запись". Enter then never opens the picker again.
 void EntryEditor::focusNextToFill(QWidget* picked) {
     const auto empty = [](const QLineEdit* box) { return [box] { return box->text().trimmed().isEmpty(); }; };
+    const auto noneYet = [](const QLineEdit* box) {
+        return
+            [box] { return box->text().trimmed().isEmpty() || box->text().trimmed() == QLatin1String("0"); };
+    };
     ui::focusNextToFill({{workerButton, empty(workerBox)},
                          {operationButton, empty(operationBox)},
-                         {quantityBox, empty(quantityBox)},
-                         {hoursBox, empty(hoursBox)},
+                         {quantityBox, noneYet(quantityBox)},
+                         {hoursBox, noneYet(hoursBox)},
                          {colourBox, empty(colourBox)},
                          {rejectsBox, empty(rejectsBox)}},
                         picked, saveButton);

@@ -550,8 +550,10 @@ void FastEntryWindow::finishCell(QLineEdit* editor, bool forward) {
     if (completes(at.column()) && !editor->text().trimmed().isEmpty() && suggestionList->isVisible() &&
         suggestionList->currentItem())
         editor->setText(suggestionList->currentItem()->data(Qt::UserRole).toString());
-    hideSuggestions();
     delegate_->finish(editor);
+    // After the commit: the grid hands the committed text back to the closing editor, which would
+    // list its suggestions again.
+    hideSuggestions();
     keepEmptyLastRow();
     const auto [row, column] = neighbourCell(at.row(), at.column(), forward);
     recheck(row);

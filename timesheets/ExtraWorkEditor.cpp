@@ -245,12 +245,14 @@ void ExtraWorkEditor::save() {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    const int hours = hoursBox->text().toInt(); // an empty box reads as 0
-    if (hours < 1) {
+    // No hours typed (an empty box reads as 0); then hours refused as they were typed, or more than a
+    // day has.
+    const int hours = hoursBox->text().toInt();
+    if (ui::fieldSettled(hoursBox) && hours < 1) {
         ui::error(QStringLiteral("Нужно завести количество!"));
         return;
     }
-    if (!ui::fieldsAcceptable({hoursBox})) return; // more hours than a day has
+    if (!ui::fieldsAcceptable({hoursBox})) return;
     domain::ExtraWorkRecord record;
     record.nomenclature = nomenclatureId_;
     record.kind = int(kindBox->keyInteger());

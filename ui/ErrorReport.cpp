@@ -1,6 +1,7 @@
 #include "ui/ErrorReport.h"
 
 #include "data/DbError.h"
+#include "ui/FocusMark.h"
 
 #include <QRegularExpression>
 
@@ -91,6 +92,7 @@ Application::Application(int& argc, char** argv)
     // otherwise looks at the zone file again for every value. ":/etc/localtime" is the zone the
     // library uses when TZ is not set.
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+    markFocusAlways(*this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -29,7 +29,8 @@ bool runReported(const std::function<void()>& action);
 // The caption of the default error report.
 QString errorReportCaption();
 
-// The program's application object: database errors that reach the event loop are reported there.
+// The program's application object: database errors that reach the event loop are reported there,
+// and the focused control is always marked (ui/FocusMark.h).
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -103,18 +103,27 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            if (refusesTyping(static_cast<QKeyEvent*>(event))) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (refusesTyping(key)) {
                 showNote();
                 return true;
             }
+            // A caret move or a selection made with the keys is the user's own new start.
+            if (!typesCharacter(key)) refusedSelection_.reset();
+            keySelection_ = selection();
             userEvent();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            refusedSelection_.reset(); // a click is a new start
             break;
         case QEvent::InputMethod:
         case QEvent::Drop:
             userEvent();
             break;
         case QEvent::FocusIn:
+            refusedSelection_.reset();
             if (!isText() && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
                 box_->selectAll();
             break;
@@ -144,6 +153,7 @@ private:
     void refused() {
         if (userEditing_) {
             unsettled_ = true;
+            refusedSelection_ = keySelection_;
             showNote();
             return;
         }
@@ -165,10 +175,22 @@ private:
         });
     }
 
-    // A typed character after a refusal, not replacing a selection: refused as well.
+    static bool typesCharacter(const QKeyEvent* key) {
+        return !key->text().isEmpty() && key->text().at(0).isPrint();
+    }
+
+    // The selection as (start, length); (caret, 0) without one.
+    std::pair<int, int> selection() const {
+        return box_->hasSelectedText() ? std::pair{box_->selectionStart(), int(box_->selectedText().size())}
+                                       : std::pair{box_->cursorPosition(), 0};
+    }
+
+    // A character typed in a number box after a refusal is refused as well, unless it replaces a
+    // selection made since (by a click or with the keys): the rest of a refused number does not join
+    // what stood before it.
     bool refusesTyping(const QKeyEvent* key) const {
-        return unsettled_ && !isText() && !box_->hasSelectedText() && !key->text().isEmpty() &&
-               key->text().at(0).isPrint();
+        if (!unsettled_ || isText() || !typesCharacter(key)) return false;
+        return !box_->hasSelectedText() || (refusedSelection_ && *refusedSelection_ == selection());
     }
 
     void hideNote() {
@@ -207,7 +229,9 @@ private:
     QTimer* hideTimer_ = nullptr;
     QString noteOver_; // the box's text when the note was shown
     bool userEditing_ = false;
-    bool unsettled_ = false; // a refusal since the text last changed
+    bool unsettled_ = false;                              // a refusal since the text last changed
+    std::pair<int, int> keySelection_;                    // the selection as the last key came
+    std::optional<std::pair<int, int>> refusedSelection_; // the selection a refused key would have replaced
 };
 
 bool takesText(const data::NumberRange& range, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 namespace ui {
 
@@ -16,14 +17,14 @@ const QWidget* openedOver(const QWidget* window) {
     return over == window ? nullptr : over;
 }
 
-// What the window manager adds around the window: known once the window has been shown framed,
-// until then a title bar is allowed for (nothing is lost where there is none).
-QMargins frameOf(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    if (window->testAttribute(Qt::WA_WState_Created) && frame != inner)
-        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                frame.bottom() - inner.bottom()};
+// What the window manager adds around the window: the platform knows it once the window exists (some
+// only once it has been shown framed); until then a title bar is allowed for.
+QMargins frameOf(QWidget* window) {
+    window->winId();
+    if (const QWindow* handle = window->windowHandle()) {
+        const QMargins known = handle->frameMargins();
+        if (!known.isNull()) return known;
+    }
     return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0};
 }
 
