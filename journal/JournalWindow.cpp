@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -159,29 +159,35 @@ void JournalWindow::buildClientArea() {
     place(entryGrid, QStringLiteral("entryGrid"), {0, 32, 1281, 523}, ui::StretchBoth);
 
     // The bottom row as drawn (left 11, 117, 238, 344, 536, 864, 1200) where the area has its width;
-    // narrower, the three gaps between its groups shrink alike.
+    // narrower, the three gaps between its groups (stretches of their drawn widths) shrink alike.
     auto* bottom = new QWidget;
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(11, 0, 6, 0);
     row->setSpacing(0);
-    const auto button = [row](QPushButton* b, const QString& name, int width) {
-        b->setObjectName(name);
-        b->setFixedSize(width, 25);
-        row->addWidget(b);
+    const struct {
+        QPushButton* button;
+        const char* name;
+        int width;
+        int gapAfter; // a fixed gap, or with stretch the gap that shrinks
+        bool stretch;
+    } buttons[] = {
+        {addButton, "addButton", 100, 6, false},
+        {changeButton, "changeButton", 115, 6, false},
+        {deleteButton, "deleteButton", 100, 6, false},
+        {fastEntryButton, "fastEntryButton", 110, 82, true},
+        {refreshButton, "refreshButton", 100, 228, true},
+        {extraWorkButton, "extraWorkButton", 113, 223, true},
+        {exitButton, "exitButton", 75, 0, false},
     };
-    button(addButton, QStringLiteral("addButton"), 100);
-    row->addSpacing(6);
-    button(changeButton, QStringLiteral("changeButton"), 115);
-    row->addSpacing(6);
-    button(deleteButton, QStringLiteral("deleteButton"), 100);
-    row->addSpacing(6);
-    button(fastEntryButton, QStringLiteral("fastEntryButton"), 110);
-    row->addStretch(82);
-    button(refreshButton, QStringLiteral("refreshButton"), 100);
-    row->addStretch(228);
-    button(extraWorkButton, QStringLiteral("extraWorkButton"), 113);
-    row->addStretch(223);
-    button(exitButton, QStringLiteral("exitButton"), 75);
+    for (const auto& b : buttons) {
+        b.button->setObjectName(QString::fromLatin1(b.name));
+        b.button->setFixedSize(b.width, 25);
+        row->addWidget(b.button);
+        if (b.stretch)
+            row->addStretch(b.gapAfter);
+        else if (b.gapAfter > 0)
+            row->addSpacing(b.gapAfter);
+    }
     place(bottom, QStringLiteral("bottomRow"), {0, 558, 1281, 25}, ui::StretchWidth | ui::AnchorBottom);
 
     auto* layout = new QVBoxLayout(this);
