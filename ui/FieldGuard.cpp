@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QValidator>
 #include <variant>
@@ -63,14 +64,16 @@ public:
     bool settled() const { return !unsettled_; }
     bool isText() const { return std::holds_alternative<data::TextWidth>(field_); }
 
+    // The note is a small window of its own beside the box, so that a narrow dialog does not cut it.
     void showNote() {
         QWidget* window = box_->window();
         if (!note_ || note_->parentWidget() != window) {
             delete note_;
-            note_ = new QLabel(window);
+            note_ = new QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint);
             note_->setObjectName(QStringLiteral("fieldNote"));
             note_->setStyleSheet(QStringLiteral("QLabel { background: #fff4cc; color: #b00000; "
                                                 "border: 1px solid #b00000; padding: 2px 5px; }"));
+            note_->setAttribute(Qt::WA_ShowWithoutActivating);
             note_->setAttribute(Qt::WA_TransparentForMouseEvents);
             hideTimer_ = new QTimer(note_);
             hideTimer_->setSingleShot(true);
@@ -78,11 +81,14 @@ public:
         }
         note_->setText(rule());
         note_->adjustSize();
-        // Below the box; above it where the window ends first; never past the window's right edge.
-        QPoint at = box_->mapTo(window, QPoint(0, box_->height() + 1));
-        if (at.y() + note_->height() > window->height())
-            at.setY(box_->mapTo(window, QPoint(0, 0)).y() - note_->height() - 1);
-        at.setX(std::max(0, std::min(at.x(), window->width() - note_->width())));
+        // Below the box; above it where the screen ends first; never past the screen's right edge.
+        const QRect screen = box_->screen() ? box_->screen()->availableGeometry() : QRect();
+        QPoint at = box_->mapToGlobal(QPoint(0, box_->height() + 1));
+        if (!screen.isEmpty()) {
+            if (at.y() + note_->height() > screen.bottom())
+                at.setY(box_->mapToGlobal(QPoint(0, 0)).y() - note_->height() - 1);
+            at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - note_->width())));
+        }
         note_->move(at);
         note_->show();
         note_->raise();
