@@ -74,11 +74,15 @@ QStringList Filter::columns() const {
 }
 
 QRegularExpression Filter::likeExpression(const QString& pattern) {
-    // % is any run of characters, _ one character; everything else literal, compared case-free.
+    // % is any run of characters, _ one character; a backslash makes the character after it literal
+    // (as PostgreSQL's like reads it); everything else literal, compared case-free.
     QString re;
     re.reserve(pattern.size() * 2 + 4);
-    for (QChar c : pattern) {
-        if (c == QLatin1Char('%'))
+    for (qsizetype at = 0; at < pattern.size(); ++at) {
+        const QChar c = pattern[at];
+        if (c == QLatin1Char('\\') && at + 1 < pattern.size())
+            re += QRegularExpression::escape(QString(pattern[++at]));
+        else if (c == QLatin1Char('%'))
             re += QLatin1String(".*");
         else if (c == QLatin1Char('_'))
             re += QLatin1Char('.');
@@ -121,16 +125,23 @@ bool Filter::matches(const std::function<QVariant(const QString&)>& value) const
     return result;
 }
 
+QString Filter::likeText(const QString& text) {
+    QString t;
+    t.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) t += QLatin1Char('\\');
+        t += c;
+        if (c == QLatin1Char('\'')) t += c;
+    }
+    return t;
+}
+
 QString Filter::likePrefix(const QString& column, const QString& text) {
-    QString t = text;
-    t.replace(QLatin1String("'"), QLatin1String("''"));
-    return column + QLatin1String(" like '") + t + QLatin1String("%'");
+    return column + QLatin1String(" like '") + likeText(text) + QLatin1String("%'");
 }
 
 QString Filter::likeAnywhere(const QString& column, const QString& text) {
-    QString t = text;
-    t.replace(QLatin1String("'"), QLatin1String("''"));
-    return column + QLatin1String(" like '%") + t + QLatin1String("%'");
+    return column + QLatin1String(" like '%") + likeText(text) + QLatin1String("%'");
 }
 
 } // namespace data

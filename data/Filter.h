@@ -1,6 +1,7 @@
 // Client-side row filters written as the program writes them: "fio like 'Ив%'",
 // "marka like '%12%'", "naimen=0", "o_id=42", joined with "and" / "or".
-// Letters compare without regard to case (Cyrillic included); a quote typed into the text is data.
+// Letters compare without regard to case (Cyrillic included); a quote typed into the text is data, and
+// so is a "%" or "_" written with a backslash before it.
 #pragma once
 
 #include <QRegularExpression>
@@ -23,10 +24,13 @@ public:
     // value(column) gives the row's value of a column named in the filter.
     bool matches(const std::function<QVariant(const QString&)>& value) const;
 
-    // "{column} like '{text}%'" with the typed text's quotes doubled.
+    // "{column} like '{text}%'": the typed text is characters to find, its quotes doubled and its "%",
+    // "_" and backslash written with a backslash before them, so that none is a wildcard.
     static QString likePrefix(const QString& column, const QString& text);
-    // "{column} like '%{text}%'".
+    // "{column} like '%{text}%'", the text written alike.
     static QString likeAnywhere(const QString& column, const QString& text);
+    // The typed text as a literal inside a like pattern's quotes.
+    static QString likeText(const QString& text);
 
 private:
     struct Term {

@@ -99,8 +99,10 @@ void RunningStatement::finish(bool succeeded) {
         whenFinished_ = nullptr;
         // Called under the lock, so that whenFinished({}) returns only once the callback is done.
         if (callback) callback();
+        // Notified under the lock too: the one who waits may destroy this statement as soon as it sees
+        // it finished, and it can only see that once the lock is free again.
+        done_.notify_all();
     }
-    done_.notify_all();
 }
 
 StatementThread::StatementThread()

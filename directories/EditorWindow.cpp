@@ -5,7 +5,6 @@
 #include "ui/Modal.h"
 #include "ui/UnsavedInput.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -36,11 +35,6 @@ bool EditorWindow::edit(Mode mode, const QString& title) {
     mode_ = mode;
     setWindowTitle(title);
     return ui::showModal(this) == QDialog::Accepted;
-}
-
-bool EditorWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && firstField_) firstField_->setFocus();
-    return QDialog::event(event);
 }
 
 } // namespace directories

@@ -1,6 +1,8 @@
 // The frame the directory editors share: a group box holding the fields, "Записать" (the default
 // button, Enter in a field) and "Отмена" (Esc, closes without saving) below it, the mode the opener
-// chose, and the focus put into the first field whenever the editor is shown or becomes active.
+// chose, and the focus put into the first field whenever the editor is shown. Once shown the focus
+// stays where the editor puts it: a message box or a picker closing does not take it back to the
+// first field.
 #pragma once
 
 #include <QDialog>
@@ -29,9 +31,8 @@ public Q_SLOTS:
 protected:
     // Shows the editor in a mode under a title; true when it was saved.
     bool edit(Mode mode, const QString& title);
-    // The field that gets the focus when the editor becomes active.
+    // The field that gets the focus when the editor is shown.
     void setFirstField(QWidget* field) { firstField_ = field; }
-    bool event(QEvent* event) override;
 
 private:
     Mode mode_ = Mode::Add;

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/RowWriter.h"
 #include "domain/DataModule.h"
+#include "ui/FieldGuard.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
 
@@ -18,7 +19,7 @@ OperationKindEditor::OperationKindEditor(domain::DataModule& module, data::Query
     setObjectName(QStringLiteral("operationKindEditor"));
     nameBox->setObjectName(QStringLiteral("nameBox"));
     nameBox->setFixedWidth(337);
-    ui::limitLength(nameBox, 50); // the width of vid
+    ui::textField(nameBox, data::fields::kOperationKind);
     ui::selectWholeOnFocus(nameBox);
     auto* form = new QFormLayout(fields);
     form->addRow(QStringLiteral("Операция"), nameBox);
@@ -42,6 +43,7 @@ void OperationKindEditor::save() {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
+    if (!ui::fieldsAcceptable({nameBox})) return;
     const bool adding = mode() == Mode::Add;
     if (module_.directories.kindTaken(name,
                                       adding ? 0 : kinds_.fieldByName(QStringLiteral("id")).asInteger())) {

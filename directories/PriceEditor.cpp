@@ -3,6 +3,7 @@
 #include "directories/OperationKindList.h"
 #include "directories/ProductList.h"
 #include "domain/DataModule.h"
+#include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
@@ -83,6 +84,7 @@ void PriceEditor::pickProduct() {
     if (const auto product = products_.pick()) {
         productBox->setText(product->name);
         productId_ = product->id;
+        focusNextToFill(productButton);
     }
 }
 
@@ -90,7 +92,15 @@ void PriceEditor::pickKind() {
     if (const auto kind = kinds_.pick()) {
         kindBox->setText(kind->name);
         kindId_ = kind->id;
+        focusNextToFill(kindButton);
     }
+}
+
+// Back from a picker the focus goes on to the other "..." while its box is empty, else to "Записать".
+void PriceEditor::focusNextToFill(QWidget* picked) {
+    const auto empty = [](const QLineEdit* box) { return [box] { return box->text().trimmed().isEmpty(); }; };
+    ui::focusNextToFill({{productButton, empty(productBox)}, {kindButton, empty(kindBox)}}, picked,
+                        saveButton);
 }
 
 void PriceEditor::save() {

@@ -50,6 +50,7 @@ public Q_SLOTS:
     void pickKind();
 
 private:
+    void focusNextToFill(QWidget* picked);
     domain::DataModule& module_;
     ProductList& products_;
     OperationKindList& kinds_;

@@ -4,6 +4,7 @@
 #include "data/RowWriter.h"
 #include "domain/DataModule.h"
 #include "ui/EnterKeys.h"
+#include "ui/FieldGuard.h"
 #include "ui/Guarded.h"
 #include "ui/Modal.h"
 
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -30,8 +30,8 @@ QVariant cellValue(const QString& field, const QString& text) {
     return typed.toInt();
 }
 
-// Cell editors take what the columns hold: whole numbers of up to nine digits, prices with up to
-// four decimals.
+// Cell editors take what the columns' fields take (data/FieldRanges.h): the norm quantity and the
+// premium whole numbers, the price with up to four decimals, each in its range.
 class NormEditors : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -40,12 +40,38 @@ public:
         auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
         if (!editor) editor = new QLineEdit(parent);
         const auto* model = static_cast<const data::DatasetModel*>(index.model());
-        const bool price = model->columns().at(index.column()).field == kPrice;
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(price ? QStringLiteral("[0-9]{0,9}([.,][0-9]{0,4})?")
-                                     : QStringLiteral("[0-9]{0,9}")),
-            editor));
+        const QString& field = model->columns().at(index.column()).field;
+        ui::numberField(editor, field == kPrice                   ? data::fields::kNormPrice
+                                : field == QLatin1String("prize") ? data::fields::kNormPremium
+                                                                  : data::fields::kNormQuantity);
         return editor;
+    }
+
+    // A cell that refused a keystroke since it was last changed stores nothing and is not left by
+    // Enter or Tab until it is mended (or given up with Esc); its note says why.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (ui::fieldSettled(static_cast<QLineEdit*>(editor)))
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        // Nor is it closed by a click elsewhere: "Сохранить" then names the field.
+        if (editor && event->type() == QEvent::FocusOut && !ui::fieldSettled(editor)) return true;
+        if (editor && event->type() == QEvent::KeyPress && !ui::fieldSettled(editor)) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                ui::showFieldNote(editor);
+                return true;
+            default:
+                break;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 };
 
@@ -151,8 +177,10 @@ PriceNormsWindow::PriceNormsWindow(domain::DataModule& module, QWidget* parent)
     grid->bind(model_);
     grid->setItemDelegate(new NormEditors(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Typing into a cell replaces its value. A click on the current cell does not start a delayed edit:
+    // the keys typed right after it would go to the grid's search instead of the cell.
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                          QAbstractItemView::AnyKeyPressed);
     grid->setTabKeyNavigation(true); // Tab moves from cell to cell while norms are typed
     grid->verticalHeader()->setFixedWidth(16);
     grid->verticalHeader()->setHighlightSections(true);
@@ -253,8 +281,11 @@ void PriceNormsWindow::reread(int id) {
     if (id != 0) norms_.locate(QStringLiteral("id"), id);
 }
 
-// What was typed is stored; the price list reads its prices and norm counts again.
+// What was typed is stored; the price list reads its prices and norm counts again. A cell that refused
+// a keystroke is named instead, and the window stays open.
 void PriceNormsWindow::save() {
+    if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex())))
+        if (!ui::fieldsAcceptable({editor})) return;
     settle();
     accept();
 }

@@ -1,11 +1,11 @@
 #include "directories/ProductEditor.h"
 
 #include "domain/DataModule.h"
+#include "ui/FieldGuard.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 
 namespace directories {
 
@@ -30,10 +30,10 @@ ProductEditor::ProductEditor(domain::DataModule& module, QWidget* parent)
     groups_.setFiltered(true);
     groups_.setOrder(QStringLiteral("s_caption"));
     groupBox->bind(groups_, QStringLiteral("id"), QStringLiteral("s_caption"));
-    ui::limitLength(markBox, 254); // the width of the mark
-    for (QLineEdit* typed : {markBox, rateBox})
-        ui::selectWholeOnFocus(typed);
-    rateBox->installEventFilter(this);
+    ui::textField(markBox, data::fields::kProductMark);
+    ui::selectWholeOnFocus(markBox);
+    // Digits and one decimal mark: "," and "." are both entered as ".".
+    ui::numberField(rateBox, data::fields::kProductRate);
 
     auto* grid = new QGridLayout(fields);
     grid->addWidget(markLabel, 0, 0);
@@ -73,38 +73,23 @@ void ProductEditor::save() {
     const QString mark = markBox->text().trimmed();
     const QString rate = rateBox->text().trimmed();
     const qint64 group = groupBox->keyInteger();
-    // A rate that is not a number (several points, a pasted text) is refused like a missing one.
-    if (mark.isEmpty() || !domain::DirectoryStore::isRate(rate) || group == 0) {
+    // A rate out of its range or refused as it was typed, or a mark longer than its column, is named
+    // and refused; then every field must be filled.
+    if (!ui::fieldsAcceptable({markBox, rateBox})) return;
+    if (mark.isEmpty() || rate.isEmpty() || group == 0) {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
+    const QString number = *ui::numberIn(rateBox);
     if (module_.directories.markTaken(mark, mode() == Mode::Add ? 0 : productId_)) {
         ui::error(QStringLiteral("Такая марка изделия уже заведена!"));
         return;
     }
-    if (mode() == Mode::Add) {
-        // A rate typed here has "." as its point; one set from a stored value may carry ",".
-        QString typed = rate;
-        typed.replace(QLatin1Char(','), QLatin1Char('.'));
-        module_.directories.addProduct(mark, typed, group);
-    } else {
-        module_.directories.changeProduct(productId_, mark, module_.withDecimalDelimiter(rate), group);
-    }
+    if (mode() == Mode::Add)
+        module_.directories.addProduct(mark, number, group);
+    else
+        module_.directories.changeProduct(productId_, mark, module_.withDecimalDelimiter(number), group);
     accept();
-}
-
-// The rate box takes digits and Backspace; "," and "." both enter "."; other typed keys are
-// discarded (caret keys still move).
-bool ProductEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != rateBox || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (text.isEmpty()) return false;
-    const QChar c = text.at(0);
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b') ||
-        c == QLatin1Char('\r') || c == QLatin1Char('\x1b') || c == QLatin1Char('\t'))
-        return false;
-    if (c == QLatin1Char(',') || c == QLatin1Char('.')) rateBox->insert(QStringLiteral("."));
-    return true;
 }
 
 } // namespace directories

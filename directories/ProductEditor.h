@@ -42,9 +42,6 @@ public:
 public Q_SLOTS:
     void save() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The nomenclature groups are read for each opening.
     bool editWithGroups(Mode mode, const QString& title);

@@ -1,6 +1,7 @@
 #include "directories/WorkerEditor.h"
 
 #include "domain/DataModule.h"
+#include "ui/FieldGuard.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
 
@@ -24,7 +25,7 @@ WorkerEditor::WorkerEditor(domain::DataModule& module, QWidget* parent)
     staffPositionBox->setObjectName(QStringLiteral("staffPositionBox"));
     roleBox->setObjectName(QStringLiteral("roleBox"));
 
-    ui::limitLength(nameBox, 254); // the width of fio
+    ui::textField(nameBox, data::fields::kWorkerName);
     ui::selectWholeOnFocus(nameBox);
     departmentBox->bind(departments_, QStringLiteral("id"), QStringLiteral("s_caption"));
     staffPositionBox->bind(staffPositions_, QStringLiteral("id"), QStringLiteral("s_caption"));
@@ -66,6 +67,7 @@ void WorkerEditor::save() {
         ui::error(QStringLiteral("ФИО нужно заполнить!"));
         return;
     }
+    if (!ui::fieldsAcceptable({nameBox})) return;
     // The department shown is stored as the worker's position; the other two boxes are not stored.
     const QString department = departmentBox->currentText();
     if (mode() == Mode::Add)

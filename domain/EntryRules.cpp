@@ -12,6 +12,21 @@ const QString& fieldCaption(EntryField field) {
     return captions[int(field)];
 }
 
+const data::NumberRange* entryRange(EntryField field) {
+    switch (field) {
+    case EntryField::Quantity:
+        return &data::fields::kQuantity;
+    case EntryField::Rejects:
+        return &data::fields::kRejects;
+    case EntryField::Colour:
+        return &data::fields::kColour;
+    case EntryField::Hours:
+        return &data::fields::kEntryHours;
+    default:
+        return nullptr;
+    }
+}
+
 QString operationText(const QString& mark, const QString& kind, int naimen) {
     return mark + QStringLiteral("; ") + kind + QStringLiteral("; ") + DirectoryStore::outputName(naimen);
 }

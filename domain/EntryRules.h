@@ -2,6 +2,8 @@
 // shift entered at once (domain/ShiftEntryStore.h) share, so both check and price an entry alike.
 #pragma once
 
+#include "data/FieldRanges.h"
+
 #include <QList>
 #include <QString>
 #include <array>
@@ -23,6 +25,10 @@ struct EntryCells {
 // The cell's caption as the grid's header and the messages name it: "ФИО", "Марка", "Операция", "Цвет",
 // "Кол-во", "Брак", "Время".
 const QString& fieldCaption(EntryField field);
+
+// The range of a number cell (quantity, rejects, colour, hours; data/FieldRanges.h), the one the
+// editor's boxes, the fast entry grid and the import hold to; none for the other cells.
+const data::NumberRange* entryRange(EntryField field);
 
 // The entry editor's messages.
 inline const QString kIncompleteEntry = QStringLiteral("Все поля должны быть заполнены!");

@@ -11,34 +11,6 @@ namespace domain {
 
 namespace {
 
-// The most digits each number cell takes, as many as the editor's boxes take: every number then fits
-// the journal's integer columns.
-constexpr int kMostDigits = 9;
-constexpr int kMostHourDigits = 4;
-
-// The digits of a whole number as a spreadsheet may show it: blanks between digit groups ("1 000") and a
-// zero fraction ("8,00") are taken; leading zeros are dropped. None when it is no such number or has
-// more digits than allowed.
-std::optional<QString> wholeNumber(const QString& text, int mostDigits) {
-    QString digits;
-    qsizetype at = 0;
-    for (; at < text.size(); ++at) {
-        const QChar c = text[at];
-        if (c.isSpace()) continue;
-        if (c == u',' || c == u'.') break;
-        if (c < u'0' || c > u'9') return std::nullopt;
-        digits += c;
-    }
-    if (at < text.size()) { // a fraction: zeros only
-        for (++at; at < text.size(); ++at)
-            if (text[at] != u'0') return std::nullopt;
-    }
-    while (digits.size() > 1 && digits.startsWith(u'0'))
-        digits.remove(0, 1);
-    if (digits.isEmpty() || digits.size() > mostDigits) return std::nullopt;
-    return digits;
-}
-
 // What makes two entries of one shift the same entry (the editor's duplicate check).
 using EntryKey = std::tuple<int, int, int, int, int, QDate>;
 EntryKey keyOf(const JournalEntry& e) {
@@ -55,19 +27,20 @@ struct Numbers {
 };
 Numbers readNumbers(CheckedRow& row, bool painting) {
     Numbers n;
-    const auto read = [&row](EntryField field, int most) -> std::optional<QString> {
+    // Each cell in its field's range, as the editor's boxes take it (a spreadsheet's "1 000" and
+    // "8,00" included); out of it, the field's rule is the message.
+    const auto read = [&row](EntryField field) -> std::optional<QString> {
         const QString& text = row.cells[field];
         if (text.isEmpty()) return std::nullopt;
-        std::optional<QString> number = wholeNumber(text, most);
-        if (!number)
-            row.refuse(field, QStringLiteral("«%1»: нужно целое число от 0 до %2")
-                                  .arg(fieldCaption(field), QString(most, u'9')));
+        const data::NumberRange& range = *entryRange(field);
+        std::optional<QString> number = range.read(text);
+        if (!number) row.refuse(field, range.rule());
         return number;
     };
-    n.quantity = read(EntryField::Quantity, kMostDigits);
-    n.rejects = read(EntryField::Rejects, kMostDigits);
-    n.colour = read(EntryField::Colour, kMostDigits);
-    n.hours = read(EntryField::Hours, kMostHourDigits);
+    n.quantity = read(EntryField::Quantity);
+    n.rejects = read(EntryField::Rejects);
+    n.colour = read(EntryField::Colour);
+    n.hours = read(EntryField::Hours);
     if (n.quantity && n.rejects)
         if (const auto problem = rejectsProblem(n.quantity->toLongLong(), n.rejects->toLongLong()))
             row.refuse(EntryField::Rejects, *problem);

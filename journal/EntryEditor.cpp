@@ -8,13 +8,15 @@
 #include "domain/DataModule.h"
 #include "domain/EntryRules.h"
 #include "ui/Clock.h"
+#include "ui/DateField.h"
+#include "ui/EnterKeys.h"
+#include "ui/FieldGuard.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QRegularExpressionValidator>
 
 namespace journal {
 
@@ -123,19 +125,16 @@ void EntryEditor::layOut() {
         price->setFocusPolicy(Qt::ClickFocus);
         price->setAlignment(Qt::AlignRight);
     }
-    // Digits only, few enough that every number fits the journal's integer columns.
-    for (QLineEdit* digits : {quantityBox, rejectsBox, colourBox, hoursBox}) {
-        const int most = digits == hoursBox ? 4 : 9;
-        digits->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(most)), digits));
-        digits->setAlignment(Qt::AlignRight);
-        ui::selectWholeOnFocus(digits);
-    }
+    // Whole numbers of the entry's ranges (data/FieldRanges.h), shared with the fast entry grid and
+    // the import.
+    ui::numberField(quantityBox, data::fields::kQuantity);
+    ui::numberField(rejectsBox, data::fields::kRejects);
+    ui::numberField(colourBox, data::fields::kColour);
+    ui::numberField(hoursBox, data::fields::kEntryHours);
     for (QLineEdit* left : {quantityBox, hoursBox})
         left->installEventFilter(this);
     workerBox->setMinimumWidth(320);
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    ui::dateField(dateEdit);
     for (QPushButton* dots : {workerButton, operationButton})
         dots->setFixedWidth(28);
 
@@ -230,13 +229,33 @@ void EntryEditor::pickWorker() {
     if (const auto worker = workers_.pick()) {
         workerBox->setText(worker->name);
         workerId_ = worker->id;
+        focusNextToFill(workerButton);
     }
+}
+
+// Back from a picker the focus goes on to what is still to be filled, in the order of the fields: an
+// empty box, or a quantity or hours still at the "0" the editor puts there; once all are filled, to
+// "Запись". Enter then never opens the picker again.
+void EntryEditor::focusNextToFill(QWidget* picked) {
+    const auto empty = [](const QLineEdit* box) { return [box] { return box->text().trimmed().isEmpty(); }; };
+    const auto noneYet = [](const QLineEdit* box) {
+        return
+            [box] { return box->text().trimmed().isEmpty() || box->text().trimmed() == QLatin1String("0"); };
+    };
+    ui::focusNextToFill({{workerButton, empty(workerBox)},
+                         {operationButton, empty(operationBox)},
+                         {quantityBox, noneYet(quantityBox)},
+                         {hoursBox, noneYet(hoursBox)},
+                         {colourBox, empty(colourBox)},
+                         {rejectsBox, empty(rejectsBox)}},
+                        picked, saveButton);
 }
 
 // The chosen price row's product, id, price and text; the operation picker stands first on the
 // changed entry's own price row.
 void EntryEditor::pickOperation() {
-    if (const auto picked = prices_.pickPriceRow(mode() == Mode::Add ? 0 : entryPriceRow_)) {
+    const auto picked = prices_.pickPriceRow(mode() == Mode::Add ? 0 : entryPriceRow_);
+    if (picked) {
         productId_ = picked->product;
         operationId_ = picked->id;
         basePrice_ = picked->price;
@@ -246,6 +265,7 @@ void EntryEditor::pickOperation() {
     }
     applyColourRule(domain::isPaintingOperation(operationBox->text()));
     recompute();
+    if (picked) focusNextToFill(operationButton);
 }
 
 void EntryEditor::applyColourRule(bool painting) {
@@ -262,8 +282,9 @@ void EntryEditor::recompute() {
     sumBox->setText(shown(quantityBox->text().toDouble() * unitPrice_));
 }
 
-// The entry's checks shared with the fast entry grid (domain/EntryRules.h): every field filled (the
-// colour for a painting operation only), then no more rejects than pieces. The first failure is shown.
+// The entry's checks shared with the fast entry grid (domain/EntryRules.h): every number typed in its
+// range (the field named, and focused), every field filled (the colour for a painting operation
+// only), then no more rejects than pieces. The first failure is shown.
 bool EntryEditor::entryAcceptable() {
     using domain::EntryField;
     const std::pair<EntryField, QLineEdit*> boxes[] = {
@@ -272,6 +293,7 @@ bool EntryEditor::entryAcceptable() {
         {EntryField::Rejects, rejectsBox},     {EntryField::Colour, colourBox},
         {EntryField::Hours, hoursBox},
     };
+    if (!ui::fieldsAcceptable({quantityBox, rejectsBox, colourBox, hoursBox})) return false;
     domain::EntryCells cells;
     for (const auto& [field, box] : boxes)
         cells[field] = box->text().trimmed();
@@ -279,8 +301,8 @@ bool EntryEditor::entryAcceptable() {
         ui::error(domain::kIncompleteEntry);
         return false;
     }
-    if (const auto problem = domain::rejectsProblem(cells[EntryField::Quantity].toLongLong(),
-                                                    cells[EntryField::Rejects].toLongLong())) {
+    if (const auto problem = domain::rejectsProblem(ui::numberIn(quantityBox)->toLongLong(),
+                                                    ui::numberIn(rejectsBox)->toLongLong())) {
         ui::error(*problem);
         return false;
     }
@@ -291,14 +313,15 @@ bool EntryEditor::entryAcceptable() {
 // A duplicate or an entry deleted meanwhile is reported once the save's transaction has ended.
 void EntryEditor::save() {
     if (!entryAcceptable()) return;
-    const QString colour = colourBox->text().trimmed();
+    // The numbers as their fields read them: what was typed, never changed.
+    const QString colour = colourBox->isEnabled() ? ui::numberIn(colourBox).value_or(QString()) : QString();
     const domain::JournalEntry entry{workerId_,
                                      productId_,
                                      operationId_,
                                      unitPrice_,
-                                     quantityBox->text().trimmed(),
-                                     rejectsBox->text().trimmed(),
-                                     hoursBox->text().trimmed(),
+                                     *ui::numberIn(quantityBox),
+                                     *ui::numberIn(rejectsBox),
+                                     *ui::numberIn(hoursBox),
                                      dateEdit->date(),
                                      place_.shift,
                                      colour.isEmpty() ? 0 : colour.toInt()};

@@ -52,8 +52,8 @@ struct EntryRow {
     static EntryRow current(const data::Query& list);
 };
 
-// Its group box is "Закрыто мастером", its buttons "Запись" and "Отмена"; activation puts the focus on
-// the worker's "...".
+// Its group box is "Закрыто мастером", its buttons "Запись" and "Отмена". Each opening puts the focus
+// on the worker's "..."; back from a picker, the focus goes on to the next field to fill.
 class EntryEditor : public directories::EditorWindow {
     Q_OBJECT
 public:
@@ -111,6 +111,7 @@ private:
     bool editAt(Mode mode, const QString& title, const JournalPlace& place);
     // The colour box is open for painting operations only; otherwise it is emptied.
     void applyColourRule(bool painting);
+    void focusNextToFill(QWidget* picked);
 
     domain::DataModule& module_;
     directories::WorkerList& workers_;

@@ -3,6 +3,8 @@
 #include "data/DatasetModel.h"
 #include "data/Sql.h"
 #include "ui/Clock.h"
+#include "ui/DateField.h"
+#include "ui/FieldGuard.h"
 #include "ui/Guarded.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
@@ -22,7 +24,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStyledItemDelegate>
@@ -86,11 +87,9 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         const int column = index.column();
-        if (!completes(column)) {
-            const int most = column == int(EntryField::Hours) ? 4 : 9;
-            editor->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(most)), editor));
-        }
+        // A number cell takes what the editor's box of that field takes, and says so beside it.
+        if (const data::NumberRange* range = domain::entryRange(EntryField(column)))
+            ui::numberField(editor, *range);
         if (completes(column)) {
             ui::on(editor, &QLineEdit::textEdited, editor, [this, editor, row = index.row(), column] {
                 window_.showSuggestions(editor, row, column);
@@ -104,6 +103,13 @@ public:
         // An operation lists what the row's product offers before anything is typed.
         if (index.column() == int(EntryField::Operation))
             window_.showSuggestions(static_cast<QLineEdit*>(editor), index.row(), index.column());
+    }
+
+    // A number cell that refused a keystroke since it was last changed hands nothing to the grid: the
+    // rest of a refused number is not taken for the number.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (!ui::fieldSettled(static_cast<QLineEdit*>(editor))) return;
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
     // Hands the typed text to the grid and closes the editor.
@@ -188,8 +194,7 @@ void FastEntryWindow::layOut() {
     for (const auto& [object, name] : named)
         object->setObjectName(QString::fromLatin1(name));
 
-    dayEdit->setCalendarPopup(true);
-    dayEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    ui::dateField(dayEdit);
     shiftBox->addItems({QStringLiteral("Смена №1"), QStringLiteral("Смена №2"), QStringLiteral("Смена №3"),
                         QStringLiteral("Переработка")});
     auto* dayLabel = new QLabel(QStringLiteral("&Дата"));
@@ -208,7 +213,9 @@ void FastEntryWindow::layOut() {
     auto* hint = new QLabel(QStringLiteral("Enter или Tab: следующая ячейка; ↑↓: выбор подсказки; "
                                            "Ctrl+V: вставить строки из таблицы; Ctrl+S: записать"));
     hint->setEnabled(false);
-    top->addWidget(hint);
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hint->setWordWrap(true); // on a small screen the hint takes two lines rather than the window's width
+    top->addWidget(hint, 1);
 
     QStringList headers;
     for (int field = 0; field < domain::kEntryFields; ++field)
@@ -540,13 +547,20 @@ void FastEntryWindow::moveSuggestion(int step) {
 }
 
 void FastEntryWindow::finishCell(QLineEdit* editor, bool forward) {
+    // A cell that refused a keystroke is not left until it is mended; its note says why.
+    if (!ui::fieldSettled(editor)) {
+        ui::showFieldNote(editor);
+        return;
+    }
     const QModelIndex at = entryGrid->currentIndex();
     // Enter takes the chosen suggestion, the first unless Up or Down chose another.
     if (completes(at.column()) && !editor->text().trimmed().isEmpty() && suggestionList->isVisible() &&
         suggestionList->currentItem())
         editor->setText(suggestionList->currentItem()->data(Qt::UserRole).toString());
-    hideSuggestions();
     delegate_->finish(editor);
+    // After the commit: the grid hands the committed text back to the closing editor, which would
+    // list its suggestions again.
+    hideSuggestions();
     keepEmptyLastRow();
     const auto [row, column] = neighbourCell(at.row(), at.column(), forward);
     recheck(row);
@@ -637,6 +651,12 @@ void FastEntryWindow::pasteText(const QString& text) {
 }
 
 void FastEntryWindow::saveRows() {
+    // A cell that refused a keystroke is mended first: what is left of its number is not saved.
+    if (QLineEdit* editor = openEditor(); editor && !ui::fieldSettled(editor)) {
+        ui::showFieldNote(editor);
+        statusLabel->setText(QStringLiteral("Ничего не записано: ") + ui::fieldNote(editor));
+        return;
+    }
     commitOpenEditor();
     recheck(-1);
     QList<CheckedRow> rows;

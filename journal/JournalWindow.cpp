@@ -7,14 +7,17 @@
 #include "journal/FastEntryWindow.h"
 #include "timesheets/ExtraWorkRegister.h"
 #include "ui/Clock.h"
+#include "ui/DateField.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Marked.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -139,38 +142,62 @@ QAction* JournalWindow::addMenuItem(Menu menu, const QString& name, const QStrin
 }
 
 void JournalWindow::buildClientArea() {
-    // Client area 1281 x 585 below the menu; controls at fixed places.
-    auto* client = new QWidget(this);
-    client->setFixedSize(1281, 585);
-    auto place = [client](QWidget* w, const QString& name, int left, int top, int width, int height) {
-        w->setParent(client);
+    // Client area 1281 x 585 below the menu, controls at fixed places. On a smaller screen the grid
+    // gives up the room (its columns scroll), the bottom row's gaps narrow and "Выход" stays at the
+    // right edge; below the least size the whole area scrolls.
+    auto* client = new ui::AnchoredArea(QSize(1281, 585), QSize(780, 300));
+    client->setObjectName(QStringLiteral("clientArea"));
+    auto place = [client](QWidget* w, const QString& name, const QRect& at, int anchors = ui::AnchorLeft) {
         w->setObjectName(name);
-        w->setGeometry(left, top, width, height);
+        client->place(w, at, anchors);
     };
-    place(shiftButtons[0], QStringLiteral("shift1Button"), 8, 8, 90, 19);
-    place(shiftButtons[1], QStringLiteral("shift2Button"), 103, 8, 90, 19);
-    place(shiftButtons[2], QStringLiteral("shift3Button"), 198, 8, 98, 19);
-    place(shiftButtons[3], QStringLiteral("overtimeButton"), 302, 8, 105, 19);
-    place(dateEdit, QStringLiteral("dateEdit"), 409, 6, 121, 22);
-    place(dayOffBox, QStringLiteral("dayOffBox"), 555, 8, 90, 19);
-    place(entryGrid, QStringLiteral("entryGrid"), 0, 32, 1281, 523);
-    place(addButton, QStringLiteral("addButton"), 11, 558, 100, 25);
-    place(changeButton, QStringLiteral("changeButton"), 117, 558, 115, 25);
-    place(deleteButton, QStringLiteral("deleteButton"), 238, 558, 100, 25);
-    place(refreshButton, QStringLiteral("refreshButton"), 536, 558, 100, 25);
-    place(extraWorkButton, QStringLiteral("extraWorkButton"), 864, 558, 113, 25);
-    place(exitButton, QStringLiteral("exitButton"), 1200, 558, 75, 25);
-    place(fastEntryButton, QStringLiteral("fastEntryButton"), 344, 558, 110, 25);
+    place(shiftButtons[0], QStringLiteral("shift1Button"), {8, 8, 90, 19});
+    place(shiftButtons[1], QStringLiteral("shift2Button"), {103, 8, 90, 19});
+    place(shiftButtons[2], QStringLiteral("shift3Button"), {198, 8, 98, 19});
+    place(shiftButtons[3], QStringLiteral("overtimeButton"), {302, 8, 105, 19});
+    place(dateEdit, QStringLiteral("dateEdit"), {409, 6, 121, 22});
+    place(dayOffBox, QStringLiteral("dayOffBox"), {555, 8, 90, 19});
+    place(entryGrid, QStringLiteral("entryGrid"), {0, 32, 1281, 523}, ui::StretchBoth);
+
+    // The bottom row as drawn (left 11, 117, 238, 344, 536, 864, 1200) where the area has its width;
+    // narrower, the three gaps between its groups (stretches of their drawn widths) shrink alike.
+    auto* bottom = new QWidget;
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(11, 0, 6, 0);
+    row->setSpacing(0);
+    const struct {
+        QPushButton* button;
+        const char* name;
+        int width;
+        int gapAfter; // a fixed gap, or with stretch the gap that shrinks
+        bool stretch;
+    } buttons[] = {
+        {addButton, "addButton", 100, 6, false},
+        {changeButton, "changeButton", 115, 6, false},
+        {deleteButton, "deleteButton", 100, 6, false},
+        {fastEntryButton, "fastEntryButton", 110, 82, true},
+        {refreshButton, "refreshButton", 100, 228, true},
+        {extraWorkButton, "extraWorkButton", 113, 223, true},
+        {exitButton, "exitButton", 75, 0, false},
+    };
+    for (const auto& b : buttons) {
+        b.button->setObjectName(QString::fromLatin1(b.name));
+        b.button->setFixedSize(b.width, 25);
+        row->addWidget(b.button);
+        if (b.stretch)
+            row->addStretch(b.gapAfter);
+        else if (b.gapAfter > 0)
+            row->addSpacing(b.gapAfter);
+    }
+    place(bottom, QStringLiteral("bottomRow"), {0, 558, 1281, 25}, ui::StretchWidth | ui::AnchorBottom);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(menuBar);
-    layout->addWidget(client);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(ui::scrolling(client, this));
 
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    ui::dateField(dateEdit);
     calendar_ = dateEdit->calendarWidget()->window();
     dateEdit->installEventFilter(this);
     calendar_->installEventFilter(this);

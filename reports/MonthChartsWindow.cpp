@@ -239,9 +239,12 @@ void MonthChartsWindow::savePicture(Chart which) {
                                        QStringLiteral("png")));
     if (ui::showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().constFirst();
-    if (!chartViews[which]->grab().save(path, "PNG"))
+    if (!chartViews[which]->grab().save(path, "PNG")) {
         ui::error(
             QStringLiteral("Не удалось сохранить график в файл %1.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    report::announceSaved(QStringLiteral("График сохранён"), path);
 }
 
 void MonthChartsWindow::printChart(Chart which) {

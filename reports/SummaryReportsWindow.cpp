@@ -5,6 +5,7 @@
 #include "domain/ReportStore.h"
 #include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
+#include "ui/DateField.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Modal.h"
@@ -124,10 +125,8 @@ SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* 
             child->setFont(contents);
     }
     kindGroup->setItemIndex(0);
-    for (QDateEdit* picker : {fromDate, toDate}) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    for (QDateEdit* picker : {fromDate, toDate})
+        ui::dateField(picker);
     auto* period = new QGridLayout(periodGroup);
     period->addWidget(fromLabel, 0, 0);
     period->addWidget(fromDate, 0, 1);

@@ -135,8 +135,11 @@ domain::RowProgress progressLines(QTextStream& err) {
 QString describeRow(const domain::CheckedRow& row) {
     QStringList parts;
     for (const domain::RowProblem& p : row.problems) {
+        // A number's rule names its field itself ("Время — целое число от 0 до 24 ч").
+        const bool named =
+            !p.field || p.message.startsWith(domain::fieldCaption(*p.field) + QStringLiteral(" —"));
         const QString part =
-            p.field ? domain::fieldCaption(*p.field) + QStringLiteral(": ") + p.message : p.message;
+            named ? p.message : domain::fieldCaption(*p.field) + QStringLiteral(": ") + p.message;
         if (!parts.contains(part)) parts << part;
     }
     return QStringLiteral("Строка %1: %2").arg(row.line).arg(parts.join(QStringLiteral("; ")));

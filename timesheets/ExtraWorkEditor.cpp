@@ -6,6 +6,7 @@
 #include "domain/DataModule.h"
 #include "timesheets/NomenclaturePicker.h"
 #include "ui/EnterKeys.h"
+#include "ui/FieldGuard.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -14,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -103,12 +103,9 @@ void ExtraWorkEditor::layOut() {
         shown->setFrame(false);
         ui::showFromStart(shown);
     }
-    // Up to four digits: hours are whole and positive, and the box cannot overflow.
-    hoursBox->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), hoursBox));
+    // Whole hours of a day's record (data/FieldRanges.h).
+    ui::numberField(hoursBox, data::fields::kExtraWorkHours);
     hoursBox->setFixedWidth(40);
-    hoursBox->setAlignment(Qt::AlignRight);
-    ui::selectWholeOnFocus(hoursBox);
     for (QLineEdit* amount : {rateBox, amountBox}) {
         amount->setEnabled(false);
         amount->setFixedWidth(80);
@@ -223,6 +220,7 @@ void ExtraWorkEditor::pickWorker() {
     if (const auto worker = workers_.pick()) {
         workerBox->setText(worker->name);
         workerId_ = worker->id;
+        focusNextToFill(workerButton);
     }
 }
 
@@ -230,7 +228,17 @@ void ExtraWorkEditor::pickNomenclature() {
     if (const auto group = nomenclature_.pick()) {
         nomenclatureBox->setText(group->name);
         nomenclatureId_ = group->id;
+        focusNextToFill(nomenclatureButton);
     }
+}
+
+// Back from a picker the focus goes on to what is still to be filled (no hours is "0"); once all
+// is, to "Записать".
+void ExtraWorkEditor::focusNextToFill(QWidget* picked) {
+    ui::focusNextToFill({{workerButton, [this] { return workerId_ == 0; }},
+                         {nomenclatureButton, [this] { return nomenclatureId_ == 0; }},
+                         {hoursBox, [this] { return hoursBox->text().toInt() < 1; }}},
+                        picked, saveButton);
 }
 
 // Saves the record and carries the day's hours into the worker's extra-work row
@@ -240,11 +248,14 @@ void ExtraWorkEditor::save() {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    const int hours = hoursBox->text().toInt(); // an empty box reads as 0
-    if (hours < 1) {
+    // No hours typed (an empty box reads as 0); then hours refused as they were typed, or more than a
+    // day has.
+    const int hours = hoursBox->text().toInt();
+    if (ui::fieldSettled(hoursBox) && hours < 1) {
         ui::error(QStringLiteral("Нужно завести количество!"));
         return;
     }
+    if (!ui::fieldsAcceptable({hoursBox})) return;
     domain::ExtraWorkRecord record;
     record.nomenclature = nomenclatureId_;
     record.kind = int(kindBox->keyInteger());

@@ -96,6 +96,7 @@ private:
     double rate() const;
     // The rate and the pay of the hours typed, at the factors the save will apply.
     void showAmounts();
+    void focusNextToFill(QWidget* picked);
 
     domain::DataModule& module_;
     directories::WorkerList& workers_;

@@ -1,6 +1,7 @@
 #include "timesheets/ExtraWorkRegister.h"
 
 #include "domain/DataModule.h"
+#include "ui/DateField.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Marked.h"
@@ -86,8 +87,7 @@ void ExtraWorkRegister::layOut() {
 
     grid->bind(records_, registerColumns());
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    ui::dateField(dateEdit);
     ui::setMarked(dayOffBox, false, ui::kDayOffRed);
 
     // No button takes Enter from the grid or the date; a focused button takes it itself.
@@ -102,7 +102,8 @@ void ExtraWorkRegister::layOut() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid, 1);
     layout->addLayout(bottom);
-    setFixedSize(1054, 650);
+    // Drawn 1054 x 650; narrower or lower on a smaller screen, where the grid gives up the room.
+    resize(1054, 650);
 }
 
 int ExtraWorkRegister::openOn(const QDate& day) {

@@ -8,12 +8,14 @@
 #include "ui/Guarded.h"
 #include "ui/Modal.h"
 #include "ui/Placed.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace timesheets {
 
@@ -120,7 +122,7 @@ QString totalOf(data::Query& total) {
 PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* parent)
     : QDialog(parent)
     , grid(new ui::DbGrid(this))
-    , statusPanel(new QFrame(this))
+    , statusPanel(new ui::AnchoredArea(QSize(1127, 29), QSize(890, 29)))
     , monthBox(new QComboBox(statusPanel))
     , yearBox(new QComboBox(statusPanel))
     , averagePieceworkCaption(
@@ -133,7 +135,7 @@ PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* pare
     , pieceworkTotal(label(QStringLiteral("pieceworkTotal"), QString(), statusPanel))
     , allCaption(label(QStringLiteral("allCaption"), QStringLiteral("Итого:"), statusPanel))
     , allTotal(label(QStringLiteral("allTotal"), QString(), statusPanel))
-    , buttonPanel(new QFrame(this))
+    , buttonPanel(new ui::AnchoredArea(QSize(1127, 41), QSize(890, 41)))
     , exportButton(ui::placedButton(QStringLiteral("exportButton"), QStringLiteral("Excel"), buttonPanel,
                                     {8, 8, 130, 25}))
     , refreshButton(ui::placedButton(QStringLiteral("refreshButton"), QStringLiteral("Обновить"), buttonPanel,
@@ -154,9 +156,7 @@ PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* pare
     , choice_(monthBox, yearBox)
     , columns_(payColumns()) {
     setObjectName(QStringLiteral("payTimesheet"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
-    setFixedSize(1127, 617);
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     buildClientArea();
 
     for (Mode mode : {Mode::Piecework, Mode::Housekeeping, Mode::AveragePiecework, Mode::General})
@@ -177,39 +177,53 @@ PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* pare
     ui::on(rebuildButton, &QPushButton::clicked, this, &PayTimesheetWindow::rebuildMonth);
     ui::on(refreshButton, &QPushButton::clicked, this, &PayTimesheetWindow::refresh);
     ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    statementButton = ui::placedButton(QStringLiteral("statementButton"), QStringLiteral("Расчётный листок"),
-                                       buttonPanel, {870, 8, 150, 25});
+    statementButton = new QPushButton(QStringLiteral("Расчётный листок"));
+    statementButton->setObjectName(QStringLiteral("statementButton"));
+    buttonPanel->place(statementButton, {870, 8, 150, 25}, ui::AnchorRight);
     ui::on(statementButton, &QPushButton::clicked, this, &PayTimesheetWindow::previewWorkerStatement);
 }
 
+// The client area of 1127 x 617 as drawn: the grid, the status panel below it, the buttons at the
+// bottom. On a smaller screen the grid gives up the room (its columns scroll), the totals, "Расчётный
+// листок" and "Выход" keep to the right edge, and below the least size the area scrolls.
 void PayTimesheetWindow::buildClientArea() {
+    client_ = new ui::AnchoredArea(QSize(1127, 617), QSize(890, 300));
+    client_->setObjectName(QStringLiteral("clientArea"));
     grid->setObjectName(QStringLiteral("payGrid"));
     // Installed before the grid is bound, so that the binding sets the widths on it.
     grid->setHorizontalHeader(new ColouredTitles(grid));
     grid->verticalHeader()->hide(); // no row indicator
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setGeometry(0, 0, 1127, 547);
+    client_->place(grid, {0, 0, 1127, 547}, ui::StretchBoth);
     grid->setCellStyle([this](int row, int column, ui::CellStyle& style) { paintCell(row, column, style); });
 
     statusPanel->setObjectName(QStringLiteral("statusPanel"));
-    statusPanel->setGeometry(0, 547, 1127, 29);
+    client_->place(statusPanel, {0, 547, 1127, 29}, ui::StretchWidth | ui::AnchorBottom);
     monthBox->setObjectName(QStringLiteral("monthBox"));
-    monthBox->setGeometry(4, 3, 110, 22);
+    statusPanel->place(monthBox, {4, 3, 110, 22});
     yearBox->setObjectName(QStringLiteral("yearBox"));
-    yearBox->setGeometry(120, 3, 80, 22);
+    statusPanel->place(yearBox, {120, 3, 80, 22});
 
     buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
-    buttonPanel->setGeometry(0, 576, 1127, 41);
+    client_->place(buttonPanel, {0, 576, 1127, 41}, ui::StretchWidth | ui::AnchorBottom);
+    for (QPushButton* left : {exportButton, refreshButton, rebuildButton})
+        buttonPanel->place(left, left->geometry());
+    buttonPanel->place(exitButton, exitButton->geometry(), ui::AnchorRight);
     progressBar->setObjectName(QStringLiteral("progressBar"));
-    progressBar->setGeometry(344, 10, 400, 21);
+    buttonPanel->place(progressBar, {344, 10, 400, 21}, ui::StretchWidth);
     progressBar->setMinimum(1);
     progressBar->setValue(1);
     progressBar->hide();
     exitButton->setShortcut(Qt::Key_Escape);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ui::scrolling(client_, this));
 }
 
 // The window is as wide as the widest mode needs in the grid's font (day columns and titles may be
-// wider than designed), so that the whole month stays in view; "Выход" stays at the right edge.
+// wider than designed), so that the whole month stays in view where the screen has room; "Выход"
+// stays at the right edge.
 void PayTimesheetWindow::fitToGrid() {
     int widest = 0;
     for (const ModeLook& look : kModes) {
@@ -220,13 +234,10 @@ void PayTimesheetWindow::fitToGrid() {
         }
         widest = std::max(widest, width);
     }
+    const int designedGrid = client_->designedSize().width();
     const int extra = std::max(0, widest + 2 * grid->frameWidth() +
-                                      grid->verticalScrollBar()->sizeHint().width() - grid->width());
-    if (extra == 0) return;
-    setFixedSize(width() + extra, height());
-    for (QWidget* band : std::initializer_list<QWidget*>{grid, statusPanel, buttonPanel})
-        band->resize(band->width() + extra, band->height());
-    exitButton->move(exitButton->x() + extra, exitButton->y());
+                                      grid->verticalScrollBar()->sizeHint().width() - designedGrid);
+    if (extra > 0) client_->growDesign(extra);
 }
 
 // The month's totals stand at the right of the status panel, each value wide enough for a plant's
@@ -234,15 +245,16 @@ void PayTimesheetWindow::fitToGrid() {
 void PayTimesheetWindow::placeTotals() {
     const QFontMetrics metrics(allTotal->font());
     const int valueWidth = metrics.horizontalAdvance(QStringLiteral("9999999.99")) + 4;
-    int right = statusPanel->width() - 4;
+    int right = statusPanel->designedSize().width() - 4;
     for (const auto& [caption, value] :
          {std::pair{allCaption, allTotal}, std::pair{pieceworkCaption, pieceworkTotal},
           std::pair{housekeepingCaption, housekeepingTotal},
           std::pair{averagePieceworkCaption, averagePieceworkTotal}}) {
-        value->setGeometry(right - valueWidth, 6, valueWidth, 17);
+        const QRect valueAt(right - valueWidth, 6, valueWidth, 17);
+        statusPanel->place(value, valueAt, ui::AnchorRight);
         const int captionWidth = metrics.horizontalAdvance(caption->text()) + 4;
-        caption->setGeometry(value->x() - captionWidth, 6, captionWidth, 17);
-        right = caption->x() - 12;
+        statusPanel->place(caption, {valueAt.x() - captionWidth, 6, captionWidth, 17}, ui::AnchorRight);
+        right = valueAt.x() - captionWidth - 12;
     }
 }
 
@@ -257,8 +269,6 @@ data::Query& PayTimesheetWindow::view(Mode mode) {
 void PayTimesheetWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    if (QWidget* journal = parentWidget() ? parentWidget() : QApplication::activeWindow())
-        if (journal != this) move(journal->geometry().center() - rect().center());
     // The grid shows the view of the mode.
     if (grid->dataset() != &current()) grid->bind(current(), columns_);
 }

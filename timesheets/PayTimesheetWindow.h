@@ -5,6 +5,7 @@
 
 #include "timesheets/MonthChoice.h"
 #include "ui/DbGrid.h"
+#include "ui/ScreenFit.h"
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -44,7 +45,7 @@ public:
     ColouredTitles* titles() const;
 
     ui::DbGrid* grid;
-    QWidget* statusPanel;
+    ui::AnchoredArea* statusPanel;
     QComboBox* monthBox;
     QComboBox* yearBox;
     QLabel* averagePieceworkCaption; // "Ср. сдел.:"
@@ -55,7 +56,7 @@ public:
     QLabel* pieceworkTotal;
     QLabel* allCaption; // "Итого:"
     QLabel* allTotal;
-    QWidget* buttonPanel;
+    ui::AnchoredArea* buttonPanel;
     QPushButton* exportButton;  // "Excel"
     QPushButton* refreshButton; // "Обновить"
     QPushButton* rebuildButton; // "Перестроить"
@@ -87,6 +88,7 @@ private:
     void showTotalsAndDays(const Month& month);
 
     domain::DataModule& module_;
+    ui::AnchoredArea* client_ = nullptr;
     std::array<data::Query, 4> views_; // by mode
     // The years of the timesheet table.
     data::Query years_;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace timesheets {
 
@@ -34,7 +35,10 @@ QVector<data::GridColumn> timesheetColumns() {
 ShiftTimesheetWindow::ShiftTimesheetWindow(domain::DataModule& module, QWidget* parent)
     : QDialog(parent)
     , tabs(new QTabWidget(this))
-    , shiftTabs{new QWidget, new QWidget, new QWidget}
+    // A tab's page as drawn: 952 x 514.
+    , shiftTabs{new ui::AnchoredArea(QSize(952, 514), QSize(500, 200)),
+                new ui::AnchoredArea(QSize(952, 514), QSize(500, 200)),
+                new ui::AnchoredArea(QSize(952, 514), QSize(500, 200))}
     , shiftGrids{new ui::DbGrid(shiftTabs[0]), new ui::DbGrid(shiftTabs[1]), new ui::DbGrid(shiftTabs[2])}
     , rebuildButton(ui::placedButton(QStringLiteral("rebuildButton"), QStringLiteral("Перестроить"),
                                      shiftTabs[0], {4, 484, 97, 25}))
@@ -55,7 +59,6 @@ ShiftTimesheetWindow::ShiftTimesheetWindow(domain::DataModule& module, QWidget* 
     , choice_(monthBox, yearBox) {
     setObjectName(QStringLiteral("shiftTimesheet"));
     setWindowTitle(QStringLiteral("Табель по времени"));
-    setFixedSize(958, 577);
     buildClientArea();
 
     // Each grid shows the list of its shift.
@@ -76,9 +79,13 @@ ShiftTimesheetWindow::ShiftTimesheetWindow(domain::DataModule& module, QWidget* 
     ui::on(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// The client area of 958 x 577 as drawn. On a smaller screen the grids give up the room (their
+// columns scroll) and "Выход" keeps to the right edge; below the least size the area scrolls.
 void ShiftTimesheetWindow::buildClientArea() {
+    client_ = new ui::AnchoredArea(QSize(958, 577), QSize(520, 300));
+    client_->setObjectName(QStringLiteral("clientArea"));
     tabs->setObjectName(QStringLiteral("tabs"));
-    tabs->setGeometry(0, 0, 958, 540);
+    client_->place(tabs, {0, 0, 958, 540}, ui::StretchBoth);
     for (int i = 0; i < 3; ++i) {
         shiftTabs[i]->setObjectName(QStringLiteral("shift%1Tab").arg(i + 1));
         tabs->addTab(shiftTabs[i], QStringLiteral("Смена №%1").arg(i + 1));
@@ -87,34 +94,38 @@ void ShiftTimesheetWindow::buildClientArea() {
         // Installed before the grid is bound, so that the binding sets the widths on it.
         grid->setHorizontalHeader(new ColouredTitles(grid));
         grid->verticalHeader()->hide(); // no row indicator
-        grid->setGeometry(0, 0, 952, i == 0 ? 478 : 512);
+        shiftTabs[i]->place(grid, {0, 0, 952, i == 0 ? 478 : 512}, ui::StretchBoth);
         grid->setCellStyle(
             [this, grid](int row, int column, ui::CellStyle& style) { paintCell(grid, row, column, style); });
     }
     tabs->setCurrentIndex(0);
-
+    for (QPushButton* tabButton : {rebuildButton, exportButton})
+        shiftTabs[0]->place(tabButton, tabButton->geometry(), ui::AnchorBottom);
     progressBar->setObjectName(QStringLiteral("progressBar"));
-    progressBar->setGeometry(108, 486, 300, 21);
+    shiftTabs[0]->place(progressBar, {108, 486, 300, 21}, ui::AnchorBottom);
     progressBar->setMinimum(1);
     progressBar->setValue(1);
     progressBar->hide();
 
     monthBox->setObjectName(QStringLiteral("monthBox"));
-    monthBox->setGeometry(110, 548, 110, 22);
+    client_->place(monthBox, {110, 548, 110, 22}, ui::AnchorBottom);
     yearBox->setObjectName(QStringLiteral("yearBox"));
-    yearBox->setGeometry(228, 548, 80, 22);
+    client_->place(yearBox, {228, 548, 80, 22}, ui::AnchorBottom);
+    for (QPushButton* bottom : {printButton, refreshButton})
+        client_->place(bottom, bottom->geometry(), ui::AnchorBottom);
+    client_->place(exitButton, exitButton->geometry(), ui::AnchorRight | ui::AnchorBottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ui::scrolling(client_, this));
 }
 
 // The window is as wide as the month needs in the grids' font (day columns and titles may be wider
-// than designed), so that the whole month stays in view; "Выход" stays at the right edge.
+// than designed), so that the whole month stays in view where the screen has room; "Выход" stays at
+// the right edge.
 void ShiftTimesheetWindow::fitToGrids() {
     const int extra = std::max(0, shiftGrids[0]->contentWidth() - shiftGrids[0]->width());
-    if (extra == 0) return;
-    setFixedSize(width() + extra, height());
-    tabs->resize(tabs->width() + extra, tabs->height());
-    for (ui::DbGrid* grid : shiftGrids)
-        grid->resize(grid->width() + extra, grid->height());
-    exitButton->move(exitButton->x() + extra, exitButton->y());
+    if (extra > 0) client_->growDesign(extra);
 }
 
 ColouredTitles* ShiftTimesheetWindow::titles(ui::DbGrid* grid) const {

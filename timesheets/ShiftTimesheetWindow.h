@@ -5,6 +5,7 @@
 #include "timesheets/MonthChoice.h"
 #include "timesheets/ShiftTimesheetLayout.h"
 #include "ui/DbGrid.h"
+#include "ui/ScreenFit.h"
 
 #include "data/Dataset.h"
 
@@ -46,7 +47,7 @@ public:
     ColouredTitles* titles(ui::DbGrid* grid) const;
 
     QTabWidget* tabs;
-    std::array<QWidget*, 3> shiftTabs;
+    std::array<ui::AnchoredArea*, 3> shiftTabs;
     std::array<ui::DbGrid*, 3> shiftGrids;
     QPushButton* rebuildButton; // "Перестроить"
     QProgressBar* progressBar;
@@ -80,6 +81,7 @@ private:
     QString monthCaption() const;
 
     domain::DataModule& module_;
+    ui::AnchoredArea* client_ = nullptr;
     std::array<data::Query, 3> lists_;
     ShiftTimesheetLayout layout_;
     MonthChoice choice_;

@@ -19,6 +19,7 @@ public:
         , dialog_(dialog)
         , keys_(std::move(keys)) {
         restoreDefault(); // the window's default as created
+        connect(qApp, &QApplication::focusChanged, this, &EnterFilter::followFocus);
     }
 
 protected:
@@ -61,6 +62,16 @@ private:
             button->setDefault(true);
     }
 
+    // A button other than the default one has the focus: Enter presses that button, so the default
+    // button gives up its look until the focus leaves the buttons.
+    void followFocus(QWidget*, QWidget* now) {
+        if (!now || now->window() != dialog_) return;
+        QPushButton* theDefault = keys_.defaultButton ? keys_.defaultButton() : nullptr;
+        if (!theDefault) return;
+        auto* focusedButton = qobject_cast<QPushButton*>(now);
+        theDefault->setDefault(!focusedButton || focusedButton == theDefault);
+    }
+
     // An Enter the focused button did not take (it is not the default one) reaches the dialog here.
     bool pressFocusedButton(QKeyEvent* key) {
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
@@ -80,6 +91,20 @@ private:
 
 void handleEnter(QDialog* dialog, EnterKeys keys) {
     dialog->installEventFilter(new EnterFilter(dialog, std::move(keys)));
+}
+
+void focusNextToFill(const QList<ToFill>& order, const QWidget* picked, QPushButton* save) {
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < order.size(); ++at)
+        if (order[at].control == picked) from = at + 1;
+    for (qsizetype step = 0; step < order.size(); ++step) {
+        const ToFill& next = order[(from + step) % order.size()];
+        if (next.control->isEnabled() && next.control->isVisibleTo(next.control->window()) && next.empty()) {
+            next.control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    save->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Waits.h"
+#include "ui/FocusMark.h"
 #include "ui/StatementWaits.h"
 
 #include <QRegularExpression>
@@ -110,6 +111,7 @@ Application::Application(int& argc, char** argv)
     // otherwise looks at the zone file again for every value. ":/etc/localtime" is the zone the
     // library uses when TZ is not set.
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+    markFocusAlways(*this);
 }
 
 } // namespace ui

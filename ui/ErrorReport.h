@@ -32,7 +32,7 @@ bool runReported(const std::function<void()>& action);
 // The caption of the default error report.
 QString errorReportCaption();
 
-// The program's application object.
+// The program's application object: the focused control is always marked (ui/FocusMark.h).
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

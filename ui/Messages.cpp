@@ -13,7 +13,7 @@ public:
     bool show(const Message& m) override {
         QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
-        if (!m.detail.isEmpty() || !m.yes.isEmpty()) return showWithDetail(parent, m);
+        if (!m.detail.isEmpty() || !m.yes.isEmpty() || !m.action.isEmpty()) return showWithDetail(parent, m);
         switch (m.kind) {
         case MessageKind::Question:
             return QMessageBox::question(parent, m.caption, m.text, QMessageBox::Yes | QMessageBox::No,
@@ -40,14 +40,19 @@ private:
                                                          : QMessageBox::Information,
                         m.caption, m.text, asking ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         parent);
-        box.setInformativeText(m.detail);
+        if (!m.detail.isEmpty()) box.setInformativeText(m.detail);
         if (asking) {
             if (!m.yes.isEmpty()) box.button(QMessageBox::Yes)->setText(m.yes);
             if (!m.no.isEmpty()) box.button(QMessageBox::No)->setText(m.no);
             box.setDefaultButton(m.yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
             box.setEscapeButton(QMessageBox::No);
         }
-        return box.exec() == QMessageBox::Yes || !asking;
+        QPushButton* action =
+            m.action.isEmpty() || asking ? nullptr : box.addButton(m.action, QMessageBox::ActionRole);
+        if (action) box.setDefaultButton(QMessageBox::Ok);
+        const int answer = box.exec();
+        if (action) return box.clickedButton() == action;
+        return answer == QMessageBox::Yes || !asking;
     }
 };
 

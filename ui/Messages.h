@@ -18,10 +18,12 @@ struct Message {
     QString yes = {};
     QString no = {};
     bool yesIsDefault = false;
+    QString action = {}; // a button besides OK ("Открыть папку"); show() is true when it was pressed
 };
 
 // The one place the program shows a message box. Error, information and warning boxes have an OK
-// button; a question has Yes and No (or the answers it names) and returns true for Yes.
+// button (and the message's action button, if it names one: true when that was pressed); a question
+// has Yes and No (or the answers it names) and returns true for Yes.
 class Messages {
 public:
     virtual ~Messages() = default;

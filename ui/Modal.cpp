@@ -1,5 +1,7 @@
 #include "ui/Modal.h"
 
+#include "ui/ScreenFit.h"
+
 #include <QDialog>
 
 namespace ui {
@@ -8,6 +10,8 @@ ModalScript script;
 }
 
 int showModal(QDialog* dialog) {
+    // Every window opens within its screen, however small.
+    placeOnScreen(dialog);
     if (script) {
         // The window is really shown (offscreen in tests), so its show handlers run as in use.
         dialog->setModal(true);

@@ -8,7 +8,8 @@ class QDialog;
 
 namespace ui {
 
-// Shows the dialog modally and returns its result code once it has closed.
+// Shows the dialog modally, within the free area of its screen and no larger than it
+// (ui/ScreenFit.h), and returns its result code once it has closed.
 int showModal(QDialog* dialog);
 
 // A test installs a script that receives the dialog, acts on it, and returns the result code it

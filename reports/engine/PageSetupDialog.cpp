@@ -1,14 +1,18 @@
 #include "reports/engine/PageSetupDialog.h"
 #include "ui/Guarded.h"
 
+#include "ui/FieldGuard.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace report {
 
@@ -18,18 +22,29 @@ namespace {
 const QPageSize::PageSizeId kPapers[] = {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::Letter,
                                          QPageSize::Legal};
 
-// No margin is wider than this, so that even the smallest paper keeps room for the report.
-constexpr double kWidestMargin = 40;
-
-QDoubleSpinBox* marginBox(double millimetres, const QString& name, QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
+// A margin's box: millimetres with one decimal at most, as the page held them.
+QLineEdit* marginBox(double millimetres, const QString& name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setRange(0, kWidestMargin);
-    box->setDecimals(1);
-    box->setSingleStep(1);
-    box->setSuffix(QStringLiteral(" мм"));
-    box->setValue(millimetres);
+    ui::numberField(box, data::fields::kPageMargin);
+    box->setText(QString::number(std::round(millimetres * 10) / 10, 'g', 6));
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000.0")) + 16);
     return box;
+}
+
+// A margin box with "мм" after it.
+QWidget* withUnit(QLineEdit* box, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    layout->addWidget(new QLabel(QStringLiteral("мм"), row));
+    layout->addStretch();
+    return row;
+}
+
+double millimetres(const QLineEdit* box) {
+    return ui::numberIn(box).value_or(QStringLiteral("0")).toDouble();
 }
 
 } // namespace
@@ -64,10 +79,10 @@ PageSetupDialog::PageSetupDialog(const QPageLayout& page, QWidget* parent)
     topMargin = marginBox(margins.top(), QStringLiteral("topMargin"), marginsGroup);
     bottomMargin = marginBox(margins.bottom(), QStringLiteral("bottomMargin"), marginsGroup);
     auto* marginsForm = new QFormLayout(marginsGroup);
-    marginsForm->addRow(QStringLiteral("Левое"), leftMargin);
-    marginsForm->addRow(QStringLiteral("Правое"), rightMargin);
-    marginsForm->addRow(QStringLiteral("Верхнее"), topMargin);
-    marginsForm->addRow(QStringLiteral("Нижнее"), bottomMargin);
+    marginsForm->addRow(QStringLiteral("Левое"), withUnit(leftMargin, marginsGroup));
+    marginsForm->addRow(QStringLiteral("Правое"), withUnit(rightMargin, marginsGroup));
+    marginsForm->addRow(QStringLiteral("Верхнее"), withUnit(topMargin, marginsGroup));
+    marginsForm->addRow(QStringLiteral("Нижнее"), withUnit(bottomMargin, marginsGroup));
 
     auto* orientationGroup = new QGroupBox(QStringLiteral("Ориентация"), this);
     auto* orientation = new QHBoxLayout(orientationGroup);
@@ -86,11 +101,15 @@ PageSetupDialog::PageSetupDialog(const QPageLayout& page, QWidget* parent)
 }
 
 QPageLayout PageSetupDialog::pageLayout() const {
-    return QPageLayout(
-        paperBox->currentData().value<QPageSize>(),
-        landscapeButton->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(leftMargin->value(), topMargin->value(), rightMargin->value(), bottomMargin->value()),
-        QPageLayout::Millimeter);
+    return QPageLayout(paperBox->currentData().value<QPageSize>(),
+                       landscapeButton->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(millimetres(leftMargin), millimetres(topMargin), millimetres(rightMargin),
+                                 millimetres(bottomMargin)),
+                       QPageLayout::Millimeter);
+}
+
+void PageSetupDialog::accept() {
+    if (ui::fieldsAcceptable({leftMargin, rightMargin, topMargin, bottomMargin}, true)) QDialog::accept();
 }
 
 } // namespace report

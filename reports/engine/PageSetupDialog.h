@@ -6,7 +6,7 @@
 
 class QComboBox;
 class QDialogButtonBox;
-class QDoubleSpinBox;
+class QLineEdit;
 class QRadioButton;
 
 namespace report {
@@ -22,11 +22,16 @@ public:
     QComboBox* paperBox;
     QRadioButton* portraitButton;
     QRadioButton* landscapeButton;
-    QDoubleSpinBox* leftMargin;
-    QDoubleSpinBox* rightMargin;
-    QDoubleSpinBox* topMargin;
-    QDoubleSpinBox* bottomMargin;
+    // Millimetres, typed like every number of the program (ui/FieldGuard.h).
+    QLineEdit* leftMargin;
+    QLineEdit* rightMargin;
+    QLineEdit* topMargin;
+    QLineEdit* bottomMargin;
     QDialogButtonBox* buttons;
+
+public Q_SLOTS:
+    // "OK" takes the page once every margin is a number of its range; otherwise the margin is named.
+    void accept() override;
 };
 
 } // namespace report

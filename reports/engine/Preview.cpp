@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -117,6 +118,10 @@ void PreviewDialog::print() {
     view_->print();
     printing_ = false;
     pageLayoutChanged();
+    // Printed into a file: where it went.
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty() &&
+        QFileInfo::exists(printer_.outputFileName()))
+        announceSaved(QStringLiteral("Отчёт сохранён"), printer_.outputFileName());
 }
 
 void PreviewDialog::setUpPage() {
@@ -144,9 +149,12 @@ void PreviewDialog::saveAsPdf() {
     const QString path = dialog.selectedFiles().constFirst();
     const QPageLayout page = printer_.pageLayout();
     if (!page.isEquivalentTo(document_.page)) document_ = printout_.layOut(page);
-    if (!savePdf(document_, path))
+    if (!savePdf(document_, path)) {
         ui::error(
             QStringLiteral("Не удалось сохранить отчёт в файл %1.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    announceSaved(QStringLiteral("Отчёт сохранён"), path);
 }
 
 // The preview follows the printer's page: pages laid out anew, the orientation shown.

@@ -1,9 +1,13 @@
 #include "reports/engine/SavedFiles.h"
 
+#include "ui/Messages.h"
+
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace report {
 
@@ -17,11 +21,17 @@ QString numberedPath(const QString& folder, const QString& name, const QString& 
 // Names of one folder are tried up to this number before giving up.
 constexpr int kMostNumbers = 10000;
 
+FolderOpener folderOpener;
+
+bool openWithDesktop(const QString& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
 } // namespace
 
 QString documentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    if (!documents.isEmpty() && (QFileInfo(documents).isDir() || QDir().mkpath(documents))) return documents;
     return QDir::homePath();
 }
 
@@ -56,6 +66,24 @@ QString reserveFile(const QString& folder, const QString& name, const QString& e
         if (!file.exists()) return QString(); // not taken, yet it cannot be made here
     }
     return QString();
+}
+
+void announceSaved(const QString& saved, const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    ui::Message message{ui::MessageKind::Information,
+                        QStringLiteral("%1 в файл «%2»\nв папке %3").arg(saved, file.fileName(), folder),
+                        QStringLiteral("Сохранено")};
+    message.action = QStringLiteral("Открыть папку");
+    const bool open = ui::show(message);
+    if (open && !(folderOpener ? folderOpener : openWithDesktop)(file.absolutePath()))
+        ui::warning(QStringLiteral("Не удалось открыть папку %1.").arg(folder), QStringLiteral("Сохранено"));
+}
+
+FolderOpener setFolderOpener(FolderOpener opener) {
+    FolderOpener previous = std::move(folderOpener);
+    folderOpener = std::move(opener);
+    return previous;
 }
 
 } // namespace report

@@ -1,8 +1,8 @@
 #include "reports/workbook/Excel.h"
 
+#include "reports/engine/SavedFiles.h"
 #include "reports/workbook/ExcelFile.h"
 #include "reports/workbook/ExcelWorkbook.h"
-#include "reports/engine/SavedFiles.h"
 #include "ui/Messages.h"
 
 #include <QDesktopServices>
@@ -54,11 +54,12 @@ void show(excel::Workbook& book) {
         return;
     }
     book.unsaved = false;
-    if (!(opener ? opener : openWithDesktop)(path))
-        ui::information(QStringLiteral("Не найдено приложение, которое открывает книги Microsoft Excel. "
-                                       "Книга сохранена в файле %1")
-                            .arg(QDir::toNativeSeparators(path)),
-                        QStringLiteral("Microsoft Excel"));
+    // Where it went, whether or not an application opened it.
+    const bool opened = (opener ? opener : openWithDesktop)(path);
+    report::announceSaved(opened ? QStringLiteral("Книга сохранена")
+                                 : QStringLiteral("Не найдено приложение, которое открывает книги Microsoft "
+                                                  "Excel.\nКнига сохранена"),
+                          path);
 }
 
 QString writeErrorText(int sheet, int column, int row) {

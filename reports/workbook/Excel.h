@@ -20,9 +20,10 @@ int ExcelOpen(const QString& fileName);
 int ExcelOpen(ExcelHandle& handle, const QString& fileName);
 
 // Showing saves every workbook written since it was last shown into the user's documents folder
-// (the home folder when there is none) under its name, " (2)", " (3)", ... added rather than
-// overwriting an earlier file, and opens it in the desktop's spreadsheet application; hiding keeps
-// the workbook unsaved. Does nothing before any ExcelOpen. Always 1.
+// (made when it is missing) under its name, " (2)", " (3)", ... added rather than overwriting an
+// earlier file, opens it in the desktop's spreadsheet application and says where it went (the file
+// and its folder, which the user may open); hiding keeps the workbook unsaved. Does nothing before
+// any ExcelOpen. Always 1.
 int ExcelSetVisible(bool visible);
 int ExcelSetVisible(const ExcelHandle& handle, bool visible);
 

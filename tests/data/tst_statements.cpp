@@ -227,6 +227,33 @@ private Q_SLOTS:
             matches);
     }
 
+    // A typed search text is characters to find: "%", "_" and a backslash as well as quotes.
+    void typedSearchText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("anywhere");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("percent alone") << "%" << false << "Иванов" << false;
+        QTest::newRow("percent found") << "%" << false << "%-ная" << true;
+        QTest::newRow("percent inside") << "50%" << true << "скидка 50% на всё" << true;
+        QTest::newRow("percent not a run") << "50%" << true << "500 штук" << false;
+        QTest::newRow("underscore alone") << "_" << false << "A" << false;
+        QTest::newRow("underscore found") << "_1" << false << "_1x" << true;
+        QTest::newRow("underscore not one character") << "А_1" << true << "АБ1" << false;
+        QTest::newRow("backslash") << "\\" << true << "a\\b" << true;
+        QTest::newRow("backslash alone is no escape") << "\\" << true << "ab" << false;
+        QTest::newRow("quote and percent") << "O'%" << false << "O'%Neil" << true;
+    }
+    void typedSearchText() {
+        QFETCH(QString, typed);
+        QFETCH(bool, anywhere);
+        QFETCH(QString, value);
+        QFETCH(bool, matches);
+        const data::Filter f(anywhere ? data::Filter::likeAnywhere("fio", typed)
+                                      : data::Filter::likePrefix("fio", typed));
+        QCOMPARE(f.matches([&](const QString&) { return QVariant(value); }), matches);
+    }
+
     void filterBuildersQuoteTheText() {
         QCOMPARE(data::Filter::likePrefix("fio", "O'N"), QStringLiteral("fio like 'O''N%'"));
         data::Filter f(data::Filter::likePrefix("fio", "O'N"));

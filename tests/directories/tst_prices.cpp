@@ -398,10 +398,13 @@ private Q_SLOTS:
         testing::openAsDirectory(*list);
         testing::typeText(list->searchBox, "стол");
         list->exportPrices();
-        QCOMPARE(messages.count(), 0);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(QFileInfo(opened.first()).fileName(),
                  QStringLiteral("Цены операций на %1.xlsx").arg(ui::Clock::today().toString("dd.MM.yyyy")));
+        // Nothing but where the workbook went.
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("Книга сохранена в файл «%1»\nв папке %2")
+                                 .arg(QFileInfo(opened.first()).fileName(), excel.folder())});
         const QJsonArray rows = testing::sheetRows(opened.first());
         const QString expected = QStringLiteral(
             R"([["Марка","Операция","Цена","Вид"],["Полка П-3","Сварка",2.25,"Готовая продукция"],)"

@@ -6,6 +6,7 @@
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "ui/ErrorReport.h"
+#include "ui/FieldGuard.h"
 
 #include <QTest>
 #include <memory>
@@ -172,30 +173,34 @@ private Q_SLOTS:
         QVERIFY(!program->module->connection.inTransaction());
     }
 
+    // A missing field is refused as incomplete; a rate that is no number of its range names the rate.
     void incompleteInputIsRefused_data() {
         QTest::addColumn<QString>("marka");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("refusal");
+        const QString rateRule = data::fields::kProductRate.rule();
         QTest::newRow("no marka") << "  "
                                   << "1"
-                                  << "Шкафы";
+                                  << "Шкафы" << kIncomplete;
         QTest::newRow("no rate") << "Н-5"
                                  << " "
-                                 << "Шкафы";
+                                 << "Шкафы" << kIncomplete;
         QTest::newRow("rate with two points") << "Н-5"
                                               << "1..2"
-                                              << "Шкафы";
+                                              << "Шкафы" << rateRule;
         QTest::newRow("rate that is text") << "Н-5"
                                            << "1,5 кг"
-                                           << "Шкафы";
+                                           << "Шкафы" << rateRule;
         QTest::newRow("no group") << "Н-5"
                                   << "1"
-                                  << "";
+                                  << "" << kIncomplete;
     }
     void incompleteInputIsRefused() {
         QFETCH(QString, marka);
         QFETCH(QString, rate);
         QFETCH(QString, group);
+        QFETCH(QString, refusal);
         MessageRecorder messages;
         ModalScripts modals;
         bool stayed = false;
@@ -207,18 +212,25 @@ private Q_SLOTS:
         testing::openAsDirectory(*list);
         list->addRow();
         QVERIFY(stayed);
-        QCOMPARE(messages.texts(), QStringList({kIncomplete}));
+        QCOMPARE(messages.texts(), QStringList({refusal}));
         QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
         QCOMPARE(count("cmn_gds_and_srv.gds_and_srv"), QStringLiteral("4"));
     }
 
-    // Typed rate keys: digits pass, "," and "." both give ".", anything else is dropped.
+    // Typed rate keys: digits pass, "," and "." both give "."; a key the rate cannot take is refused,
+    // said beside the box, and so are the keys after it until the box is mended.
     void rateKeyFilter() {
+        editor->show();
         editor->rateBox->clear();
         testing::typeText(editor->rateBox, "1,5a.-");
-        QCOMPARE(editor->rateBox->text(), QStringLiteral("1.5."));
-        QTest::keyClick(editor->rateBox, Qt::Key_Backspace);
         QCOMPARE(editor->rateBox->text(), QStringLiteral("1.5"));
+        QTRY_COMPARE(ui::fieldNote(editor->rateBox), data::fields::kProductRate.rule());
+        QVERIFY(!ui::fieldSettled(editor->rateBox));
+        QTest::keyClick(editor->rateBox, Qt::Key_Backspace);
+        testing::typeText(editor->rateBox, "25");
+        QCOMPARE(editor->rateBox->text(), QStringLiteral("1.25"));
+        QVERIFY(ui::fieldSettled(editor->rateBox));
+        editor->hide();
     }
 
     void duplicateMarka_data() {

@@ -80,16 +80,24 @@ private Q_SLOTS:
         QTest::newRow("Ивл") << "Ивл" << QStringList({"Ивлева А.А."});
         QTest::newRow("inside a name is no match") << "ванов" << QStringList();
         QTest::newRow("apostrophe") << "Д'" << QStringList({"Д'Артаньян Ш."});
+        // "%" and "_" are characters to find, not wildcards.
+        QTest::newRow("percent is no wildcard") << "%" << QStringList({"%Процентов П.П."});
+        QTest::newRow("percent inside") << "И%" << QStringList();
+        QTest::newRow("underscore is no wildcard") << "_" << QStringList({"_Подчёркин П.П."});
+        QTest::newRow("underscore for one letter") << "И_" << QStringList();
+        QTest::newRow("backslash") << "\\" << QStringList();
     }
     void searchFiltersByNameStart() {
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
-        program->db.exec("insert into cmn_contractor.person (s_caption) values ('Д''Артаньян Ш.')");
+        program->db.exec(
+            "insert into cmn_contractor.person (s_caption) values ('Д''Артаньян Ш.'), ('%Процентов П.П.'), "
+            "('_Подчёркин П.П.')");
         testing::openAsDirectory(*list);
         testing::typeText(list->searchBox, typed);
         QCOMPARE(testing::gridColumn(*list), shown);
         list->searchBox->clear();
-        QCOMPARE(testing::gridColumn(*list).size(), 5);
+        QCOMPARE(testing::gridColumn(*list).size(), 7);
     }
 
     // Up and Down move the list; the box keeps its text and its caret keys do nothing.

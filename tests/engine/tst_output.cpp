@@ -5,6 +5,7 @@
 #include "reports/engine/Preview.h"
 #include "reports/engine/Renderer.h"
 #include "reports/engine/Report.h"
+#include "reports/engine/SavedFiles.h"
 #include "tests/engine/Fixture.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/PdfReader.h"
@@ -15,9 +16,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -289,6 +290,7 @@ private Q_SLOTS:
         const Report report = enginetest::workersReport(*rows);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        testing::MessageRecorder messages;
         testing::ModalScripts modal;
         QString title;
         bool maximised = false;
@@ -321,6 +323,10 @@ private Q_SLOTS:
         QCOMPARE(zoomMode, int(QPrintPreviewWidget::FitInView));
         QCOMPARE(pages, 1);
         verifyTexts(pdf, workersTexts);
+        // Printed into a file: where it went.
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("Отчёт сохранён в файл «printed.pdf»\nв папке %1")
+                                 .arg(QDir::toNativeSeparators(dir.path()))});
     }
 
     // "Параметры страницы" shows the layout's own paper, orientation and margins; landscape with a
@@ -343,12 +349,13 @@ private Q_SLOTS:
                 auto* setup = qobject_cast<PageSetupDialog*>(shown);
                 if (!setup) return int(QDialog::Rejected);
                 paper = setup->paperBox->currentText();
-                margins = QMarginsF(setup->leftMargin->value(), setup->topMargin->value(),
-                                    setup->rightMargin->value(), setup->bottomMargin->value());
+                margins =
+                    QMarginsF(setup->leftMargin->text().toDouble(), setup->topMargin->text().toDouble(),
+                              setup->rightMargin->text().toDouble(), setup->bottomMargin->text().toDouble());
                 portrait = setup->portraitButton->isChecked();
                 QTest::mouseClick(setup->landscapeButton, Qt::LeftButton);
-                setup->leftMargin->setFocus();
-                setup->leftMargin->selectAll();
+                // A click into the margin and "25" typed: the margin is 25, not "1025" refused.
+                QTest::mouseClick(setup->leftMargin, Qt::LeftButton);
                 QTest::keyClicks(setup->leftMargin, QStringLiteral("25"));
                 QTest::mouseClick(setup->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 return int(QDialog::Accepted);
@@ -382,6 +389,7 @@ private Q_SLOTS:
     // open.
     void savesAPdfInTheDocumentsFolder() {
         testing::PrivateHome home;
+        testing::MessageRecorder messages;
         auto rows = fx->workRows();
         Report report = enginetest::workersReport(*rows);
         report.setFileName(QStringLiteral("Отчёт по рабочим 01.12.2020–01.01.2021"));
@@ -412,6 +420,41 @@ private Q_SLOTS:
         QCOMPARE(testing::pdfTitle(saved), QStringLiteral("Отчёт по рабочим"));
         verifyTexts(saved, workersTexts);
         QCOMPARE(home.documentNames().size(), 2);
+        // Where it went, with a way to open the folder.
+        QCOMPARE(messages.texts(),
+                 QStringList{
+                     QStringLiteral("Отчёт сохранён в файл «Отчёт по рабочим 01.12.2020–01.01.2021 (2).pdf»"
+                                    "\nв папке %1")
+                         .arg(QDir::toNativeSeparators(home.documents()))});
+        QCOMPARE(messages.last().action, QStringLiteral("Открыть папку"));
+    }
+
+    // Where the desktop has no documents folder yet, the PDF goes into one made for it, not the home
+    // folder; "Открыть папку" opens that folder.
+    void makesAMissingDocumentsFolder() {
+        testing::PrivateHome home(false);
+        testing::MessageRecorder messages;
+        messages.answers = {true}; // "Открыть папку"
+        QStringList openedFolders;
+        const report::FolderOpener previous = report::setFolderOpener([&](const QString& folder) {
+            openedFolders << folder;
+            return true;
+        });
+        auto rows = fx->workRows();
+        Report report = enginetest::workersReport(*rows);
+        report.setFileName(QStringLiteral("Отчёт"));
+        testing::ModalScripts modal;
+        modal.push([&](QDialog* dialog) {
+            auto* preview = qobject_cast<PreviewDialog*>(dialog);
+            if (!preview) return int(QDialog::Rejected);
+            modal.push([](QDialog*) { return int(QDialog::Accepted); }); // the proposed name
+            preview->savePdfAction->trigger();
+            return int(QDialog::Rejected);
+        });
+        report.preview();
+        report::setFolderOpener(previous);
+        QCOMPARE(home.documentNames(), QStringList{QStringLiteral("Отчёт.pdf")});
+        QCOMPARE(openedFolders, QStringList{home.documents()});
     }
 };
 

@@ -150,8 +150,8 @@ void pasteCaseTable() {
     QTest::newRow("numbers the editor would not take; one it would")
         << lines({kValidWelding, "Петров П.П.\tЁлка-1\tСборка\t12.5\t0\t-2", kValidBlanks,
                   "Иванов И.И.\tЁлка-12\tСборка\t1 000\t0\t8"})
-        << QStringList{"2 Кол-во: «Кол-во»: нужно целое число от 0 до 999999999",
-                       "2 Время: «Время»: нужно целое число от 0 до 9999"}
+        << QStringList{"2 Кол-во: Кол-во — целое число от 0 до 999 999",
+                       "2 Время: Время — целое число от 0 до 24 ч"}
         << QStringList{"11 21 106 3.5 1000 0 8 0"};
     QTest::newRow("a duplicate of an existing entry")
         << lines({kValidWelding, "117\tБ-10\tСварка; Готовая продукция\t3\t0\t1", kValidBlanks})

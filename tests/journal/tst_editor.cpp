@@ -14,6 +14,7 @@
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/ErrorReport.h"
+#include "ui/FieldGuard.h"
 
 #include <QElapsedTimer>
 #include <QFocusEvent>
@@ -246,34 +247,45 @@ private Q_SLOTS:
         QCOMPARE(boxes, shown);
     }
 
+    // The number boxes keep what their fields take; what they refuse is said beside the box, and the keys
+    // typed on after a refused one are refused too (the rest of a refused number is not taken).
     void keyFilters_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("note");
         QTest::newRow("quantity") << "quantityBox"
                                   << "1a2,5 -"
-                                  << "125";
+                                  << "1"
+                                  << "Кол-во — целое число от 0 до 999 999";
         QTest::newRow("rejects") << "rejectsBox"
                                  << "+7е"
-                                 << "7";
+                                 << ""
+                                 << "Брак — целое число от 0 до 999 999";
         QTest::newRow("colour") << "colourBox"
                                 << "12345678901"
-                                << "123456789";
+                                << "1234567"
+                                << "Цвет — целое число от 0 до 9 999 999";
         QTest::newRow("hours") << "hoursBox"
                                << "8.5 ч 123"
-                               << "8512";
+                               << "8"
+                               << "Время — целое число от 0 до 24 ч";
     }
     void keyFilters() {
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
+        QFETCH(QString, note);
         start();
         auto* edit = editor->findChild<QLineEdit*>(box);
         QVERIFY(edit);
+        editor->show();
         edit->setEnabled(true);
         edit->clear();
         testing::typeText(edit, typed);
         QCOMPARE(edit->text(), kept);
+        QTRY_COMPARE(ui::fieldNote(edit), note);
+        editor->hide();
     }
 
     // An incomplete entry, and one with more rejects than pieces (the fast entry grid's check too), are

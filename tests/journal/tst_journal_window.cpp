@@ -6,6 +6,7 @@
 #include "tests/support/DrawnText.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -155,6 +156,17 @@ private Q_SLOTS:
         QCOMPARE(j.windowTitle(), QStringLiteral("Табель"));
         QCOMPARE(j.font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(j.font().pointSize(), 8);
+        // At creation: shift 1 shown and marked, nothing read, no shift chosen yet.
+        QVERIFY(j.shiftButtons[0]->isChecked());
+        QVERIFY(isMarked(j.shiftButtons[0], kGreen));
+        QVERIFY(isPlain(j.shiftButtons[1]) && isPlain(j.dayOffBox) && !j.dayOffBox->isChecked());
+        QCOMPARE(j.entryGrid->dataset(), &p.journal.shiftList(1));
+        QCOMPARE(j.shift(), 0);
+        QVERIFY(!p.journal.shiftList(1).active());
+        // As drawn where the screen has room (the tests' screen is a workstation's large one).
+        ui::placeOnScreen(&j);
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
         QCOMPARE(j.entryGrid->parentWidget()->size(), QSize(1281, 585));
         QCOMPARE(j.entryGrid->geometry(), QRect(0, 32, 1281, 523));
         const QList<std::pair<QWidget*, int>> lefts{
@@ -166,6 +178,7 @@ private Q_SLOTS:
             QCOMPARE(w->x(), left);
         QCOMPARE(j.dateEdit->width(), 121);
         QCOMPARE(j.extraWorkButton->width(), 113);
+        j.hide();
         const QList<QAbstractButton*> buttons{j.shiftButtons[0], j.shiftButtons[1], j.shiftButtons[2],
                                               j.shiftButtons[3], j.dayOffBox,       j.addButton,
                                               j.changeButton,    j.deleteButton,    j.refreshButton,
@@ -176,13 +189,6 @@ private Q_SLOTS:
         QCOMPARE(captions,
                  QStringList({"Смена №1", "Смена №2", "Смена №3", "Переработка", "Выходной", "Добавить",
                               "Изменить", "Удалить", "Обновить", "Ср.сд./хоз. работы", "Выход"}));
-        // At creation: shift 1 shown and marked, nothing read, no shift chosen yet.
-        QVERIFY(j.shiftButtons[0]->isChecked());
-        QVERIFY(isMarked(j.shiftButtons[0], kGreen));
-        QVERIFY(isPlain(j.shiftButtons[1]) && isPlain(j.dayOffBox) && !j.dayOffBox->isChecked());
-        QCOMPARE(j.entryGrid->dataset(), &p.journal.shiftList(1));
-        QCOMPARE(j.shift(), 0);
-        QVERIFY(!p.journal.shiftList(1).active());
 
         const auto& columns = j.entryGrid->datasetModel()->columns();
         QStringList cols;

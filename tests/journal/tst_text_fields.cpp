@@ -1,6 +1,7 @@
 // Text boxes in an operator's hands: a name box shows how many characters remain near its column's
-// width, stops typing there, refuses a paste that would not fit with a message and keeps its text;
-// a picked operation's long text is shown from its start, so the product's mark stays in view.
+// width; a keystroke or a paste past it is refused whole, the text kept, and a note beside the box
+// says why; a picked operation's long text is shown from its start, so the product's mark stays in
+// view.
 #include "directories/OperationKindEditor.h"
 #include "directories/OperationKindList.h"
 #include "directories/PriceList.h"
@@ -14,7 +15,7 @@
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/TestMain.h"
-#include "ui/TextFields.h"
+#include "ui/FieldGuard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,13 +73,15 @@ private Q_SLOTS:
     void nameBoxesKeepToTheirWidth_data() {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<int>("most");
-        QTest::newRow("worker's name") << "worker editor" << 254;
-        QTest::newRow("product's mark") << "product editor" << 254;
-        QTest::newRow("operation kind") << "kind editor" << 50;
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("worker's name") << "worker editor" << 254 << "ФИО — не больше 254 знаков";
+        QTest::newRow("product's mark") << "product editor" << 254 << "Марка — не больше 254 знаков";
+        QTest::newRow("operation kind") << "kind editor" << 50 << "Операция — не больше 50 знаков";
     }
     void nameBoxesKeepToTheirWidth() {
         QFETCH(QString, editor);
         QFETCH(int, most);
+        QFETCH(QString, rule);
         testing::MessageRecorder messages;
         QString kept;
         inAddEditor(editor, [&](QLineEdit* box) {
@@ -90,21 +93,26 @@ private Q_SLOTS:
             testing::typeText(box, name.mid(far.size()) + QStringLiteral("y"));
             QCOMPARE(remainingNote(box), QStringLiteral("осталось: 4"));
 
-            // A paste of more than the room left is refused whole, with a message.
+            // A paste of more than the room left is refused whole; the note beside the box says why.
+            QCOMPARE(ui::fieldNote(box), QString());
             QGuiApplication::clipboard()->setText(QStringLiteral("0123456789"));
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             QCOMPARE(box->text(), name + "y");
-            QTRY_COMPARE(messages.texts(), QStringList{ui::refusedPasteText(most)});
-            QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+            QTRY_COMPARE(ui::fieldNote(box), rule);
 
-            // A paste that fits goes in; typing stops at the limit.
+            // A paste that fits goes in (and takes the note away); a keystroke past the limit is
+            // refused the same way.
             QGuiApplication::clipboard()->setText(QStringLiteral("012"));
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            testing::typeText(box, QStringLiteral("345"));
+            QCOMPARE(ui::fieldNote(box), QString());
+            testing::typeText(box, QStringLiteral("3"));
+            QCOMPARE(ui::fieldNote(box), QString());
+            testing::typeText(box, QStringLiteral("45"));
             QCOMPARE(box->text(), name + "y0123");
             QCOMPARE(box->text().size(), most);
             QCOMPARE(remainingNote(box), QStringLiteral("осталось: 0"));
-            QCOMPARE(messages.count(), 1);
+            QTRY_COMPARE(ui::fieldNote(box), rule);
+            QCOMPARE(messages.count(), 0); // said beside the box, no message box in the way
             kept = box->text();
         });
         QCOMPARE(kept.size(), most);

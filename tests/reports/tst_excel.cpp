@@ -71,7 +71,9 @@ class ExcelTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testing::PrivateHome> home; // workbooks are saved in its documents folder
-    QStringList opened;                         // the files given to the desktop, in order
+    // Where each workbook went, said once it is saved (a test records its own messages on top).
+    std::unique_ptr<testing::MessageRecorder> notices;
+    QStringList opened; // the files given to the desktop, in order
     bool desktopOpens = true;
 
     // Opens a new workbook on the handle, writes the cells through write and shows it; the saved file.
@@ -86,6 +88,7 @@ class ExcelTest : public QObject {
 private Q_SLOTS:
     void init() {
         home = std::make_unique<testing::PrivateHome>();
+        notices = std::make_unique<testing::MessageRecorder>();
         opened.clear();
         desktopOpens = true;
         setExcelOpener([this](const QString& path) {
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void cleanup() {
         excelSharedHandle().reset();
         setExcelOpener({});
+        notices.reset();
         home.reset();
     }
 
@@ -226,9 +230,11 @@ private Q_SLOTS:
             QCOMPARE(ExcelWriteCell(1, 5, 2, longText(32768), true, false, false), -1);
             QCOMPARE(ExcelWriteCell(1, 6, 2, longText(32767), false, false, false), 1);
         });
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().caption, kCellCaption);
-        QCOMPARE(messages.last().text, QStringLiteral("Ошибка при записи: лист 1, столбец 5, строка 2"));
+        QCOMPARE(messages.count(), 2); // the refused cell, then where the workbook went
+        QCOMPARE(messages.shown.first().caption, kCellCaption);
+        QCOMPARE(messages.shown.first().text,
+                 QStringLiteral("Ошибка при записи: лист 1, столбец 5, строка 2"));
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("Книга сохранена в файл «")));
         QJsonObject cells = cellsOf(saved);
         QCOMPARE(cells.value("E2")["format"].toString(), QStringLiteral("@"));
         QVERIFY(cells.value("E2")["value"].isNull());
@@ -272,8 +278,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(bool, handleKept);
         if (earlierExport) QCOMPARE(ExcelOpen(QString()), 1);
-        if (!folderExists)
-            qputenv("HOME", QFile::encodeName(home->home() + QStringLiteral("/нет такой папки")));
+        if (!folderExists) home->blockFolders();
         testing::MessageRecorder messages;
         ExcelHandle handle;
         QCOMPARE(ExcelOpen(handle, fileName), -1);
@@ -409,7 +414,12 @@ private Q_SLOTS:
         QCOMPARE(cellsOf(opened[0]).value("A1")["value"].toString(), QStringLiteral("первая"));
         QCOMPARE(cellsOf(opened[1]).value("A1")["value"].toString(), QStringLiteral("прерванная"));
         QCOMPARE(cellsOf(opened[2]).value("A1")["value"].toString(), QStringLiteral("вторая"));
-        QCOMPARE(messages.count(), 0);
+        // Nothing but where each workbook went.
+        QCOMPARE(messages.count(), 3);
+        for (int at = 0; at < 3; ++at)
+            QCOMPARE(messages.shown[at].text,
+                     QStringLiteral("Книга сохранена в файл «%1»\nв папке %2")
+                         .arg(QFileInfo(opened[at]).fileName(), QDir::toNativeSeparators(home->documents())));
 
         // Saved in the documents folder, the unnamed workbooks numbered rather than overwritten.
         QStringList names;
@@ -427,16 +437,16 @@ private Q_SLOTS:
         QCOMPARE(ExcelOpen(QString()), 1);
     }
 
-    // A workbook named after what it holds is saved under that name in the documents folder, or in
-    // the home folder when there is no documents folder; one more of the same name is numbered rather
-    // than overwriting the first; characters no file name may hold become "_".
+    // A workbook named after what it holds is saved under that name in the documents folder, made where
+    // there is none yet; one more of the same name is numbered rather than overwriting the first;
+    // characters no file name may hold become "_".
     void namedWorkbooksAreKept_data() {
         QTest::addColumn<bool>("documents");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
         const QString month = QStringLiteral("Табель по сменам — Декабрь 2026");
         QTest::newRow("documents folder") << true << month << month;
-        QTest::newRow("no documents folder: home") << false << month << month;
+        QTest::newRow("no documents folder: made") << false << month << month;
         QTest::newRow("slashes and colons") << true << "Цены: 01/12/2026"
                                             << "Цены_ 01_12_2026";
     }
@@ -446,7 +456,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         home.reset(); // the private home of this case instead
         home = std::make_unique<testing::PrivateHome>(documents);
-        const QDir folder(documents ? home->documents() : home->home());
+        const QDir folder(home->documents());
         QStringList saved;
         for (const QString& value : {QStringLiteral("первая"), QStringLiteral("вторая")})
             saved << exportWith(excelSharedHandle(), [&] {
@@ -466,7 +476,12 @@ private Q_SLOTS:
         });
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().kind, ui::MessageKind::Information);
-        QVERIFY2(messages.last().text.endsWith(saved), qPrintable(messages.last().text));
+        QCOMPARE(messages.last().text,
+                 QStringLiteral(
+                     "Не найдено приложение, которое открывает книги Microsoft Excel.\nКнига сохранена в "
+                     "файл «Книга.xlsx»\nв папке %1")
+                     .arg(QDir::toNativeSeparators(home->documents())));
+        QCOMPARE(messages.last().action, QStringLiteral("Открыть папку"));
         QCOMPARE(cellsOf(saved).value("A1")["value"].toString(), QStringLiteral("итог"));
     }
 
@@ -474,7 +489,7 @@ private Q_SLOTS:
         testing::MessageRecorder messages;
         QCOMPARE(ExcelOpen(QString()), 1);
         ExcelWriteCell(1, 1, 1, QStringLiteral("сохранится позже"), false, false, false);
-        QVERIFY(QDir(home->home()).removeRecursively()); // neither documents nor home folder
+        home->blockFolders(); // no documents folder, and none can be made
         QCOMPARE(ExcelSetVisible(true), 1);
         QVERIFY(opened.isEmpty());
         QCOMPARE(messages.count(), 1);
@@ -482,8 +497,8 @@ private Q_SLOTS:
         QVERIFY(
             messages.last().text.startsWith(QStringLiteral("Не удалось сохранить книгу Microsoft Excel")));
 
-        // The workbook is kept: showing it again once the folder is back saves it.
-        QVERIFY(QDir().mkpath(home->documents()));
+        // The workbook is kept: showing it again once a folder can be had saves it.
+        home->unblockFolders();
         ExcelSetVisible(true);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(cellsOf(opened[0]).value("A1")["value"].toString(), QStringLiteral("сохранится позже"));

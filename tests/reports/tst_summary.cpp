@@ -320,7 +320,10 @@ private Q_SLOTS:
                                  }));
         QCOMPARE(p.reports.exportButton->text(), QStringLiteral("Excel (3 из 3)"));
         QVERIFY(!p.reports.productSummary().active());
-        QCOMPARE(p.messages.count(), 0);
+        // Nothing but where the workbook went.
+        QCOMPARE(p.messages.count(), 1);
+        QVERIFY2(p.messages.last().text.startsWith(QStringLiteral("Книга сохранена в файл «")),
+                 qPrintable(p.messages.last().text));
 
         p.choose(QDate(2021, 6, 1), QDate(2021, 7, 1));
         QCOMPARE(p.exportRows(), QStringList({"Наименование | Операция | Вид продукции | Коробки | Кол-во"}));
@@ -332,8 +335,8 @@ private Q_SLOTS:
     void exportWithoutTheApplication() {
         SummaryProgram p;
         p.choose(kFrom, kTo);
-        // Neither the documents folder nor the home folder is there.
-        QVERIFY(QDir(p.excel.home.home()).removeRecursively());
+        // No documents folder is there, and none can be made.
+        p.excel.home.blockFolders();
         QVERIFY(p.exportRows().isEmpty());
         QCOMPARE(p.messages.texts(), QStringList({"Невозможно открыть Microsoft Excel.",
                                                   "Ошибка открытия файла Microsoft Excel."}));

@@ -288,6 +288,7 @@ private Q_SLOTS:
     void pictureSaved() {
         testing::MarchPlant plant;
         testing::PrivateHome home;
+        testing::MessageRecorder messages;
         testing::ModalScripts scripts;
         reports::MonthChartsWindow window(plant.connection);
         window.resize(1200, 700);
@@ -305,6 +306,11 @@ private Q_SLOTS:
         const QImage picture(proposed);
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), window.chartViews[reports::MonthChartsWindow::Earnings]->grab().size());
+        // Where it went.
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("График сохранён в файл «Заработок рабочих — Март "
+                                            "2021.png»\nв папке %1")
+                                 .arg(home.documents())});
     }
 
     // Printed through the print dialog (here onto a PDF file): the chart and its title on the page.

@@ -1,9 +1,11 @@
 #include "tests/support/ExcelCapture.h"
 
 #include "reports/workbook/Excel.h"
+#include "tests/support/Support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +21,7 @@ PrivateHome::PrivateHome(bool withDocuments)
 }
 
 PrivateHome::~PrivateHome() {
+    if (QFileInfo(home_.path()).isFile()) unblockFolders(); // so that the temporary folder goes
     QStandardPaths::setTestModeEnabled(previousTestMode_);
     qputenv("HOME", previousHome_);
 }
@@ -27,12 +30,25 @@ QString PrivateHome::documents() const {
     return QDir(home_.path()).filePath(QStringLiteral("Documents"));
 }
 
+void PrivateHome::blockFolders() const {
+    QDir(home_.path()).removeRecursively();
+    QFile file(home_.path());
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot put a file at %s", qPrintable(home_.path()));
+}
+
+void PrivateHome::unblockFolders() const {
+    QFile::remove(home_.path());
+    QDir().mkpath(home_.path());
+}
+
 QStringList PrivateHome::documentNames() const {
     return QDir(documents()).entryList(QDir::Files, QDir::Name);
 }
 
 ExcelCapture::ExcelCapture(bool withDocuments)
     : home(withDocuments) {
+    if (!dynamic_cast<MessageRecorder*>(&ui::Messages::current()))
+        notices_ = std::make_unique<MessageRecorder>();
     setExcelOpener([this](const QString& path) {
         opened << path;
         return true;

@@ -19,6 +19,8 @@ MessageRecorder::~MessageRecorder() {
 bool MessageRecorder::show(const ui::Message& message) {
     shown << message;
     if (onShow) onShow(message);
+    // An action button is pressed only when the test answers so.
+    if (!message.action.isEmpty()) return !answers.isEmpty() && answers.takeFirst();
     if (message.kind != ui::MessageKind::Question) return true;
     if (!answers.isEmpty()) return answers.takeFirst();
     return defaultAnswer;

@@ -31,7 +31,7 @@ public:
     bool show(const ui::Message& message) override;
 
     QList<ui::Message> shown;
-    QList<bool> answers;                            // answers to the next questions, in order
+    QList<bool> answers;                            // answers to the next questions and actions, in order
     bool defaultAnswer = true;                      // when answers is empty
     std::function<void(const ui::Message&)> onShow; // acts while the box is "open"
 

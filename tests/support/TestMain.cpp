@@ -6,8 +6,13 @@
 
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace testing {
@@ -22,13 +27,53 @@ Registration::Registration(std::function<QObject*()> make) {
     registry().push_back(std::move(make));
 }
 
+namespace {
+std::map<std::string, std::pair<int, int>>& screens() {
+    static std::map<std::string, std::pair<int, int>> s;
+    return s;
+}
+
+// The offscreen platform's one screen, of the size the class asks for (1920 x 1200 by default), set
+// up before the application starts; returns the file that describes it, which the platform reads as
+// it starts. Another platform (a real display) is left alone.
+std::string chooseScreen(const char* className) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::strcmp(platform, "offscreen") != 0) return {};
+    int width = 1920, height = 1200;
+    if (className)
+        if (const auto at = screens().find(className); at != screens().end()) {
+            width = at->second.first;
+            height = at->second.second;
+        }
+    const std::string config =
+        (std::filesystem::temp_directory_path() / ("piecework-screen-" + std::to_string(getpid()) + ".json"))
+            .string();
+    if (std::FILE* file = std::fopen(config.c_str(), "w")) {
+        std::fprintf(file,
+                     "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %d, "
+                     "\"height\": %d, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
+                     width, height);
+        std::fclose(file);
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        return config;
+    }
+    return {};
+}
+} // namespace
+
+ScreenRegistration::ScreenRegistration(const char* className, int width, int height) {
+    screens()[className] = {width, height};
+}
+
 } // namespace testing
 
 // Runs every registered class; a first argument naming a class runs that class alone (the rest of
 // the arguments go to Qt Test). --templates builds the template databases of the executable's
 // fixtures and runs nothing; --classes lists the classes.
 int main(int argc, char* argv[]) {
+    const std::string screen = testing::chooseScreen(argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr);
     ui::Application app(argc, argv);
+    if (!screen.empty()) std::remove(screen.c_str());
     ui::setRussianLocale(); // as the program starts
     if (argc == 2 && std::strcmp(argv[1], "--templates") == 0) {
         try {

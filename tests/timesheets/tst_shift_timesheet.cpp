@@ -13,6 +13,7 @@
 #include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
+#include "ui/ScreenFit.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -140,7 +141,11 @@ private Q_SLOTS:
 
     void layout() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Табель по времени"));
-        // The designed size, wider when the grids' font needs it to show the whole month.
+        // The designed size where the screen has room, wider when the grids' font needs it to show the
+        // whole month.
+        ui::placeOnScreen(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QCOMPARE(form->height(), 577);
         QVERIFY(form->width() >= 958);
         QVERIFY(form->shiftGrids[0]->contentWidth() <= form->shiftGrids[0]->width());
@@ -148,6 +153,7 @@ private Q_SLOTS:
         for (int i = 0; i < form->tabs->count(); ++i)
             tabs << form->tabs->tabText(i);
         QCOMPARE(tabs, QStringList({"Смена №1", "Смена №2", "Смена №3"}));
+        form->hide();
         QCOMPARE(form->monthBox->count(), 12);
         QCOMPARE(form->monthBox->itemText(11), QStringLiteral("Декабрь"));
         data::DatasetModel* model = form->shiftGrids[1]->datasetModel();
@@ -546,7 +552,7 @@ private Q_SLOTS:
     // Without a spreadsheet workbook the export stops at once; the caption stays.
     void exportWithoutAWorkbookStops() {
         testing::ExcelCapture excel;
-        QVERIFY(QDir(excel.home.home()).removeRecursively()); // no documents folder, no home folder
+        excel.home.blockFolders(); // no documents folder, and none can be made
         openOn(QDate(2021, 3, 10), [&] {
             form->exportButton->click();
             QCOMPARE(form->exportButton->text(), QStringLiteral("Excel"));
