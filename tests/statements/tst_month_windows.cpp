@@ -209,21 +209,21 @@ private Q_SLOTS:
         testing::MarchPlant plant;
         plant.db.exec(QStringLiteral(
             "insert into accounts_dep.h_tabel (w_id, month, year, smena, d1) values (1, 3, 2021, 1, 8);"
-            "delete from cmn_gds_and_srv.gds_and_srv where id=10"));
+            "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, color, time, "
+            "ok) values ('2021-03-20', 1, 1, 99, 100, 1, 1, 0, 0, 2, 'ok');"));
         testing::MessageRecorder messages;
         messages.answers = {confirmed};
         reports::MonthCheckWindow window(plant.connection, [] { return true; });
         window.show();
         window.monthPicker->select(kMarch);
         QTest::mouseClick(window.checkButton, Qt::LeftButton);
-        QCOMPARE(window.findingList->rowCount(),
-                 9); // the duplicate and the eight March entries of a product gone
+        QCOMPARE(window.findingList->rowCount(), 2); // the duplicate and the entry of a product gone
         QCOMPARE(window.findingList->item(0, 0)->text(), QStringLiteral("Лишние строки табеля"));
         QCOMPARE(window.findingList->item(0, 1)->text(),
                  QStringLiteral("Иванов И.И. (1), смена 1 — строк 2; табель 16 ч, журнал 8 ч"));
         QCOMPARE(
             window.summaryLabel->text(),
-            QStringLiteral("Расхождений: 9. Перестройка исправит 1; остальные (8) — записи, которые нужно "
+            QStringLiteral("Расхождений: 2. Перестройка исправит 1; остальные (1) — записи, которые нужно "
                            "исправить вручную."));
         QVERIFY(window.repairButton->isVisible() && window.repairButton->isEnabled());
 
@@ -235,7 +235,7 @@ private Q_SLOTS:
                      QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=1 and smena=1 "
                                     "and month=3")),
                  confirmed ? QStringLiteral("1") : QStringLiteral("2"));
-        QCOMPARE(window.findingList->rowCount(), confirmed ? 8 : 9);
+        QCOMPARE(window.findingList->rowCount(), confirmed ? 1 : 2);
         QCOMPARE(window.findingList->item(0, 0)->text(),
                  confirmed ? QStringLiteral("Нет такого изделия") : QStringLiteral("Лишние строки табеля"));
         QCOMPARE(window.repairButton->isEnabled(), !confirmed);
