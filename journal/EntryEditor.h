@@ -111,6 +111,8 @@ private:
     bool editAt(Mode mode, const QString& title, const JournalPlace& place);
     // The colour box is open for painting operations only; otherwise it is emptied.
     void applyColourRule(bool painting);
+    // "Сумма": what the journal will show, (quantity - rejects) times the price as it is saved.
+    QString entrySum() const;
 
     domain::DataModule& module_;
     directories::WorkerList& workers_;
