@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <map>
 
 using data::sql::integer;
@@ -36,8 +37,8 @@ QString withPersons(const QString& records, const QString& reference) {
 QString totalsStatement(const Month& month, std::optional<int> worker) {
     const QString piecework = QStringLiteral("sum((s.kol_vo-s.brak)*s.cena)");
     const QString perHour =
-        QStringLiteral("case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else "
-                       "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(s.time),0)::numeric(10,2) end");
+        QStringLiteral("case when coalesce(sum(s.time),0)::numeric(15,2)=0 then 0 else "
+                       "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(s.time),0)::numeric(15,2) end");
     return QStringLiteral(
                "with j as (select worker.w_person as id, sum(s.time) as hours, %1 as pay, %2 as per_hour "
                "from %3 and %4%5 group by worker.w_person), "
@@ -49,11 +50,11 @@ QString totalsStatement(const Month& month, std::optional<int> worker) {
                "coalesce(e.hours,0) as extra_hours, coalesce(e.pay,0) as extra_pay "
                "from cmn_contractor.person p left join j on j.id=p.id left join e on e.id=p.id "
                "where p.id in (select id from j union select id from e)%10 order by p.s_caption, p.id")
-        .arg(inKopecks(piecework + QStringLiteral("::numeric(10,2)")), inKopecks(perHour),
+        .arg(inKopecks(piecework + QStringLiteral("::numeric(15,2)")), inKopecks(perHour),
              withPersons(QStringLiteral("accounts_dep.smena s"), QStringLiteral("s.w_id")),
              withinMonth(QStringLiteral("s.data"), month),
              onlyWorker(QStringLiteral("worker.w_person"), worker),
-             inKopecks(QStringLiteral("sum(f.cnt*f.price)::numeric(10,2)")),
+             inKopecks(QStringLiteral("sum(f.cnt*f.price)::numeric(15,2)")),
              withPersons(QStringLiteral("accounts_dep.fatigue f"), QStringLiteral("f.id_p")),
              withinMonth(QStringLiteral("f.d_date"), month))
         .arg(onlyWorker(QStringLiteral("worker.w_person"), worker),
@@ -62,13 +63,13 @@ QString totalsStatement(const Month& month, std::optional<int> worker) {
 
 // The housekeeping and average-piecework views' figures per worker, kind and night flag.
 QString extraWorkFiguresStatement(const Month& month, std::optional<int> worker) {
-    const QString perHour = QStringLiteral("case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                                           "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end");
+    const QString perHour = QStringLiteral("case when coalesce(sum(f.cnt),0)::numeric(15,2)=0 then 0 else "
+                                           "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(15,2) end");
     return QStringLiteral("select worker.w_person as worker, f.id_o::bigint as kind, f.i_night as night, "
                           "sum(f.cnt) as hours, %1 as pay, %2 as per_hour from %3 "
                           "and %4%5 and f.id_o is not null and f.i_night is not null "
                           "group by 1, 2, 3 order by 1, 2, 3")
-        .arg(inKopecks(QStringLiteral("sum(f.cnt*f.price)::numeric(10,2)")), inKopecks(perHour),
+        .arg(inKopecks(QStringLiteral("sum(f.cnt*f.price)::numeric(15,2)")), inKopecks(perHour),
              withPersons(QStringLiteral("accounts_dep.fatigue f"), QStringLiteral("f.id_p")),
              withinMonth(QStringLiteral("f.d_date"), month),
              onlyWorker(QStringLiteral("worker.w_person"), worker));
@@ -219,6 +220,19 @@ std::vector<PayStatement> readStatements(data::Connection& connection, const Mon
 std::optional<qint64> StatementDay::total() const {
     if (!piecework && !extraWork) return std::nullopt;
     return piecework.value_or(0) + extraWork.value_or(0);
+}
+
+bool timesheetLacksHours(const PayStatement& s) {
+    const auto anyDay = [&s](std::optional<qint64> StatementDay::*kind) {
+        return std::any_of(s.days.begin(), s.days.end(),
+                           [kind](const StatementDay& d) { return bool(d.*kind); });
+    };
+    const bool journalHours = std::any_of(s.journal.begin(), s.journal.end(),
+                                          [](const StatementJournalLine& l) { return l.hours > 0; });
+    const bool extraWorkHours = std::any_of(s.extraWork.begin(), s.extraWork.end(),
+                                            [](const StatementExtraWorkLine& l) { return l.hours > 0; });
+    return (journalHours && !anyDay(&StatementDay::piecework)) ||
+           (extraWorkHours && !anyDay(&StatementDay::extraWork));
 }
 
 QString colourNote(int colour) {

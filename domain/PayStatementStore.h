@@ -112,6 +112,10 @@ struct PayStatement {
     StatementTotals totals;
 };
 
+// Whether the worker's timesheet rows of the month hold no hours at all of a kind he has hours of in
+// his records (journal entries, or extra-work records): the month's timesheet was not rebuilt since.
+bool timesheetLacksHours(const PayStatement& statement);
+
 // The colour note of an entry as the period reports write it after the operation: " (грунт)" for 1,
 // " (RAL: <colour>)" for any other colour above 0, nothing otherwise.
 QString colourNote(int colour);

@@ -12,10 +12,10 @@ QString entryOfPerson() {
 }
 
 // The sum of the amounts (cnt*price) of the person's extra-work records of the period, those of the
-// condition only: "(select coalesce(...)::numeric(10,2) {name} from ...)".
+// condition only: "(select coalesce(...)::numeric(15,2) {name} from ...)".
 QString personsExtraWork(const QString& name, int before, const QString& condition) {
     return QStringLiteral(
-               "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) %1 from accounts_dep.fatigue "
+               "(select coalesce(sum(f.cnt*f.price),0)::numeric(15,2) %1 from accounts_dep.fatigue "
                "f, %2 where f.d_date<:data%3 and f.d_date>=:data%4 and %5%6)")
         .arg(name, workerReferences(QStringLiteral("record")))
         .arg(before)
@@ -28,10 +28,10 @@ QString personsExtraWork(const QString& name, int before, const QString& conditi
 
 QStringList ReportStore::workersReportStatement() {
     return {
-        QStringLiteral("select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(10,2) as "
+        QStringLiteral("select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(15,2) as "
                        "kolvo,vid_oper.vid, "),
         QStringLiteral(
-            "sum((kol_vo-brak)*smena.cena)::numeric(10,2) as summa,izdel.nom, oper.naimen, color,"),
+            "sum((kol_vo-brak)*smena.cena)::numeric(15,2) as summa,izdel.nom, oper.naimen, color,"),
         personsExtraWork(QStringLiteral("f_sum7"), 4,
                          QStringLiteral(" and f.id_nom=izdel.id_nom and f.id_o=7777")) +
             QLatin1Char(','),
@@ -40,10 +40,10 @@ QStringList ReportStore::workersReportStatement() {
             QLatin1Char(','),
         personsExtraWork(QStringLiteral("f_sum78"), 8, QString()) + QLatin1Char(','),
         QStringLiteral(
-            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from "
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(15,2) f_sum7_all from "
             "accounts_dep.fatigue f where f.d_date<:data10 and f.d_date>=:data9 and f.id_o=7777),"),
         QStringLiteral(
-            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from "
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(15,2) f_sum8_all from "
             "accounts_dep.fatigue f where f.d_date<:data12 and f.d_date>=:data11 and f.id_o=7778)"),
         QStringLiteral(
             "from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper,"),
@@ -61,7 +61,7 @@ namespace {
 // An extra-work sum of the worker: the amount (cnt*price) or the hours (cnt) of a kind, day or night.
 QString workerExtraWork(const QString& sum, const QString& name, int before, int kind, int night) {
     return QStringLiteral(
-               "(select coalesce(sum(%1),0)::numeric(10,2) %2 from accounts_dep.fatigue f, %3 where "
+               "(select coalesce(sum(%1),0)::numeric(15,2) %2 from accounts_dep.fatigue f, %3 where "
                "f.d_date<:data%4 and f.d_date>=:data%5 and %6 and f.id_o=%7 and f.i_night=%8)")
         .arg(sum, name, workerReferences(QStringLiteral("record")))
         .arg(before)

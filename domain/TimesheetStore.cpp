@@ -75,13 +75,13 @@ QStringList extraWorkStatement(const QString& kind) {
                                           "f.i_night=h.i_night")
                                .arg(kind)) +
             QStringLiteral(") i_time,"),
-        QStringLiteral("(select sum(f.cnt*f.price)::numeric(10,2) ") +
+        QStringLiteral("(select sum(f.cnt*f.price)::numeric(15,2) ") +
             personsRecords(QStringLiteral("f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_o=%1 and "
                                           "f.i_night=h.i_night")
                                .arg(kind)) +
             QStringLiteral(") f_price,"),
-        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
+        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(15,2)=0 then 0 else "
+                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(15,2) end "),
         personsRecords(
             QStringLiteral("f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_o=%1 and f.i_night=h.i_night")
                 .arg(kind)) +
@@ -136,8 +136,8 @@ QStringList TimesheetStore::shiftTimesheetStatement(int shift) {
     lines << daySum(QStringLiteral("("), QStringLiteral(") as summ, "));
     lines << daySum(QStringLiteral("case when ("), QStringLiteral(")=0 then 0 else"));
     lines << daySum(QStringLiteral("(sum(s.cena*(kol_vo-brak))/("),
-                    QStringLiteral(")) end ::numeric(10,2) as average_price, "
-                                   "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
+                    QStringLiteral(")) end ::numeric(15,2) as average_price, "
+                                   "sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,"));
     lines << QStringLiteral("h_tabel.*")
           << QStringLiteral("from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s, ") +
                  workerReferences(QStringLiteral("row")) + QStringLiteral(" where ")
@@ -200,10 +200,10 @@ QStringList TimesheetStore::payTimesheetStatement(PayView view) {
               << QStringLiteral("coalesce((select sum(f.cnt) ") +
                      personsRecords(QStringLiteral("f.d_date<:d_date7 and f.d_date>=:d_date8")) +
                      QStringLiteral("),0) i_time,")
-              << QStringLiteral("coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2) ") +
+              << QStringLiteral("coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(15,2) ") +
                      personsEntries(QStringLiteral("s.data<:d_date3 and s.data>=:d_date4")) +
                      QStringLiteral("),0)+ ")
-              << QStringLiteral("coalesce((select sum(f.cnt*f.price)::numeric(10,2) ") +
+              << QStringLiteral("coalesce((select sum(f.cnt*f.price)::numeric(15,2) ") +
                      personsRecords(QStringLiteral("f.d_date<:d_date5 and f.d_date>=:d_date6")) +
                      QStringLiteral("),0) f_price,");
         lines << daySums();
@@ -216,11 +216,11 @@ QStringList TimesheetStore::payTimesheetStatement(PayView view) {
               << QStringLiteral("(select sum(s.time) ") +
                      personsEntries(QStringLiteral("s.data<:d_date1 and s.data>=:d_date2")) +
                      QStringLiteral(") i_time,")
-              << QStringLiteral("(select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2) ") +
+              << QStringLiteral("(select sum((s.kol_vo-s.brak)*s.cena)::numeric(15,2) ") +
                      personsEntries(QStringLiteral("s.data<:d_date3 and s.data>=:d_date4")) +
                      QStringLiteral(") f_price,")
-              << QStringLiteral("(select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else "
-                                "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(s.time),0)::numeric(10,2) end ") +
+              << QStringLiteral("(select case when coalesce(sum(s.time),0)::numeric(15,2)=0 then 0 else "
+                                "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(s.time),0)::numeric(15,2) end ") +
                      personsEntries(QStringLiteral("s.data<:d_date5 and s.data>=:d_date6")) +
                      QStringLiteral(") average_price,");
         lines << daySums();

@@ -26,7 +26,9 @@ constexpr int kPerHourColumn = 35; // average_price
 constexpr int kDefaultWidth = 208;
 constexpr int kDayWidth = 20; // the design's width of a day column
 const QColor kMoneyBlue(225, 228, 255);
-const QString kMoney = QStringLiteral("#0.00");
+const QString kMoney = data::kMoneyMask;
+// The month's total a value of the status panel is made wide enough for at least.
+const QString kWidestTotal = data::money(999999999.99);
 
 // What each mode shows: caption, view, column 0 width, whether the day/night column and the
 // per-hour column are visible.
@@ -74,13 +76,14 @@ QVector<data::GridColumn> payColumns() {
         columns.append({QStringLiteral("d%1").arg(d), QString::number(d), kDayWidth, Qt::AlignCenter});
         columns.last().widest = kWidestDay;
     }
-    // Money with two decimals, wide enough for a worker's month and for his earnings per hour.
+    // Money with two decimals and digit groups, wide enough for a worker's month and for his earnings
+    // per hour (wider ones widen the column as they come).
     columns.append({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), 66, left, true, kMoney});
-    columns.last().widest = QStringLiteral("9999999.99");
+    columns.last().widest = data::money(9999999.99);
     columns.append({QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), 66, Qt::AlignCenter});
     columns.append(
         {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), 66, Qt::AlignCenter, true, kMoney});
-    columns.last().widest = QStringLiteral("99999.99");
+    columns.last().widest = data::money(99999.99);
     return columns;
 }
 
@@ -229,19 +232,23 @@ void PayTimesheetWindow::fitToGrid() {
     exitButton->move(exitButton->x() + extra, exitButton->y());
 }
 
-// The month's totals stand at the right of the status panel, each value wide enough for a plant's
-// month in millions ("9999999.99"), each caption as wide as its text.
+// The month's totals stand at the right of the status panel, "Итого:" rightmost, each value as wide as
+// a plant's month in hundreds of millions ("999 999 999.99") or its own text when that is wider, each
+// caption as wide as its text: no total is ever cut. The month and year boxes keep the left end.
 void PayTimesheetWindow::placeTotals() {
     const QFontMetrics metrics(allTotal->font());
-    const int valueWidth = metrics.horizontalAdvance(QStringLiteral("9999999.99")) + 4;
     int right = statusPanel->width() - 4;
     for (const auto& [caption, value] :
          {std::pair{allCaption, allTotal}, std::pair{pieceworkCaption, pieceworkTotal},
           std::pair{housekeepingCaption, housekeepingTotal},
           std::pair{averagePieceworkCaption, averagePieceworkTotal}}) {
-        value->setGeometry(right - valueWidth, 6, valueWidth, 17);
+        const int valueWidth =
+            std::max(metrics.horizontalAdvance(kWidestTotal), metrics.horizontalAdvance(value->text())) + 4;
+        const int height = std::max(17, metrics.height());
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setGeometry(right - valueWidth, (statusPanel->height() - height) / 2, valueWidth, height);
         const int captionWidth = metrics.horizontalAdvance(caption->text()) + 4;
-        caption->setGeometry(value->x() - captionWidth, 6, captionWidth, 17);
+        caption->setGeometry(value->x() - captionWidth, value->y(), captionWidth, height);
         right = caption->x() - 12;
     }
 }
@@ -341,6 +348,7 @@ void PayTimesheetWindow::showTotalsAndDays(const Month& month) {
     pieceworkTotal->setText(totalOf(journalMoney_));
     housekeepingTotal->setText(totalOf(housekeepingMoney_));
     averagePieceworkTotal->setText(totalOf(averagePieceworkMoney_));
+    placeTotals();
 
     int hidden = 0;
     for (int d = 1; d <= 31; ++d) {
@@ -380,9 +388,15 @@ void PayTimesheetWindow::paintCell(int, int column, ui::CellStyle& style) const 
         style.text = kWeekendRed;
 }
 
+void PayTimesheetWindow::allowRebuild(bool allowed) {
+    mayRebuild_ = allowed;
+    rebuildButton->setEnabled(allowed);
+}
+
 // The extra-work rows of the month are rebuilt from the extra-work records; the progress bar
 // advances by day. A failure leaves the month as it was, and the view is read again either way.
 void PayTimesheetWindow::rebuildMonth() {
+    if (!mayRebuild_) return;
     const Month month = choice_.month();
     current().close();
     progressBar->setMaximum(month.days());
@@ -440,9 +454,11 @@ void PayTimesheetWindow::exportView() {
             for (int d = 1; d <= 31; ++d)
                 cell(d + 2, row, view.fieldByName(QStringLiteral("d%1").arg(d)).asString(), false, false);
             cell(34, row, view.fieldByName(QStringLiteral("i_time")).asString(), false, false);
-            cell(35, row, view.fieldByName(QStringLiteral("f_price")).asString(), false, false);
+            ExcelWriteMoney(excel, 1, 35, row, view.fieldByName(QStringLiteral("f_price")).asString(), true,
+                            false);
             if (perHour)
-                cell(36, row, view.fieldByName(QStringLiteral("average_price")).asString(), false, false);
+                ExcelWriteMoney(excel, 1, 36, row,
+                                view.fieldByName(QStringLiteral("average_price")).asString(), true, false);
             ++written;
             exportButton->setText(QStringLiteral("Excel (%1").arg(written) + suffix);
             // The caption is repainted; clicks wait until the export is done, so that nothing reopens

@@ -1,8 +1,10 @@
 #include "reports/engine/Document.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -103,6 +105,55 @@ void paintText(const TextRun& run, QPainter& painter, const QFontMetricsF& metri
 }
 
 } // namespace
+
+namespace {
+
+// Texts are measured as a printer of 1200 dots per inch draws them.
+constexpr double kMeasuredDotsPerMm = 1200 / 25.4;
+
+const QImage& measuringDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = qRound(kMeasuredDotsPerMm * 1000);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return device;
+}
+
+QFont fontOf(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+double textWidth(const QString& text, const QString& family, double points, bool bold) {
+    return QFontMetricsF(fontOf(family, points, bold), &measuringDevice()).horizontalAdvance(text) /
+           kMeasuredDotsPerMm;
+}
+
+QStringList wrappedLines(const QString& text, const QString& family, double points, bool bold, double width) {
+    // A line is kept a little short of the box, so that the coarser metrics of a screen still find it
+    // whole.
+    const double dotsPerMm = kMeasuredDotsPerMm;
+    QTextLayout layout(text, fontOf(family, points, bold), &measuringDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width * 0.96 * dotsPerMm));
+        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (!part.isEmpty()) lines << part;
+    }
+    layout.endLayout();
+    return lines;
+}
 
 void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
     painter.save();

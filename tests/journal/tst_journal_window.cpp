@@ -220,7 +220,7 @@ private Q_SLOTS:
                  QStringLiteral("vid Операция 155 %1 ").arg(l), QStringLiteral("nmn Вид 157 %1 ").arg(l),
                  QStringLiteral("color Цвет 64 %1 ").arg(c), QStringLiteral("time Часы 64 %1 ").arg(r),
                  QStringLiteral("kol_vo Кол-во 57 %1 ").arg(r), QStringLiteral("brak Брак 49 %1 ").arg(r),
-                 QStringLiteral("summa Итого (р.) 78 %1 #0.00").arg(r),
+                 QStringLiteral("summa Итого (р.) 78 %1 # ##0.00").arg(r),
                  QStringLiteral("prize Премия (%) -1 %1 ").arg(r), QStringLiteral("ok OK 37 %1 ").arg(c),
                  QStringLiteral("vvod Заведен 72 %1 ").arg(c)}));
         QVERIFY(j.entryGrid->isColumnHidden(9));

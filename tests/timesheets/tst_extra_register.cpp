@@ -62,7 +62,7 @@ private Q_SLOTS:
             QCOMPARE(p.extraRegister.records().recNo(), 1);
             QCOMPARE(p.extraRegister.shiftNumber(), 1);
         });
-        QCOMPARE(shown, QStringList({"Иванов И.И.|Корпуса|хоз. работы|150|8|1200.00||",
+        QCOMPARE(shown, QStringList({"Иванов И.И.|Корпуса|хоз. работы|150|8|1 200.00||",
                                      "О'Нил О.О.|Крышки|ср. сдельная|97.5|2|195.00|+|+"}));
         QVERIFY(!p.extraRegister.records().active()); // open only while shown
         auto* header = p.extraRegister.grid->model();

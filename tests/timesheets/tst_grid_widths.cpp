@@ -88,10 +88,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");                 // rows drawn, each with 31 days of 24 hours
         QTest::addColumn<QString>("money");            // the widest sum of money shown
         QTest::newRow("shift timesheet") << std::optional<Mode>() << 1 << "";
-        QTest::newRow("piecework") << std::optional(Mode::Piecework) << 1 << "987650.00";
-        QTest::newRow("housekeeping") << std::optional(Mode::Housekeeping) << 1 << "918512.64";
-        QTest::newRow("average piecework") << std::optional(Mode::AveragePiecework) << 1 << "918512.64";
-        QTest::newRow("general") << std::optional(Mode::General) << 3 << "2847650.00";
+        QTest::newRow("piecework") << std::optional(Mode::Piecework) << 1 << "987 650.00";
+        QTest::newRow("housekeeping") << std::optional(Mode::Housekeeping) << 1 << "918 512.64";
+        QTest::newRow("average piecework") << std::optional(Mode::AveragePiecework) << 1 << "918 512.64";
+        QTest::newRow("general") << std::optional(Mode::General) << 3 << "2 847 650.00";
     }
     void nothingIsCut() {
         QFETCH(std::optional<Mode>, mode);

@@ -271,8 +271,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("extraWork");
         QTest::addColumn<QStringList>("expected"); // Сделка, Хоз. работы, Ср. сдел., Итого
         QTest::newRow("journal only") << true << false << QStringList{"50.00", "", "", "50.00"};
-        QTest::newRow("extra work only") << false << true << QStringList{"", "600.00", "900.00", "1500.00"};
-        QTest::newRow("both") << true << true << QStringList{"50.00", "600.00", "900.00", "1550.00"};
+        QTest::newRow("extra work only") << false << true << QStringList{"", "600.00", "900.00", "1 500.00"};
+        QTest::newRow("both") << true << true << QStringList{"50.00", "600.00", "900.00", "1 550.00"};
         QTest::newRow("neither") << false << false << QStringList{"", "", "", ""};
     }
     void totalsOfTheMonth() {

@@ -171,8 +171,8 @@ private Q_SLOTS:
                 statement[1].endsWith("(d10,0)+"));
         QCOMPARE(statement[4], QStringLiteral("coalesce(d31,0)) as summ, "));
         QCOMPARE(statement[8], QStringLiteral("coalesce(d31,0))=0 then 0 else"));
-        QCOMPARE(statement[12], QStringLiteral("coalesce(d31,0))) end ::numeric(10,2) as average_price, "
-                                               "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
+        QCOMPARE(statement[12], QStringLiteral("coalesce(d31,0))) end ::numeric(15,2) as average_price, "
+                                               "sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,"));
         // A row belongs to the person its worker reference names.
         QCOMPARE(statement[15],
                  QStringLiteral("row.w_ref=h_tabel.w_id and person.id=row.w_person and "
