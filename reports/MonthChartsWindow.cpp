@@ -270,6 +270,7 @@ void MonthChartsWindow::drawEarnings() {
             QToolTip::hideText();
     });
     names->setGridLineVisible(false);
+    names->setTruncateLabels(false); // a name is shown whole or not at all (fitWorkerNames)
     names->setLabelsAngle(-60);
     auto* bars = new QBarSeries;
     bars->append(set);
@@ -304,6 +305,7 @@ void MonthChartsWindow::drawRejects() {
     QChart* chart = newChart(chartTitle(Rejects));
     auto* set = new QBarSet(QStringLiteral("Брак, % от изготовленного"));
     auto* kinds = new QBarCategoryAxis;
+    kinds->setTruncateLabels(false); // the kinds' names whole, never "…"
     double highest = 0;
     // The first kind at the top.
     for (auto k = figures_.rejects.rbegin(); k != figures_.rejects.rend(); ++k) {

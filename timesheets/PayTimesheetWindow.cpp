@@ -24,7 +24,8 @@ constexpr int kMoneyColumn = 33;   // f_price
 constexpr int kHoursColumn = 34;   // i_time
 constexpr int kPerHourColumn = 35; // average_price
 constexpr int kDefaultWidth = 208;
-constexpr int kDayWidth = 20; // the design's width of a day column
+constexpr int kDayWidth = 20;        // the design's width of a day column
+constexpr int kNarrowestNames = 150; // column 0 gives way to wide numbers down to this
 const QColor kMoneyBlue(225, 228, 255);
 const QString kMoney = data::kMoneyMask;
 // The month's total a value of the status panel is made wide enough for at least.
@@ -363,6 +364,11 @@ void PayTimesheetWindow::showTotalsAndDays(const Month& month) {
     const int dayWidth = std::max(kDayWidth, grid->fittedWidth(kFirstDayColumn));
     columns_[0].width = modeWidth_ + dayWidth * hidden;
     showColumns();
+    // Numbers wider than designed widen their columns; the names give way, so the month stays in view.
+    if (const int over = grid->contentWidth() - grid->width(); over > 0) {
+        columns_[0].width = std::max(kNarrowestNames, columns_[0].width - over);
+        showColumns();
+    }
     grid->viewport()->update();
 }
 
