@@ -1,6 +1,7 @@
 #include "reports/engine/Document.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -129,17 +130,29 @@ QFont fontOf(const QString& family, double points, bool bold) {
     return font;
 }
 
+// The metrics of a font on the measuring device, made once per font: a report measures thousands of
+// texts in a handful of fonts.
+const QFontMetricsF& metricsOf(const QString& family, double points, bool bold) {
+    static QHash<QString, QFontMetricsF> made;
+    const QString key = QStringLiteral("%1|%2|%3").arg(family).arg(points).arg(bold);
+    auto at = made.constFind(key);
+    if (at == made.constEnd())
+        at = made.insert(key, QFontMetricsF(fontOf(family, points, bold), &measuringDevice()));
+    return *at;
+}
+
 } // namespace
 
 double textWidth(const QString& text, const QString& family, double points, bool bold) {
-    return QFontMetricsF(fontOf(family, points, bold), &measuringDevice()).horizontalAdvance(text) /
-           kMeasuredDotsPerMm;
+    return metricsOf(family, points, bold).horizontalAdvance(text) / kMeasuredDotsPerMm;
 }
 
 QStringList wrappedLines(const QString& text, const QString& family, double points, bool bold, double width) {
     // A line is kept a little short of the box, so that the coarser metrics of a screen still find it
     // whole.
     const double dotsPerMm = kMeasuredDotsPerMm;
+    if (textWidth(text, family, points, bold) <= width * 0.96)
+        return text.trimmed().isEmpty() ? QStringList() : QStringList{text.trimmed()};
     QTextLayout layout(text, fontOf(family, points, bold), &measuringDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
