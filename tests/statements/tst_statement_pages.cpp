@@ -6,8 +6,8 @@
 #include "domain/MonthRebuild.h"
 #include "domain/PayStatementStore.h"
 #include "reports/PayStatementLayout.h"
+#include "tests/statements/Plants.h"
 #include "tests/support/PdfReader.h"
-#include "tests/support/TestDb.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -65,8 +65,8 @@ QSet<QString> wordsOf(const QList<testing::PdfPage>& pages) {
 
 class StatementPagesTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<testing::TestDb> db;
-    std::unique_ptr<data::Connection> connection;
+    std::unique_ptr<testing::OwnPlant> plant;
+    data::Connection* connection = nullptr;
     std::vector<domain::PayStatement> statements;
     QTemporaryDir folder;
     QSet<QString> portraitWords;
@@ -85,9 +85,8 @@ class StatementPagesTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        db = std::make_unique<testing::TestDb>(&kPlant);
-        connection = std::make_unique<data::Connection>(QStringLiteral("pages"));
-        QVERIFY(connection->open(db->connectionString()));
+        plant = std::make_unique<testing::OwnPlant>(kPlant);
+        connection = &plant->connection;
         domain::rebuildMonth(*connection, domain::shiftRows(), kMarch);
         domain::rebuildMonth(*connection, domain::extraWorkRows(), kMarch);
         statements = domain::payStatements(*connection, kMarch);
@@ -96,10 +95,7 @@ private Q_SLOTS:
         portraitWords = wordsOf(testing::pdfPages(folder.filePath(QStringLiteral("portrait.pdf"))));
         QVERIFY(portraitWords.size() > 100);
     }
-    void cleanupTestCase() {
-        connection.reset();
-        db.reset();
-    }
+    void cleanupTestCase() { plant.reset(); }
 
     void pages_data() {
         QTest::addColumn<QPageLayout>("page");
@@ -203,7 +199,7 @@ private Q_SLOTS:
                             .contains(QStringLiteral("табель за месяц не перестроен"));
         };
         QVERIFY(!note());
-        db->exec(QStringLiteral("delete from accounts_dep.h_tabel where w_id=2"));
+        plant->db.exec(QStringLiteral("delete from accounts_dep.h_tabel where w_id=2"));
         QVERIFY(note());
         domain::rebuildMonth(*connection, domain::shiftRows(), kMarch);
         QVERIFY(!note());

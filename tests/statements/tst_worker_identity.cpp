@@ -13,7 +13,7 @@
 #include "domain/ReportStore.h"
 #include "domain/TimesheetStore.h"
 #include "reports/PayStatementLayout.h"
-#include "tests/support/TestDb.h"
+#include "tests/statements/Plants.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -103,8 +103,8 @@ QString row(const QString& name, const Figures& f) {
 
 class WorkerIdentityTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<testing::TestDb> db;
-    std::unique_ptr<data::Connection> connection;
+    std::unique_ptr<testing::OwnPlant> plant;
+    data::Connection* connection = nullptr;
     std::map<QString, Figures> figures;
 
     void readJournalAndRegister() {
@@ -184,9 +184,8 @@ class WorkerIdentityTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        db = std::make_unique<testing::TestDb>(&kPlant);
-        connection = std::make_unique<data::Connection>(QStringLiteral("identity"));
-        QVERIFY(connection->open(db->connectionString()));
+        plant = std::make_unique<testing::OwnPlant>(kPlant);
+        connection = &plant->connection;
         domain::rebuildMonth(*connection, domain::shiftRows(), kMarch);
         domain::rebuildMonth(*connection, domain::extraWorkRows(), kMarch);
         readJournalAndRegister();
@@ -196,10 +195,7 @@ private Q_SLOTS:
         for (const auto& [name, f] : figures)
             qInfo().noquote() << row(name, f);
     }
-    void cleanupTestCase() {
-        connection.reset();
-        db.reset();
-    }
+    void cleanupTestCase() { plant.reset(); }
 
     void everyPlaceGivesTheSameMoney_data() {
         QTest::addColumn<QString>("worker");
