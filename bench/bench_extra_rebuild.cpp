@@ -21,8 +21,8 @@ namespace {
 
 const timesheets::Month kMonth{2021, 3};
 
-// February to April 2021: each worker has on about 85% of the days a housekeeping day record (two on
-// some days) and on about 70% an average-piecework night record.
+// February to April 2021: each of the workers (persons 1 to N) has on about 85% of the days a housekeeping
+// day record (two on some days) and on about 70% an average-piecework night record.
 QString plant(int workers) {
     const QString records = QStringLiteral(
         "insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price, "
@@ -32,9 +32,14 @@ QString plant(int workers) {
         "from generate_series(date '2021-02-01', date '2021-04-30', interval '1 day') d, generate_series(1, "
         "%1) w "
         "where random() < %4;");
-    return QStringLiteral("select setseed(0.5);") + records.arg(workers).arg(7777).arg(0).arg(0.85) +
-           records.arg(workers).arg(7777).arg(0).arg(0.2) + records.arg(workers).arg(7778).arg(1).arg(0.7) +
-           QStringLiteral("analyze accounts_dep.fatigue;");
+    // The workers are persons: the rebuild counts only records whose worker someone is.
+    const QString persons =
+        QStringLiteral("insert into cmn_contractor.person (id, s_caption) select w, 'Рабочий ' "
+                       "|| w from generate_series(1, %1) w;")
+            .arg(workers);
+    return persons + QStringLiteral("select setseed(0.5);") +
+           records.arg(workers).arg(7777).arg(0).arg(0.85) + records.arg(workers).arg(7777).arg(0).arg(0.2) +
+           records.arg(workers).arg(7778).arg(1).arg(0.7) + QStringLiteral("analyze accounts_dep.fatigue;");
 }
 
 } // namespace

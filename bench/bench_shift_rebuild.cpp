@@ -24,9 +24,15 @@ namespace {
 
 const timesheets::Month kMonth{2021, 3};
 
-// Journal of February to April 2021: worker w works in shift w % 3 + 1, two entries a working day.
+// Journal of February to April 2021: worker w (person w) works in shift w % 3 + 1, two entries of product
+// 10 and price row 100 a working day.
 QString plant(int workers) {
-    return QStringLiteral("insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, "
+    return QStringLiteral("insert into cmn_contractor.person (id, s_caption) select w, 'Рабочий ' || w from "
+                          "generate_series(1, %1) w;"
+                          "insert into cmn_gds_and_srv.gds_and_srv (id, s_caption) values (10, 'Б-10');"
+                          "insert into accounts_dep.vid_oper (id, vid) values (1, 'Сварка');"
+                          "insert into accounts_dep.oper (id, vid, naimen, i_id) values (100, 1, 0, 10);"
+                          "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, "
                           "brak, color, time, ok) "
                           "select d, w % 3 + 1, w, 10, 100, 12.5, 10, 0, 0, h, 'no' "
                           "from generate_series(date '2021-02-01', date '2021-04-30', interval '1 day') d, "

@@ -31,7 +31,19 @@ QString formatNumber(double value, const QString& mask) {
         text.truncate(keep);
     }
     if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0.0) text.remove(0, 1);
+    const int wholeMask = point >= 0 ? point : int(mask.size());
+    if (mask.left(wholeMask).contains(QLatin1Char(' '))) {
+        const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+        qsizetype end = text.indexOf(QLatin1Char('.'));
+        if (end < 0) end = text.size();
+        for (qsizetype at = end - 3; at > first; at -= 3)
+            text.insert(at, QLatin1Char(' '));
+    }
     return text;
+}
+
+QString money(double value) {
+    return formatNumber(value, kMoneyMask);
 }
 
 QString displayText(const QVariant& value, const QString& mask) {

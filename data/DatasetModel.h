@@ -32,8 +32,13 @@ struct GridColumn {
 };
 
 // Formats a number with a mask of the forms "#0", "#0.00", "#0.000", "#0.00#": the zeros after the
-// point are always written, each "#" after them only when it is not a trailing zero.
+// point are always written, each "#" after them only when it is not a trailing zero. A blank before the
+// point ("# ##0.00") writes the whole part in groups of three digits: "36 673 373.95".
 QString formatNumber(double value, const QString& mask);
+// Money wherever the program shows or prints it: two decimals, digit groups ("36 673 373.95"). Stored
+// values, statements and the numbers of exports are written without groups.
+inline const QString kMoneyMask = QStringLiteral("# ##0.00");
+QString money(double value);
 // How a grid shows a value: dates DD.MM.YYYY, numbers without needless zeros.
 QString displayText(const QVariant& value, const QString& mask = QString());
 // A number as the program writes it wherever it is shown, sent or exported: general format (up to 15

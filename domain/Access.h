@@ -29,9 +29,20 @@ inline Profile profileOf(const QString& trimmedCode) {
     return Profile::None;
 }
 
-// Only the full profile may open the timesheets, and so rebuild or repair a month.
+// Only the full profile may open the shift timesheet, and rebuild or repair a month.
 inline bool mayRebuildTimesheets(Profile profile) {
     return profile == Profile::Full;
+}
+
+// What the workers earn (the pay statements, the earnings chart, the pay timesheet) is for the full
+// profile and for the read-only auditor, who sees the pay timesheet without its rebuild.
+inline bool maySeePay(Profile profile) {
+    return profile == Profile::Full || profile == Profile::ReadOnly;
+}
+
+// The read-only profile writes nothing anywhere.
+inline bool mayWrite(Profile profile) {
+    return profile != Profile::ReadOnly && profile != Profile::None;
 }
 
 } // namespace login

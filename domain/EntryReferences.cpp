@@ -4,8 +4,10 @@
 #include "data/Sql.h"
 #include "domain/DirectoryStore.h"
 #include "domain/EntryRules.h"
+#include "domain/WorkerIdentity.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -96,8 +98,9 @@ template <class T> QString named(const QList<const T*>& items, const std::functi
 // filter lets through.
 template <class T>
 Match<T> matchAmong(const std::vector<T>& items, const std::vector<QStringList>& keys, const QString& text,
-                    const std::function<bool(const T&)>& among = {}) {
-    const QString key = matchKey(text);
+                    const std::function<bool(const T&)>& among = {},
+                    QString (*keyOf)(const QString&) = nullptr) {
+    const QString key = keyOf ? keyOf(text) : matchKey(text);
     Match<T> match;
     if (key.isEmpty()) return match;
     for (Step step : {Step::Equal, Step::WordStart, Step::Start, Step::Holds}) {
@@ -131,6 +134,15 @@ QString productName(const Product& p) {
 
 QString operationName(const PriceRow& r) {
     return r.operationName();
+}
+
+// An operation's name as it is compared: brackets, commas and semicolons are word breaks, in a typed
+// "Покраска (краска); Заготовки" and in the kind "Покраска (краска)" alike.
+QString operationKey(const QString& text) {
+    QString plain = text;
+    for (QChar& c : plain)
+        if (c == u';' || c == u',' || c == u'(' || c == u')') c = u' ';
+    return matchKey(plain);
 }
 
 QString maybe(const QString& list) {
@@ -171,7 +183,7 @@ EntryReferences::EntryReferences(std::vector<Worker> workers, std::vector<PriceR
     for (const Product& p : products_)
         productKeys_.push_back({matchKey(p.mark)});
     for (const PriceRow& row : priceRows_)
-        priceRowKeys_.push_back({matchKey(row.kind), matchKey(row.kind + u' ' + row.outputName())});
+        priceRowKeys_.push_back({operationKey(row.kind), operationKey(row.kind + u' ' + row.outputName())});
 }
 
 EntryReferences EntryReferences::load(data::Connection& connection) {
@@ -181,9 +193,17 @@ EntryReferences EntryReferences::load(data::Connection& connection) {
     query.open();
     for (; !query.eof(); query.next()) {
         const data::Field number = query.fieldByName(QStringLiteral("num"));
-        workers.push_back({query.fieldByName(QStringLiteral("id")).asInteger(),
-                           query.fieldByName(QStringLiteral("fio")).asString().trimmed(),
-                           number.isNull() ? -1 : number.asLargeInt()});
+        Worker w{query.fieldByName(QStringLiteral("id")).asInteger(),
+                 query.fieldByName(QStringLiteral("fio")).asString().trimmed(),
+                 number.isNull() ? -1 : number.asLargeInt(),
+                 {}};
+        for (const QString& ref :
+             query.fieldByName(QStringLiteral("refs")).asString().split(u',', Qt::SkipEmptyParts))
+            w.references.push_back(ref.toLongLong());
+        // His number is shown and offered only where it names him.
+        if (std::find(w.references.begin(), w.references.end(), w.number) == w.references.end())
+            w.number = -1;
+        workers.push_back(std::move(w));
     }
     std::vector<PriceRow> rows;
     query.close();
@@ -204,7 +224,8 @@ Match<Worker> EntryReferences::worker(const QString& text) const {
     if (const std::optional<qint64> number = numberIn(text)) {
         Match<Worker> match;
         for (const Worker& w : workers_)
-            if (w.number == *number) match.candidates << &w;
+            if (std::find(w.references.begin(), w.references.end(), *number) != w.references.end())
+                match.candidates << &w;
         match.several = match.candidates.size() > 1;
         if (match.candidates.size() == 1)
             match.found = match.candidates.first();
@@ -240,10 +261,7 @@ Match<PriceRow> EntryReferences::operation(int product, const QString& text) con
         return row.product == product;
     };
     // "Покраска; Заготовки", "Покраска, заготовки" and "Покраска (заготовки)" all read as kind and output.
-    QString plain = text;
-    for (QChar& c : plain)
-        if (c == u';' || c == u',' || c == u'(' || c == u')') c = u' ';
-    Match<PriceRow> match = matchAmong(priceRows_, priceRowKeys_, plain, ofProduct);
+    Match<PriceRow> match = matchAmong(priceRows_, priceRowKeys_, text, ofProduct, &operationKey);
     if (match.found) return match;
     QString mark;
     QList<const PriceRow*> all;
@@ -266,9 +284,10 @@ Match<PriceRow> EntryReferences::operation(int product, const QString& text) con
 }
 
 QString workersStatement() {
-    return QStringLiteral("select p.id, p.fio, %1 as num from accounts_dep.person p left join "
+    return QStringLiteral("select p.id, p.fio, %1 as num, (select string_agg(refs.w_ref::text, ',') from %2 "
+                          "where refs.w_person=p.id) as refs from accounts_dep.person p left join "
                           "cmn_contractor.person c on c.id=p.id order by p.fio")
-        .arg(data::sql::workerNumber(QStringLiteral("c.s_code")));
+        .arg(data::sql::workerNumber(QStringLiteral("c.s_code")), workerReferences(QStringLiteral("refs")));
 }
 
 QString priceRowsStatement() {

@@ -8,8 +8,10 @@
 // at a word's end ("Иванов" finds "Иванов И.И." but not "Иванова А.А."); failing that, what it begins.
 // Several at the first of these steps that finds any make the match ambiguous; a text that none of
 // them finds names what holds it somewhere as what it could be. A worker is also found
-// by his worker number (a cell of digits). An operation is matched among the product's price rows by
-// its kind, or by its kind and kind of output ("Покраска; Заготовки").
+// by a number (a cell of digits): the worker the number names as a worker reference, his id or his
+// worker number. An operation is matched among the product's price rows by its kind, or by its kind
+// and kind of output ("Покраска; Заготовки"); brackets, commas and semicolons separate words alike in
+// what is typed and in the names it is compared with.
 #pragma once
 
 #include <QList>
@@ -25,7 +27,10 @@ namespace domain {
 struct Worker {
     int id = 0;
     QString name;       // fio, trimmed
-    qint64 number = -1; // worker number (s_code) when it is one; otherwise -1
+    qint64 number = -1; // worker number (s_code) when it is one and names him; otherwise -1
+    // The worker references that name him (domain/WorkerIdentity.h): his id, and his number unless it is
+    // another person's id. A typed number finds the worker it names, as the journal and the pay do.
+    std::vector<qint64> references;
 };
 
 // A price row of the price list: one operation kind on one product, for finished products or blanks.
@@ -89,7 +94,8 @@ private:
 };
 
 // The statements the lists are read with.
-// Workers with their worker numbers: id, fio, num (null when the code is no number), by fio.
+// Workers with their worker numbers: id, fio, num (null when the code is no number), refs (the worker
+// references that name him, separated by commas), by fio.
 QString workersStatement();
 // Price rows with norms: id, i_id, marka, vid, naimen, cena (the lowest norm price). The price list's
 // own list statement, which the entry editor's operation picker reads, joins the same relations and

@@ -6,6 +6,7 @@
 #include "domain/MonthReads.h"
 #include "domain/MonthRebuild.h"
 #include "domain/RecordWrite.h"
+#include "domain/WorkerIdentity.h"
 
 #include <algorithm>
 #include <optional>
@@ -245,11 +246,14 @@ QStringList JournalStore::shiftListStatement(int shift) {
             "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, smena.ok, "
             "vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, "
             "smena.id_cons_use"),
+        // An entry is listed once, under the person its worker reference names.
         QStringLiteral(
             "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
-            "accounts_dep.vid_oper "),
-        QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or ") +
-            data::sql::workerNumber(QStringLiteral("s_code")) + QStringLiteral("=w_id) and "),
+            "accounts_dep.vid_oper, ") +
+            workerReferences(QStringLiteral("worker")) + QLatin1Char(' '),
+        QStringLiteral("where smena.i_id=izdel.id and smena.o_id=oper.id and ") +
+            namesPerson(QStringLiteral("worker"), QStringLiteral("w_id"), QStringLiteral("person.id")) +
+            QStringLiteral(" and "),
         QStringLiteral("oper.vid=vid_oper.id and smena.smena=%1 and smena.data=:data and ok%2:ok order by ")
             .arg(n, first ? QStringLiteral("!=") : QStringLiteral("<>")),
         first ? QStringLiteral("fio, izdel.marka, vid_oper.vid, oper.naimen, color") : QStringLiteral("fio"),

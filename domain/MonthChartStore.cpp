@@ -66,7 +66,7 @@ EarningsRanking earningsRanking(data::Connection& connection, const Month& month
     EarningsRanking ranking;
     std::vector<Kopecks> all;
     for (const WorkerTotals& w : monthTotals(connection, month)) {
-        ranking.workers.push_back({w.worker.id, w.worker.name, w.totals.total});
+        ranking.workers.push_back({w.worker.id, w.worker.name, w.worker.number, w.totals.total});
         all.push_back(w.totals.total);
     }
     // The totals come by name, so a stable sort keeps equal earnings by name.

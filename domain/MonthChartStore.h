@@ -28,6 +28,7 @@ struct DailyOutput {
 struct WorkerEarnings {
     int worker = 0;
     QString name;
+    QString number;       // his worker number as stored (s_code)
     Kopecks earnings = 0; // the month's total, as his pay statement and the general timesheet show it
 };
 

@@ -3,6 +3,7 @@
 #include "data/Sql.h"
 #include "domain/MonthReads.h"
 #include "domain/MonthRebuild.h"
+#include "domain/WorkerIdentity.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -56,29 +57,43 @@ QString keyRecordsStatement(const RowKind& kind, const Month& month) {
              kind.records, groups.join(QLatin1String(", ")));
 }
 
-// The month's journal entries whose worker, product or price row no longer exists.
+// The month's journal entries no shift row can count: their worker reference names nobody, their product
+// or price row no longer exists, their shift is none of 1 to 4, or they have no hours.
 QString unknownInJournalStatement(const Month& month) {
     return QStringLiteral(
                "select * from (select s.id, s.data, s.smena, s.w_id, s.i_id, s.o_id, "
-               "(not exists (select 1 from cmn_contractor.person p where p.id=s.w_id))::integer as "
-               "no_worker, "
+               "(not %1)::integer as no_worker, "
                "(not exists (select 1 from accounts_dep.izdel i where i.id=s.i_id))::integer as no_product, "
-               "(not exists (select 1 from accounts_dep.oper o where o.id=s.o_id))::integer as no_operation "
-               "from accounts_dep.smena s where %1) e where no_worker+no_product+no_operation>0 "
-               "order by data, smena, id")
-        .arg(withinMonth(QStringLiteral("s.data"), month));
+               "(not exists (select 1 from accounts_dep.oper o where o.id=s.o_id))::integer as no_operation, "
+               "coalesce(s.smena not between 1 and 4, true)::integer as no_shift, "
+               "(s.time is null)::integer as no_hours "
+               "from accounts_dep.smena s where %2) e "
+               "where no_worker+no_product+no_operation+no_shift+no_hours>0 order by data, smena, id")
+        .arg(namesSomeone(QStringLiteral("s.w_id")), withinMonth(QStringLiteral("s.data"), month));
 }
 
-// The month's extra-work records whose worker or kind no longer exists.
+// The month's extra-work records no extra-work row can count: their worker reference names nobody, their
+// kind no longer exists, or they have no hours.
 QString unknownInExtraWorkStatement(const Month& month) {
     return QStringLiteral(
                "select * from (select f.id, f.d_date, f.id_p::bigint as id_p, f.id_o::bigint as id_o, "
                "f.i_night, "
-               "(not exists (select 1 from cmn_contractor.person p where p.id=f.id_p))::integer as "
-               "no_worker, "
-               "(not exists (select 1 from accounts_dep.vid_oper v where v.id=f.id_o))::integer as no_kind "
-               "from accounts_dep.fatigue f where %1) e where no_worker+no_kind>0 order by d_date, id")
-        .arg(withinMonth(QStringLiteral("f.d_date"), month));
+               "(not %1)::integer as no_worker, "
+               "(not exists (select 1 from accounts_dep.vid_oper v where v.id=f.id_o))::integer as no_kind, "
+               "(f.cnt is null)::integer as no_hours "
+               "from accounts_dep.fatigue f where %2) e where no_worker+no_kind+no_hours>0 "
+               "order by d_date, id")
+        .arg(namesSomeone(QStringLiteral("f.id_p")), withinMonth(QStringLiteral("f.d_date"), month));
+}
+
+// The month's shift rows marked as extra work, by worker reference and shift.
+QString markedShiftRowsStatement(const Month& month) {
+    return QStringLiteral(
+               "select h.w_id::bigint as w_id, h.smena::bigint as smena, h.i_type, h.i_night, "
+               "count(*) as row_count from accounts_dep.h_tabel h where h.smena>0 and h.month=%1 and "
+               "h.year=%2 and (h.i_type is distinct from 0 or h.i_night is distinct from 0) "
+               "group by 1, 2, 3, 4")
+        .arg(integer(month.month), integer(month.year));
 }
 
 Hours sumOf(const Days& days) {
@@ -139,6 +154,20 @@ void compareKey(const RowKind& kind, const std::vector<qint64>& key, const KeySt
     }
 }
 
+void checkMarkedRows(data::Connection& connection, const Month& month, std::vector<Finding>& findings) {
+    forEachRow(connection, markedShiftRowsStatement(month), [&](const ResultRow& row) {
+        Finding f;
+        f.what = Disagreement::MarkedShiftRow;
+        f.rows = TimesheetRows::Shift;
+        f.worker = row.value(QStringLiteral("w_id")).toInt();
+        f.shift = row.value(QStringLiteral("smena")).toInt();
+        f.kind = row.value(QStringLiteral("i_type")).toInt();
+        f.night = row.value(QStringLiteral("i_night")).toInt();
+        f.timesheetRows = row.value(QStringLiteral("row_count")).toInt();
+        findings.push_back(std::move(f));
+    });
+}
+
 void checkRows(data::Connection& connection, const RowKind& kind, const Month& month,
                std::vector<Finding>& findings) {
     std::map<std::vector<qint64>, KeyState> keys;
@@ -187,6 +216,8 @@ void checkRecords(data::Connection& connection, const Month& month, std::vector<
         add("no_worker", Disagreement::UnknownWorker, "w_id");
         add("no_product", Disagreement::UnknownProduct, "i_id");
         add("no_operation", Disagreement::UnknownOperation, "o_id");
+        add("no_shift", Disagreement::UnknownShift, "smena");
+        add("no_hours", Disagreement::NoHours, "id");
     });
     forEachRow(connection, unknownInExtraWorkStatement(month), [&](const ResultRow& row) {
         const auto add = [&](const char* flag, Disagreement what, const char* column) {
@@ -200,10 +231,11 @@ void checkRecords(data::Connection& connection, const Month& month, std::vector<
         };
         add("no_worker", Disagreement::UnknownWorker, "id_p");
         add("no_kind", Disagreement::UnknownOperation, "id_o");
+        add("no_hours", Disagreement::NoHours, "id");
     });
 }
 
-// The names of the findings' workers who are persons.
+// The names of the persons the findings' worker references name.
 void nameWorkers(data::Connection& connection, std::vector<Finding>& findings) {
     std::set<int> ids;
     for (const Finding& f : findings)
@@ -214,10 +246,11 @@ void nameWorkers(data::Connection& connection, std::vector<Finding>& findings) {
         list << integer(id);
     std::map<int, QString> names;
     forEachRow(connection,
-               QStringLiteral("select id, s_caption from cmn_contractor.person where id in (%1)")
-                   .arg(list.join(QLatin1Char(','))),
+               QStringLiteral("select named.w_ref, p.s_caption from %1 join cmn_contractor.person p on "
+                              "p.id=named.w_person where named.w_ref in (%2)")
+                   .arg(workerReferences(QStringLiteral("named")), list.join(QLatin1Char(','))),
                [&](const ResultRow& row) {
-                   names[row.value(QStringLiteral("id")).toInt()] =
+                   names[row.value(QStringLiteral("w_ref")).toInt()] =
                        row.value(QStringLiteral("s_caption")).toString();
                });
     for (Finding& f : findings)
@@ -259,6 +292,7 @@ bool Finding::repairable() const {
     case Disagreement::MissingRow:
     case Disagreement::RowWithoutRecords:
     case Disagreement::DifferingCell:
+    case Disagreement::MarkedShiftRow:
         return true;
     default:
         return false;
@@ -280,12 +314,18 @@ QString disagreementCaption(Disagreement what) {
         return QStringLiteral("Строка табеля без записей");
     case Disagreement::DifferingCell:
         return QStringLiteral("Часы дня не сходятся");
+    case Disagreement::MarkedShiftRow:
+        return QStringLiteral("Строка смены помечена как доп. работы");
     case Disagreement::UnknownWorker:
         return QStringLiteral("Нет такого работника");
     case Disagreement::UnknownProduct:
         return QStringLiteral("Нет такого изделия");
     case Disagreement::UnknownOperation:
         return QStringLiteral("Нет такой операции");
+    case Disagreement::UnknownShift:
+        return QStringLiteral("Нет такой смены");
+    case Disagreement::NoHours:
+        return QStringLiteral("Нет часов");
     }
     return QString();
 }
@@ -310,6 +350,11 @@ QString describe(const Finding& f) {
         case Disagreement::UnknownProduct:
             missing = QStringLiteral("изделие %1");
             break;
+        case Disagreement::UnknownShift:
+            missing = QStringLiteral("смены %1 в журнале нет");
+            break;
+        case Disagreement::NoHours:
+            return caption + where + QStringLiteral(" — часы не указаны");
         default:
             missing = f.rows == TimesheetRows::Shift ? QStringLiteral("операция %1")
                                                      : QStringLiteral("вид работ %1");
@@ -317,6 +362,11 @@ QString describe(const Finding& f) {
         return caption + where + QStringLiteral(" — ") + missing.arg(f.missing);
     }
     QString where = workerName(f) + QStringLiteral(", ") + rowName(f);
+    if (f.what == Disagreement::MarkedShiftRow)
+        return caption + where +
+               QStringLiteral(" — вид работ %1, ночные %2; в табеле сделки её часов не видно")
+                   .arg(f.kind)
+                   .arg(f.night);
     if (f.day > 0) where += QStringLiteral(", %1 число").arg(f.day);
     QString says = QStringLiteral("табель %1, %2 %3")
                        .arg(hoursText(f.timesheetHours), records, hoursText(f.recordHours));
@@ -330,6 +380,7 @@ MonthCheck checkMonth(data::Connection& connection, const Month& month) {
     readConsistently(connection, [&] {
         check.findings.clear();
         checkRows(connection, shiftRows(), month, check.findings);
+        checkMarkedRows(connection, month, check.findings);
         checkRows(connection, extraWorkRows(), month, check.findings);
         nameWorkers(connection, check.findings);
         // The timesheet's rows by kind of rows and worker; the records after them, as read (by day).

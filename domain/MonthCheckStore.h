@@ -6,9 +6,11 @@
 // (domain/TimesheetStore.h): the shift rows, one per worker and shift, against the journal entries;
 // the extra-work rows, one per worker, kind and night flag, against the extra-work records. A key with
 // more than one row, a key with records but no row, a row whose key has no records, and a day whose
-// cell differs from the sum of the day's records (an empty cell and no records both count as 0) are
-// what a rebuild mends. Journal entries and extra-work records of the month whose worker, product or
-// operation no longer exists are listed too: no rebuild mends those, a person resolves them.
+// cell differs from the sum of the day's records (an empty cell and no records both count as 0), and a
+// shift row marked as extra work, which the piecework view leaves out, are what a rebuild mends.
+// Journal entries and extra-work records of the month that no timesheet row can count (their worker
+// reference names nobody, their product, price row or kind no longer exists, an entry's shift is not
+// 1 to 4, they have no hours) are listed too: no rebuild writes a row for them, a person resolves them.
 //
 // The check only reads, in one consistent snapshot. The repair rebuilds both kinds of rows of the
 // month, each under the rebuild's exclusive month lock in its own transaction.
@@ -34,9 +36,13 @@ enum class Disagreement {
     MissingRow,        // the key has records with hours but no timesheet row
     RowWithoutRecords, // the key's timesheet row has no records in the month
     DifferingCell,     // a day's cell differs from the sum of the day's records
-    UnknownWorker,     // a record's worker is no person
+    MarkedShiftRow,    // a shift row marked as extra work (i_type or i_night not 0): the piecework view
+                       // does not show it
+    UnknownWorker,     // a record's worker reference names no person
     UnknownProduct,    // a journal entry's product no longer exists
     UnknownOperation,  // a journal entry's price row, or an extra-work record's kind, no longer exists
+    UnknownShift,      // a journal entry's shift is none the journal shows (1 to 4)
+    NoHours,           // a journal entry or an extra-work record without hours
 };
 
 struct Finding {
@@ -46,8 +52,8 @@ struct Finding {
     int worker = 0;
     QString workerName; // empty when the worker is no person
     int shift = 0;      // shift rows: 1 to 4
-    int kind = 0;       // extra-work rows: 7777 or 7778
-    int night = 0;      // extra-work rows: 0 day work, 1 night work
+    int kind = 0;       // extra-work rows: 7777 or 7778; a marked shift row: its i_type
+    int night = 0;      // extra-work rows: 0 day work, 1 night work; a marked shift row: its i_night
     int day = 0;        // a differing cell: its day of the month; otherwise 0 (the whole month)
     int timesheetRows = 0;
     // The hours the timesheet holds (all the key's rows together) and those its records sum to, for

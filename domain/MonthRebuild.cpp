@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sql.h"
+#include "domain/WorkerIdentity.h"
 #include "domain/Write.h"
 
 #include <QStringList>
@@ -37,6 +38,25 @@ QString hoursText(const std::optional<qint64>& hours) {
     return hours ? integer(*hours) : QStringLiteral("null");
 }
 
+// The entries a shift row counts: those of a shift the journal shows (1 to 4), with hours, of a worker
+// someone is, on a product and a price row that exist. The others are the month check's to list for a
+// person to resolve (domain/MonthCheckStore.h); no rebuild writes a row for them.
+QString shiftRecords() {
+    return QStringLiteral(
+               "s.smena between 1 and 4 and s.time is not null and %1 and exists (select 1 from "
+               "accounts_dep.izdel ri where ri.id=s.i_id) and exists (select 1 from accounts_dep.oper "
+               "ro where ro.id=s.o_id)")
+        .arg(namesSomeone(QStringLiteral("s.w_id")));
+}
+
+// The extra-work records an extra-work row counts: with a kind that exists, a night flag and hours, of a
+// worker someone is.
+QString extraWorkRecords() {
+    return QStringLiteral("f.id_o is not null and f.i_night is not null and f.cnt is not null and %1 and "
+                          "exists (select 1 from accounts_dep.vid_oper rv where rv.id=f.id_o)")
+        .arg(namesSomeone(QStringLiteral("f.id_p")));
+}
+
 } // namespace
 
 const RowKind& shiftRows() {
@@ -45,8 +65,7 @@ const RowKind& shiftRows() {
         QStringLiteral("accounts_dep.smena s"),
         QStringLiteral("s.data"),
         QStringLiteral("s.time"),
-        // Entries of no shift or no worker have no row of their own.
-        QStringLiteral("s.smena>0 and s.w_id is not null"),
+        shiftRecords(),
         {{QStringLiteral("smena"), QStringLiteral("s.smena")},
          {QStringLiteral("w_id"), QStringLiteral("s.w_id")}},
         TimesheetRows::Shift,
@@ -60,7 +79,7 @@ const RowKind& extraWorkRows() {
         QStringLiteral("accounts_dep.fatigue f"),
         QStringLiteral("f.d_date"),
         QStringLiteral("f.cnt"),
-        QStringLiteral("f.id_p is not null and f.id_o is not null and f.i_night is not null"),
+        extraWorkRecords(),
         {{QStringLiteral("i_type"), QStringLiteral("f.id_o")},
          {QStringLiteral("w_id"), QStringLiteral("f.id_p")},
          {QStringLiteral("i_night"), QStringLiteral("f.i_night")}},

@@ -45,11 +45,13 @@ struct RowKind {
     TimesheetRows lock;         // the month-wide lock that guards the kind's rows
 };
 
-// Shift rows: one per worker and shift 1 to 4, from the journal's entries (i_type and i_night keep
-// their defaults).
+// Shift rows: one per worker reference and shift 1 to 4, from the journal's entries (i_type and i_night
+// keep their defaults). Only entries of a shift 1 to 4, with hours, whose reference names a person and
+// whose product and price row exist count; the month check lists the others.
 const RowKind& shiftRows();
-// Extra-work rows: one per worker, kind of extra work (7777, 7778) and night flag, from the extra-work
-// records (smena keeps its default 0).
+// Extra-work rows: one per worker reference, kind of extra work (7777, 7778) and night flag, from the
+// extra-work records (smena keeps its default 0). Only records with hours, a night flag and a kind that
+// exists, whose reference names a person, count; the month check lists the others.
 const RowKind& extraWorkRows();
 
 // One row of the month: its key values (in the order of RowKind::key) and its hours per day.

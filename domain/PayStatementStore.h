@@ -2,13 +2,13 @@
 // figures exactly as the pay timesheet shows them for him.
 //
 // The workers of a month are the persons (cmn_contractor.person) with journal entries
-// (accounts_dep.smena, w_id = the person's id) or extra-work records (accounts_dep.fatigue, id_p = the
-// person's id) dated in the month, in the order of their names: the pay timesheet knows a worker by
-// the same id. A statement lists the worker's journal entries in date order with each one's sum to the
-// kopeck, his extra-work records, the hours of each day from the timesheet rows (accounts_dep.h_tabel),
-// and the totals. The totals are summed and rounded by the database as the pay timesheet's views do,
-// so they may differ from the sum of the printed lines by rounding alone (less than half a kopeck a
-// line). Every read of one call sees the database at one moment.
+// (accounts_dep.smena) or extra-work records (accounts_dep.fatigue) dated in the month, in the order of
+// their names; an entry, a record and a timesheet row belong to the person their worker reference names
+// (domain/WorkerIdentity.h), as in the pay timesheet. A statement lists the worker's journal entries in date
+// order with each one's sum to the kopeck, his extra-work records, the hours of each day from the timesheet
+// rows (accounts_dep.h_tabel), and the totals. The totals are summed and rounded by the database as the pay
+// timesheet's views do, so they may differ from the sum of the printed lines by rounding alone (less than
+// half a kopeck a line). Every read of one call sees the database at one moment.
 #pragma once
 
 #include "domain/Month.h"
@@ -47,6 +47,7 @@ struct StatementJournalLine {
     qint64 hours = 0;
     double price = 0; // the entry's unit price
     Kopecks sum = 0;  // (quantity - rejects) x price, rounded to the kopeck
+    QString mark;     // the confirmation mark as the journal shows it ("ok", "да", "no", ...)
 };
 
 // One extra-work record of the month.
@@ -110,6 +111,10 @@ struct PayStatement {
     std::array<StatementDay, 31> days; // day 1 first; the days after the month's end stay empty
     StatementTotals totals;
 };
+
+// Whether the worker's timesheet rows of the month hold no hours at all of a kind he has hours of in
+// his records (journal entries, or extra-work records): the month's timesheet was not rebuilt since.
+bool timesheetLacksHours(const PayStatement& statement);
 
 // The colour note of an entry as the period reports write it after the operation: " (грунт)" for 1,
 // " (RAL: <colour>)" for any other colour above 0, nothing otherwise.

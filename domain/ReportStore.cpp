@@ -1,38 +1,57 @@
 #include "domain/ReportStore.h"
 
-#include "data/Sql.h"
+#include "domain/WorkerIdentity.h"
 
 namespace domain {
 
+namespace {
+
+// The entry's worker reference names the person of the row.
+QString entryOfPerson() {
+    return namesPerson(QStringLiteral("worker"), QStringLiteral("smena.w_id"), QStringLiteral("person.id"));
+}
+
+// The sum of the amounts (cnt*price) of the person's extra-work records of the period, those of the
+// condition only: "(select coalesce(...)::numeric(15,2) {name} from ...)".
+QString personsExtraWork(const QString& name, int before, const QString& condition) {
+    return QStringLiteral(
+               "(select coalesce(sum(f.cnt*f.price),0)::numeric(15,2) %1 from accounts_dep.fatigue "
+               "f, %2 where f.d_date<:data%3 and f.d_date>=:data%4 and %5%6)")
+        .arg(name, workerReferences(QStringLiteral("record")))
+        .arg(before)
+        .arg(before - 1)
+        .arg(namesPerson(QStringLiteral("record"), QStringLiteral("f.id_p"), QStringLiteral("person.id")),
+             condition);
+}
+
+} // namespace
+
 QStringList ReportStore::workersReportStatement() {
     return {
-        QStringLiteral("select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(10,2) as "
+        QStringLiteral("select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(15,2) as "
                        "kolvo,vid_oper.vid, "),
         QStringLiteral(
-            "sum((kol_vo-brak)*smena.cena)::numeric(10,2) as summa,izdel.nom, oper.naimen, color,"),
+            "sum((kol_vo-brak)*smena.cena)::numeric(15,2) as summa,izdel.nom, oper.naimen, color,"),
+        personsExtraWork(QStringLiteral("f_sum7"), 4,
+                         QStringLiteral(" and f.id_nom=izdel.id_nom and f.id_o=7777")) +
+            QLatin1Char(','),
+        personsExtraWork(QStringLiteral("f_sum8"), 6,
+                         QStringLiteral(" and f.id_nom=izdel.id_nom and f.id_o=7778")) +
+            QLatin1Char(','),
+        personsExtraWork(QStringLiteral("f_sum78"), 8, QString()) + QLatin1Char(','),
         QStringLiteral(
-            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7 from accounts_dep.fatigue f "
-            "where f.d_date<:data4 and f.d_date>=:data3 and f.id_p=smena.w_id and "
-            "f.id_nom=izdel.id_nom and f.id_o=7777),"),
-        QStringLiteral(
-            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8 from accounts_dep.fatigue f "
-            "where f.d_date<:data6 and f.d_date>=:data5 and f.id_p=smena.w_id and "
-            "f.id_nom=izdel.id_nom and f.id_o=7778),"),
-        QStringLiteral(
-            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum78 from accounts_dep.fatigue f "
-            "where f.d_date<:data8 and f.d_date>=:data7 and f.id_p=smena.w_id),"),
-        QStringLiteral(
-            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from "
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(15,2) f_sum7_all from "
             "accounts_dep.fatigue f where f.d_date<:data10 and f.d_date>=:data9 and f.id_o=7777),"),
         QStringLiteral(
-            "(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from "
+            "(select coalesce(sum(f.cnt*f.price),0)::numeric(15,2) f_sum8_all from "
             "accounts_dep.fatigue f where f.d_date<:data12 and f.d_date>=:data11 and f.id_o=7778)"),
         QStringLiteral(
             "from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper,"),
-        QStringLiteral("accounts_dep.oper where w_id=") + data::sql::workerNumber(QStringLiteral("s_code")) +
+        QStringLiteral("accounts_dep.oper, ") + workerReferences(QStringLiteral("worker")) +
+            QStringLiteral(" where ") + entryOfPerson() +
             QStringLiteral(" and izdel.id=smena.i_id and vid_oper.id=oper.vid"),
         QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1"),
-        QStringLiteral("group by fio, izdel.nom, vid_oper.vid, smena.w_id, izdel.id_nom, oper.naimen, color"),
+        QStringLiteral("group by fio, izdel.nom, vid_oper.vid, person.id, izdel.id_nom, oper.naimen, color"),
         QStringLiteral("order by fio, izdel.nom"),
     };
 }
@@ -41,12 +60,13 @@ namespace {
 
 // An extra-work sum of the worker: the amount (cnt*price) or the hours (cnt) of a kind, day or night.
 QString workerExtraWork(const QString& sum, const QString& name, int before, int kind, int night) {
-    return QStringLiteral("(select coalesce(sum(%1),0)::numeric(10,2) %2 from accounts_dep.fatigue f where "
-                          "f.d_date<:data%3 and f.d_date>=:data%4 and f.id_p=smena.w_id and f.id_o=%5 and "
-                          "f.i_night=%6)")
-        .arg(sum, name)
+    return QStringLiteral(
+               "(select coalesce(sum(%1),0)::numeric(15,2) %2 from accounts_dep.fatigue f, %3 where "
+               "f.d_date<:data%4 and f.d_date>=:data%5 and %6 and f.id_o=%7 and f.i_night=%8)")
+        .arg(sum, name, workerReferences(QStringLiteral("record")))
         .arg(before)
         .arg(before - 1)
+        .arg(namesPerson(QStringLiteral("record"), QStringLiteral("f.id_p"), QStringLiteral("person.id")))
         .arg(kind)
         .arg(night);
 }
@@ -56,7 +76,6 @@ QString workerExtraWork(const QString& sum, const QString& name, int before, int
 QStringList ReportStore::workersDetailStatement() {
     const QString amount = QStringLiteral("f.cnt*f.price");
     const QString hours = QStringLiteral("f.cnt");
-    const QString workerNumber = data::sql::workerNumber(QStringLiteral("s_code"));
     return {
         QStringLiteral(
             "select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(time) as sum_time,"),
@@ -72,12 +91,13 @@ QStringList ReportStore::workersDetailStatement() {
         workerExtraWork(hours, QStringLiteral("f_sum8h_n"), 18, 7778, 1),
         QStringLiteral(
             "from cmn_contractor.person "
-            "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper "),
-        QStringLiteral("where smena.o_id=oper.id and smena.w_id=%1 and smena.i_id=izdel.id ")
-            .arg(workerNumber),
-        QStringLiteral("and smena.o_id=oper.id and w_id=%1 and oper.vid=vid_oper.id ").arg(workerNumber),
+            "person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper, ") +
+            workerReferences(QStringLiteral("worker")) + QLatin1Char(' '),
+        QStringLiteral("where smena.o_id=oper.id and ") + entryOfPerson() +
+            QStringLiteral(" and smena.i_id=izdel.id "),
+        QStringLiteral("and oper.vid=vid_oper.id "),
         QStringLiteral("and smena.data<:data10 and smena.data>=:data9 "),
-        QStringLiteral("group by fio, marka,vid_oper.vid, oper.naimen, color, w_id "),
+        QStringLiteral("group by fio, marka,vid_oper.vid, oper.naimen, color, person.id "),
         QStringLiteral("order by fio, marka, vid_oper.vid, oper.naimen"),
     };
 }

@@ -1,6 +1,7 @@
 // The reports store: the statements of the period reports and of the product summary, each line by
 // line with its period parameters data1, data2, ... (odd: the period's first day, even: the day after
-// it; each subquery has its pair). The reports read them through their datasets.
+// it; each subquery has its pair). The reports read them through their datasets. An entry or an
+// extra-work record counts for the person its worker reference names (domain/WorkerIdentity.h).
 #pragma once
 
 #include <QStringList>

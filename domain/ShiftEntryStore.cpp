@@ -1,6 +1,7 @@
 #include "domain/ShiftEntryStore.h"
 
 #include "data/Connection.h"
+#include "domain/EntryMoney.h"
 #include "domain/LockOrder.h"
 
 #include <map>
@@ -98,8 +99,8 @@ CheckedRow checkRow(const EntryReferences& references, const ShiftOfDay& shift, 
         row.basePrice = row.priceRow->basePrice;
         row.unitPrice = unitPrice(row.basePrice, shift.dayOff, shift.shift);
         if (numbers.quantity)
-            row.sum = (numbers.quantity->toDouble() - (numbers.rejects ? numbers.rejects->toDouble() : 0)) *
-                      row.unitPrice;
+            row.sum = journalSum(numbers.quantity->toLongLong(),
+                                 numbers.rejects ? numbers.rejects->toLongLong() : 0, row.unitPrice);
     }
     if (row.valid()) {
         row.entry = JournalEntry{.worker = row.worker->id,

@@ -5,6 +5,7 @@
 #include "data/Sql.h"
 #include "domain/MonthRebuild.h"
 #include "domain/RecordWrite.h"
+#include "domain/WorkerIdentity.h"
 
 #include <optional>
 
@@ -39,29 +40,56 @@ QStringList daySums() {
     return lines;
 }
 
+// "from accounts_dep.smena s, {references} where {condition} and {the entry is the person's}": the
+// person's journal entries, whichever reference they carry.
+QString personsEntries(const QString& condition) {
+    return QStringLiteral("from accounts_dep.smena s, %1 where %2 and %3")
+        .arg(workerReferences(QStringLiteral("entry")), condition,
+             namesPerson(QStringLiteral("entry"), QStringLiteral("s.w_id"), QStringLiteral("p.id")));
+}
+
+// The same of the person's extra-work records.
+QString personsRecords(const QString& condition) {
+    return QStringLiteral("from accounts_dep.fatigue f, %1 where %2 and %3")
+        .arg(workerReferences(QStringLiteral("record")), condition,
+             namesPerson(QStringLiteral("record"), QStringLiteral("f.id_p"), QStringLiteral("p.id")));
+}
+
+// The month's timesheet rows of the person p: "from  cmn_contractor.person p, accounts_dep.h_tabel h, ..."
+// and the condition that the row is his.
+QString personsRowsFrom() {
+    return QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h, ") +
+           workerReferences(QStringLiteral("row"));
+}
+QString personsRow() {
+    return namesPerson(QStringLiteral("row"), QStringLiteral("h.w_id"), QStringLiteral("p.id"));
+}
+
 QStringList extraWorkStatement(const QString& kind) {
     QStringList lines{
         QStringLiteral(
             "select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then 'дн.' else 'ноч.' end as "
             "s_night, h.i_night,"),
-        QStringLiteral(
-            "(select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 "
-            "and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) i_time,")
-            .arg(kind),
-        QStringLiteral(
-            "(select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 "
-            "and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) f_price,")
-            .arg(kind),
-        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else "
-                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end "),
-        QStringLiteral(
-            "from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and "
-            "f.id_o=%1 and f.i_night=h.i_night) average_price,")
-            .arg(kind)};
+        QStringLiteral("(select sum(f.cnt) ") +
+            personsRecords(QStringLiteral("f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_o=%1 and "
+                                          "f.i_night=h.i_night")
+                               .arg(kind)) +
+            QStringLiteral(") i_time,"),
+        QStringLiteral("(select sum(f.cnt*f.price)::numeric(15,2) ") +
+            personsRecords(QStringLiteral("f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_o=%1 and "
+                                          "f.i_night=h.i_night")
+                               .arg(kind)) +
+            QStringLiteral(") f_price,"),
+        QStringLiteral("(select case when coalesce(sum(f.cnt),0)::numeric(15,2)=0 then 0 else "
+                       "coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(15,2) end "),
+        personsRecords(
+            QStringLiteral("f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_o=%1 and f.i_night=h.i_night")
+                .arg(kind)) +
+            QStringLiteral(") average_price,")};
     lines << daySums();
-    lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
-          << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%1 ")
-                 .arg(kind)
+    lines << personsRowsFrom()
+          << QStringLiteral("where h.year=:i_year and h.month=:i_month and %1 and i_type=%2 ")
+                 .arg(personsRow(), kind)
           << QStringLiteral("group by p.id, p.s_caption, h.i_type, h.i_night")
           << QStringLiteral("order by fio");
     return lines;
@@ -108,14 +136,14 @@ QStringList TimesheetStore::shiftTimesheetStatement(int shift) {
     lines << daySum(QStringLiteral("("), QStringLiteral(") as summ, "));
     lines << daySum(QStringLiteral("case when ("), QStringLiteral(")=0 then 0 else"));
     lines << daySum(QStringLiteral("(sum(s.cena*(kol_vo-brak))/("),
-                    QStringLiteral(")) end ::numeric(10,2) as average_price, "
-                                   "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
+                    QStringLiteral(")) end ::numeric(15,2) as average_price, "
+                                   "sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,"));
     lines << QStringLiteral("h_tabel.*")
-          << QStringLiteral("from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where ")
-          << QStringLiteral(
-                 "h_tabel.w_id=%1 and h_tabel.smena=%2 and month=:mnth and s.w_id = h_tabel.w_id and")
-                 .arg(data::sql::workerNumber(QStringLiteral("person.s_code")))
-                 .arg(shift)
+          << QStringLiteral("from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s, ") +
+                 workerReferences(QStringLiteral("row")) + QStringLiteral(" where ")
+          << namesPerson(QStringLiteral("row"), QStringLiteral("h_tabel.w_id"), QStringLiteral("person.id")) +
+                 QStringLiteral(" and h_tabel.smena=%1 and month=:mnth and s.w_id = h_tabel.w_id and")
+                     .arg(shift)
           << QStringLiteral("h_tabel.year=:yea and s.data >=:date1 and s.data <:date2")
           << QStringLiteral("group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,"
                             "h_tabel.id ")
@@ -130,8 +158,9 @@ QStringList TimesheetStore::monthSummaryStatement() {
     return {
         QStringLiteral("select person.s_caption fio,"),
         sums.join(QLatin1Char(',')) +
-            QStringLiteral(" from accounts_dep.h_tabel, cmn_contractor.person person where"),
-        QStringLiteral("h_tabel.w_id=") + data::sql::workerNumber(QStringLiteral("person.s_code")) +
+            QStringLiteral(" from accounts_dep.h_tabel, cmn_contractor.person person, ") +
+            workerReferences(QStringLiteral("row")) + QStringLiteral(" where"),
+        namesPerson(QStringLiteral("row"), QStringLiteral("h_tabel.w_id"), QStringLiteral("person.id")) +
             QStringLiteral(" and month=:mnth and"),
         QStringLiteral("year=:yea group by fio order by fio"),
     };
@@ -165,38 +194,39 @@ QStringList TimesheetStore::payTimesheetStatement(PayView view) {
         return extraWorkStatement(QStringLiteral("7778"));
     case PayView::General:
         lines << QStringLiteral("select p.s_caption fio, p.id,")
-              << QStringLiteral(
-                     "coalesce((select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and "
-                     "s.data>=:d_date2 and s.w_id=p.id),0)+")
-              << QStringLiteral(
-                     "coalesce((select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date7 and "
-                     "f.d_date>=:d_date8 and f.id_p=p.id),0) i_time,")
-              << QStringLiteral(
-                     "coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s "
-                     "where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id),0)+ ")
-              << QStringLiteral(
-                     "coalesce((select sum(f.cnt*f.price)::numeric(10,2)from accounts_dep.fatigue f where "
-                     "f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id),0) f_price,");
+              << QStringLiteral("coalesce((select sum(s.time) ") +
+                     personsEntries(QStringLiteral("s.data<:d_date1 and s.data>=:d_date2")) +
+                     QStringLiteral("),0)+")
+              << QStringLiteral("coalesce((select sum(f.cnt) ") +
+                     personsRecords(QStringLiteral("f.d_date<:d_date7 and f.d_date>=:d_date8")) +
+                     QStringLiteral("),0) i_time,")
+              << QStringLiteral("coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(15,2) ") +
+                     personsEntries(QStringLiteral("s.data<:d_date3 and s.data>=:d_date4")) +
+                     QStringLiteral("),0)+ ")
+              << QStringLiteral("coalesce((select sum(f.cnt*f.price)::numeric(15,2) ") +
+                     personsRecords(QStringLiteral("f.d_date<:d_date5 and f.d_date>=:d_date6")) +
+                     QStringLiteral("),0) f_price,");
         lines << daySums();
-        lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
-              << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id")
+        lines << personsRowsFrom()
+              << QStringLiteral("where h.year=:i_year and h.month=:i_month and ") + personsRow()
               << QStringLiteral("group by p.id, p.s_caption") << QStringLiteral("order by fio");
         return lines;
     case PayView::Piecework:
         lines << QStringLiteral("select p.s_caption fio, p.id,h.i_type,")
-              << QStringLiteral("(select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and "
-                                "s.data>=:d_date2 and s.w_id=p.id) i_time,")
-              << QStringLiteral(
-                     "(select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where "
-                     "s.data<:d_date3 and s.data>=:d_date4 and s.w_id=p.id) f_price,")
-              << QStringLiteral(
-                     "(select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else "
-                     "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end from "
-                     "accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=p.id) "
-                     "average_price,");
+              << QStringLiteral("(select sum(s.time) ") +
+                     personsEntries(QStringLiteral("s.data<:d_date1 and s.data>=:d_date2")) +
+                     QStringLiteral(") i_time,")
+              << QStringLiteral("(select sum((s.kol_vo-s.brak)*s.cena)::numeric(15,2) ") +
+                     personsEntries(QStringLiteral("s.data<:d_date3 and s.data>=:d_date4")) +
+                     QStringLiteral(") f_price,")
+              << QStringLiteral("(select case when coalesce(sum(s.time),0)::numeric(15,2)=0 then 0 else "
+                                "coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(s.time),0)::numeric(15,2) end ") +
+                     personsEntries(QStringLiteral("s.data<:d_date5 and s.data>=:d_date6")) +
+                     QStringLiteral(") average_price,");
         lines << daySums();
-        lines << QStringLiteral("from  cmn_contractor.person p, accounts_dep.h_tabel h")
-              << QStringLiteral("where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=0")
+        lines << personsRowsFrom()
+              << QStringLiteral("where h.year=:i_year and h.month=:i_month and %1 and i_type=0")
+                     .arg(personsRow())
               << QStringLiteral("group by p.id, p.s_caption, h.i_type") << QStringLiteral("order by fio");
         return lines;
     }
@@ -249,10 +279,11 @@ QStringList TimesheetStore::extraWorkListStatement() {
             "f.i_holiday=0 then '' else '+' end as s_holiday, case when f.i_night=0 then '' else '+' "
             "end as s_night"),
         QStringLiteral("from accounts_dep.fatigue f, cmn_classifier.item i, accounts_dep.person "
-                       "p,accounts_dep.vid_oper vo, accounts_dep.oper o "),
-        QStringLiteral(
-            "where f.id_nom =i.id and p.id=f.id_p and vo.id = f.id_o and o.i_id >=7777 and o.vid >=7777 "
-            "and f.d_date = :d_date"),
+                       "p,accounts_dep.vid_oper vo, accounts_dep.oper o, ") +
+            workerReferences(QStringLiteral("record")) + QLatin1Char(' '),
+        QStringLiteral("where f.id_nom =i.id and ") +
+            namesPerson(QStringLiteral("record"), QStringLiteral("f.id_p"), QStringLiteral("p.id")) +
+            QStringLiteral(" and vo.id = f.id_o and o.i_id >=7777 and o.vid >=7777 and f.d_date = :d_date"),
         QStringLiteral("order by p.fio, f.id"),
     };
 }
@@ -260,18 +291,22 @@ QStringList TimesheetStore::extraWorkListStatement() {
 QString TimesheetStore::averagePieceworkStatement(const QDate& day) {
     const QDate next = QDate(day.year(), day.month(), 1).addMonths(1);
     // The group's subquery yields one row per record (its worker and group), so it needs no order.
+    // The record's worker and the entries' are whoever their references name.
     return QStringLiteral(
                "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
                "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
                "coalesce(sum((s.kol_vo-s.brak)*(s.cena+s.cena*f.i_holiday))/sum(time),0)::numeric(10,2) end "
                "as price  "
                "from cmn_classifier.item i, accounts_dep.smena s, accounts_dep.izdel gas, "
-               "accounts_dep.person p where "
+               "accounts_dep.person p, %5, %6 where "
                "i.id_level =2 and s.i_id = gas.id and gas.id_class_item =i.id  and s.data<'01.%1.%2' and "
-               "s.data>='01.%3.%4' and p.id=s.w_id and p.id=f.id_p and i.id=f.id_nom group by i.s_caption, "
+               "s.data>='01.%3.%4' and %7 and %8 and i.id=f.id_nom group by i.s_caption, "
                "i.id, "
                "p.id),0) where i_mnth = %3 and i_year = %4 and id_o =7778")
-        .arg(integer(next.month()), integer(next.year()), integer(day.month()), integer(day.year()));
+        .arg(integer(next.month()), integer(next.year()), integer(day.month()), integer(day.year()),
+             workerReferences(QStringLiteral("entry")), workerReferences(QStringLiteral("record")),
+             namesPerson(QStringLiteral("entry"), QStringLiteral("s.w_id"), QStringLiteral("p.id")),
+             namesPerson(QStringLiteral("record"), QStringLiteral("f.id_p"), QStringLiteral("p.id")));
 }
 
 void TimesheetStore::priceAveragePiecework(const QDate& day) const {

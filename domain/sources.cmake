@@ -10,8 +10,10 @@ set(FOLDER_SOURCES
     DataModule.cpp
     VersionGate.cpp
     EntryRules.cpp
+    EntryMoney.cpp
     ShiftRowText.cpp
     EntryReferences.cpp
+    WorkerIdentity.cpp
     ShiftEntryStore.cpp
     MonthReads.cpp
     PayStatementStore.cpp

@@ -6,6 +6,7 @@
 #include "directories/PriceList.h"
 #include "directories/WorkerList.h"
 #include "domain/DataModule.h"
+#include "domain/EntryMoney.h"
 #include "domain/EntryRules.h"
 #include "ui/Clock.h"
 #include "ui/DateField.h"
@@ -22,7 +23,7 @@ namespace journal {
 
 namespace {
 
-// Prices and sums as the editor shows them: rounded to four decimals, written with ".".
+// Prices as the editor shows them: rounded to four decimals, written with ".".
 QString shown(double value) {
     return data::plainNumber(data::sql::price(value).toDouble());
 }
@@ -131,7 +132,7 @@ void EntryEditor::layOut() {
     ui::numberField(rejectsBox, data::fields::kRejects);
     ui::numberField(colourBox, data::fields::kColour);
     ui::numberField(hoursBox, data::fields::kEntryHours);
-    for (QLineEdit* left : {quantityBox, hoursBox})
+    for (QLineEdit* left : {quantityBox, rejectsBox, hoursBox})
         left->installEventFilter(this);
     workerBox->setMinimumWidth(320);
     ui::dateField(dateEdit);
@@ -197,12 +198,12 @@ bool EntryEditor::change(const EntryRow& entry, const JournalPlace& place) {
     entryPriceRow_ = entry.priceRow;
     unitPrice_ = entry.price;
     unitPriceBox->setText(shown(unitPrice_));
-    sumBox->setText(shown(entry.quantity * unitPrice_));
     dateEdit->setDate(entry.day);
     workerBox->setText(entry.workerName);
     operationBox->setText(domain::operationText(entry.mark, entry.kind, entry.naimen));
     quantityBox->setText(entry.quantityText);
     rejectsBox->setText(entry.rejectsText);
+    sumBox->setText(entrySum());
     workerId_ = entry.worker;
     productId_ = entry.product;
     operationId_ = entry.priceRow;
@@ -221,6 +222,8 @@ bool EntryEditor::eventFilter(QObject* watched, QEvent* event) {
         if (watched == operationBox) ui::runReported([this] { pickOperation(); });
     } else if (event->type() == QEvent::FocusOut && (watched == quantityBox || watched == hoursBox)) {
         recompute();
+    } else if (event->type() == QEvent::FocusOut && watched == rejectsBox) {
+        sumBox->setText(entrySum());
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -279,7 +282,13 @@ void EntryEditor::recompute() {
         if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
     unitPriceBox->setText(shown(unitPrice_));
     basePriceBox->setText(shown(basePrice_));
-    sumBox->setText(shown(quantityBox->text().toDouble() * unitPrice_));
+    sumBox->setText(entrySum());
+}
+
+// What the journal will show as the entry's sum: the good pieces times the price as it is saved.
+QString EntryEditor::entrySum() const {
+    return data::money(
+        domain::journalSum(quantityBox->text().toLongLong(), rejectsBox->text().toLongLong(), unitPrice_));
 }
 
 // The entry's checks shared with the fast entry grid (domain/EntryRules.h): every number typed in its

@@ -112,6 +112,8 @@ private:
     // The colour box is open for painting operations only; otherwise it is emptied.
     void applyColourRule(bool painting);
     void focusNextToFill(QWidget* picked);
+    // "Сумма": what the journal will show, (quantity - rejects) times the price as it is saved.
+    QString entrySum() const;
 
     domain::DataModule& module_;
     directories::WorkerList& workers_;

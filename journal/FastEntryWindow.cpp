@@ -49,9 +49,9 @@ QString shown(double value) {
     return data::plainNumber(data::sql::price(value).toDouble());
 }
 
-// Sums of money as every grid shows them: two decimals.
+// Sums of money as every grid shows them: two decimals, digit groups.
 QString money(double value) {
-    return data::formatNumber(value, QStringLiteral("#0.00"));
+    return data::money(value);
 }
 
 bool completes(int column) {
@@ -225,6 +225,15 @@ void FastEntryWindow::layOut() {
     const int widths[kColumns] = {170, 210, 210, 45, 60, 45, 50, 60, 75, 300};
     for (int column = 0; column < kColumns; ++column)
         entryGrid->setColumnWidth(column, widths[column]);
+    // A number is never cut short: the number columns hold the widest the checks take.
+    const std::pair<int, QString> widest[] = {{int(EntryField::Quantity), QStringLiteral("999999999")},
+                                              {int(EntryField::Rejects), QStringLiteral("999999999")},
+                                              {int(EntryField::Hours), QStringLiteral("9999")},
+                                              {PriceColumn, QStringLiteral("99999.9999")},
+                                              {SumColumn, money(999999999.99)}};
+    for (const auto& [column, text] : widest)
+        entryGrid->setColumnWidth(column, std::max(entryGrid->columnWidth(column),
+                                                   entryGrid->fontMetrics().horizontalAdvance(text) + 12));
     entryGrid->horizontalHeader()->setStretchLastSection(true);
     entryGrid->verticalHeader()->setDefaultSectionSize(entryGrid->fontMetrics().height() + 8);
     entryGrid->setItemDelegate(delegate_);

@@ -53,7 +53,7 @@ QVector<data::GridColumn> journalColumns() {
         {QStringLiteral("time"), QStringLiteral("Часы"), 64, right},
         {QStringLiteral("kol_vo"), QStringLiteral("Кол-во"), 57, right},
         {QStringLiteral("brak"), QStringLiteral("Брак"), 49, right},
-        {QStringLiteral("summa"), QStringLiteral("Итого (р.)"), 78, right, true, QStringLiteral("#0.00")},
+        {QStringLiteral("summa"), QStringLiteral("Итого (р.)"), 78, right, true, data::kMoneyMask},
         {QStringLiteral("prize"), QStringLiteral("Премия (%)"), 64, right, false},
         {QStringLiteral("ok"), QStringLiteral("OK"), 37, centre},
         {QStringLiteral("vvod"), QStringLiteral("Заведен"), 72, centre},
@@ -244,7 +244,8 @@ int JournalWindow::open(login::Profile profile) {
 }
 
 void JournalWindow::restrictTo(login::Profile profile) {
-    timesheetMenu->setEnabled(login::mayRebuildTimesheets(profile));
+    // The menu holds the pay timesheet; which of its items a profile may open is the program's to say.
+    timesheetMenu->setEnabled(login::maySeePay(profile));
     QList<QWidget*> off;
     switch (profile) {
     case login::Profile::ReadOnly:

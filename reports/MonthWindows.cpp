@@ -7,9 +7,11 @@
 
 namespace reports {
 
-MonthWindows::MonthWindows(data::Connection& connection, std::function<bool()> mayRepair, QWidget* owner)
+MonthWindows::MonthWindows(data::Connection& connection, std::function<bool()> mayRepair,
+                           std::function<bool()> maySeePay, QWidget* owner)
     : connection_(connection)
     , mayRepair_(std::move(mayRepair))
+    , maySeePay_(std::move(maySeePay))
     , owner_(owner) {}
 
 void MonthWindows::openStatements() {
@@ -18,7 +20,7 @@ void MonthWindows::openStatements() {
 }
 
 void MonthWindows::openCharts() {
-    if (!charts_) charts_ = new MonthChartsWindow(connection_, owner_);
+    if (!charts_) charts_ = new MonthChartsWindow(connection_, maySeePay_, owner_);
     ui::showModal(charts_);
 }
 

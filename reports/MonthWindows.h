@@ -20,8 +20,9 @@ class PayStatementWindow;
 class MonthWindows {
 public:
     // The windows belong to owner; mayRepair says whether the user logged in may rebuild timesheets
-    // (and so repair a month).
-    MonthWindows(data::Connection& connection, std::function<bool()> mayRepair, QWidget* owner);
+    // (and so repair a month), maySeePay whether he may see what the workers earn.
+    MonthWindows(data::Connection& connection, std::function<bool()> mayRepair,
+                 std::function<bool()> maySeePay, QWidget* owner);
 
     void openStatements();
     void openCharts();
@@ -30,6 +31,7 @@ public:
 private:
     data::Connection& connection_;
     std::function<bool()> mayRepair_;
+    std::function<bool()> maySeePay_;
     QWidget* owner_;
     QPointer<PayStatementWindow> statements_;
     QPointer<MonthChartsWindow> charts_;

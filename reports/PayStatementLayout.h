@@ -17,9 +17,12 @@ namespace reports {
 // "Расчётный листок — Март 2021", or with the worker's name when there is one statement.
 QString statementsTitle(const domain::Month& month, const std::vector<domain::PayStatement>& statements);
 
-// The layout of one statement: its header, totals and day hours are in the layout itself; its journal
-// and extra-work lines are the rows statementLines gives.
-report::Layout statementLayout(const domain::PayStatement& statement);
+// The layout of one statement on the page, as wide as the page's printable width: its header, totals
+// and day hours are in the layout itself; its journal and extra-work lines are the rows statementLines
+// gives. The line columns stand a gap apart: the number columns as wide as their widest value, the
+// texts (product, operation, kind of output) sharing the rest and wrapped onto further lines where
+// they do not fit. Sums of money are shown with digit groups.
+report::Layout statementLayout(const domain::PayStatement& statement, const QPageLayout& page);
 report::TableRows statementLines(const domain::PayStatement& statement);
 
 // Every statement laid out on the page, each starting a page of its own and numbering its own pages.
@@ -32,7 +35,8 @@ QPageLayout statementPage();
 QString priceText(double price);
 
 // Writes the statements into a new workbook named after the title, one block per worker on one
-// sheet, and shows it; false when the spreadsheet application cannot be reached.
+// sheet holding all the printed statement holds, and shows it; false when the spreadsheet
+// application cannot be reached.
 bool exportStatements(const std::vector<domain::PayStatement>& statements, const QString& title);
 
 } // namespace reports

@@ -6,12 +6,17 @@
 #include "reports/engine/Report.h"
 
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 
 #include <QDate>
 #include <QString>
 #include <initializer_list>
 
 namespace reports {
+
+// Sums of money in the reports: two decimals, or three where the layouts print three, with digit groups.
+inline const QString kMoney = data::kMoneyMask;
+inline const QString kMoney3 = QStringLiteral("# ##0.000");
 
 // "Готовая продукция" for naimen 0, "Заготовки" otherwise.
 extern const QString kindOfProduction;

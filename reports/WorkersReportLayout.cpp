@@ -13,26 +13,27 @@ WorkersReportLayout::WorkersReportLayout(data::Connection& connection)
     declareGroupHeader("nom");
     report.detail().font(9).row({expr(kindOfProduction).width(43), field("vid").center().at(44).width(39),
                                  expr(colourNote).at(85).width(28), field("kolvo").center().at(117).width(19),
-                                 field("summa").mask("#0.000").center().at(138).width(24)});
+                                 field("summa").mask(kMoney3).center().at(138).width(24)});
     report.group("nom")
         .footer()
         .font(9)
-        .row({label("Хоз.р.:").at(39), expr("f_sum7").center().bold().at(54), label("Ср. сд.:").at(79),
-              expr("f_sum8").center().bold().at(93), expr("sum(kolvo)").center().bold().at(117),
-              expr("sum(summa)").mask("#0.000").center().bold().at(138),
-              expr("sum(summa/1.2)").mask("#0.000").center().bold().at(163)})
+        .row({label("Хоз.р.:").at(39), expr("f_sum7").mask(kMoney).center().bold().at(54),
+              label("Ср. сд.:").at(79), expr("f_sum8").mask(kMoney).center().bold().at(93),
+              expr("sum(kolvo)").center().bold().at(117),
+              expr("sum(summa)").mask(kMoney3).center().bold().at(138),
+              expr("sum(summa/1.2)").mask(kMoney3).center().bold().at(163)})
         .row({label("Итого:").bold().at(123),
-              expr("sum(summa) + f_sum7 + f_sum8").mask("#0.000").center().bold().at(138),
-              expr("(sum(summa) + f_sum7+ f_sum8)/1.2").mask("#0.000").center().bold().at(163)});
+              expr("sum(summa) + f_sum7 + f_sum8").mask(kMoney3).center().bold().at(138),
+              expr("(sum(summa) + f_sum7+ f_sum8)/1.2").mask(kMoney3).center().bold().at(163)});
     report.group("fio")
         .footer()
         .font(9)
         .frame(Side::Bottom)
-        .row({expr("sum(summa)").mask("#0.00").center().bold().at(138),
-              expr("sum(summa/1.2)").mask("#0.00").center().bold().at(163)})
-        .row({expr("sum(summa)+ f_sum78").mask("#0.000").center().bold().at(138),
-              expr("(sum(summa)+f_sum78)/1.2").mask("#0.000").center().bold().at(163)});
-    const auto total = [](const char* expression) { return expr(expression).mask("#0.00").center().bold(); };
+        .row({expr("sum(summa)").mask(kMoney).center().bold().at(138),
+              expr("sum(summa/1.2)").mask(kMoney).center().bold().at(163)})
+        .row({expr("sum(summa)+ f_sum78").mask(kMoney3).center().bold().at(138),
+              expr("(sum(summa)+f_sum78)/1.2").mask(kMoney3).center().bold().at(163)});
+    const auto total = [](const char* expression) { return expr(expression).mask(kMoney).center().bold(); };
     declareTotals(true)
         .row({total("sum(summa)").at(129).width(28), total("sum(summa/1.2)").at(159).width(28)})
         // "+ 0": a report without rows has no extra-work totals to read and prints zero for them.

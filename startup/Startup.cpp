@@ -56,23 +56,35 @@ Windows::Windows(domain::DataModule& module)
     , reports(module)
     , journal(module, workers, prices, extraWork)
     , month(
-          module.connection, [this] { return login::mayRebuildTimesheets(journal.profile()); }, &journal)
+          module.connection, [this] { return login::mayRebuildTimesheets(journal.profile()); },
+          [this] { return login::maySeePay(journal.profile()); }, &journal)
     , login(versionCheck, [this](login::Profile profile) {
         reports.restrictTo(profile);
+        restrictTo(profile);
         journal.open(profile);
     }) {
     fillMenu();
+}
+
+void Windows::restrictTo(login::Profile profile) {
+    for (const auto& [item, mayOpen] : restrictedItems_)
+        item->setEnabled(mayOpen(profile));
+    payTimesheet.allowRebuild(login::mayRebuildTimesheets(profile));
+    extraWork.allowChanges(login::mayWrite(profile));
 }
 
 // The windows the journal's menu opens; a window opened from the menu is added here.
 void Windows::fillMenu() {
     using Menu = journal::JournalWindow::Menu;
     using Pay = timesheets::PayTimesheetWindow::Mode;
+    using login::mayRebuildTimesheets;
+    using login::maySeePay;
     const struct {
         Menu menu;
         const char* name;
         QString caption;
-        std::function<void()> open; // none: the item does nothing
+        std::function<void()> open;           // none: the item does nothing
+        bool (*mayOpen)(login::Profile) = {}; // none: every profile may
     } items[] = {
         {Menu::Directories, "workersItem", QStringLiteral("Рабочие"), [this] { workers.openDirectory(); }},
         {Menu::Directories, "productsItem", QStringLiteral("Изделия"), [this] { products.openDirectory(); }},
@@ -81,25 +93,28 @@ void Windows::fillMenu() {
          [this] { operationKinds.openDirectory(); }},
         {Menu::Directories, "overtimeItem", QStringLiteral("Внеурочное"), {}},
         {Menu::Timesheets, "pieceworkItem", QStringLiteral("Табель сделка"),
-         [this] { payTimesheet.open(Pay::Piecework); }},
+         [this] { payTimesheet.open(Pay::Piecework); }, maySeePay},
         {Menu::Timesheets, "shiftTimesheetItem", QStringLiteral("Табель по сменам"),
-         [this] { shiftTimesheet.openOn(journal.date()); }},
+         [this] { shiftTimesheet.openOn(journal.date()); }, mayRebuildTimesheets},
         {Menu::Timesheets, "housekeepingItem", QStringLiteral("Табель хоз. работ"),
-         [this] { payTimesheet.open(Pay::Housekeeping); }},
+         [this] { payTimesheet.open(Pay::Housekeeping); }, maySeePay},
         {Menu::Timesheets, "averagePieceworkItem", QStringLiteral("Табель ср. сдельная"),
-         [this] { payTimesheet.open(Pay::AveragePiecework); }},
+         [this] { payTimesheet.open(Pay::AveragePiecework); }, maySeePay},
         {Menu::Timesheets, "generalTimesheetItem", QStringLiteral("Общий табель"),
-         [this] { payTimesheet.open(Pay::General); }},
+         [this] { payTimesheet.open(Pay::General); }, maySeePay},
         {Menu::Reports, "summaryReportsItem", QStringLiteral("Сводные отчеты"),
          [this] { reports.open(&journal); }},
         {Menu::Reports, "payStatementsItem", QStringLiteral("Расчётные листки"),
-         [this] { month.openStatements(); }},
+         [this] { month.openStatements(); }, maySeePay},
         {Menu::Reports, "monthChartsItem", QStringLiteral("Месяц в графиках"),
          [this] { month.openCharts(); }},
         {Menu::Reports, "monthCheckItem", QStringLiteral("Проверка табеля"), [this] { month.openCheck(); }},
     };
-    for (const auto& item : items)
-        journal.addMenuItem(item.menu, QString::fromLatin1(item.name), item.caption, item.open);
+    for (const auto& item : items) {
+        QAction* action =
+            journal.addMenuItem(item.menu, QString::fromLatin1(item.name), item.caption, item.open);
+        if (item.mayOpen) restrictedItems_.emplace_back(action, item.mayOpen);
+    }
 }
 
 QStringList missingRelations(data::Connection& connection) {

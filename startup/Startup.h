@@ -19,6 +19,8 @@
 
 #include <QStringList>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace startup {
 
@@ -48,6 +50,12 @@ public:
 
 private:
     void fillMenu();
+    // What the logged-in profile may open and do: the menu items, the pay timesheet's rebuild, the
+    // changes of the extra-work register.
+    void restrictTo(login::Profile profile);
+
+    // The menu items some profiles may not open, with who may.
+    std::vector<std::pair<QAction*, bool (*)(login::Profile)>> restrictedItems_;
 };
 
 struct Program {

@@ -27,7 +27,7 @@ QVector<data::GridColumn> registerColumns() {
         {QStringLiteral("vid"), QStringLiteral("Работа"), 156, left},
         {QStringLiteral("price"), QStringLiteral("Цена"), 80, right},
         {QStringLiteral("cnt"), QStringLiteral("Кол-во"), 64, right},
-        {QStringLiteral("summ"), QStringLiteral("Итого"), 80, right, true, QStringLiteral("#0.00")},
+        {QStringLiteral("summ"), QStringLiteral("Итого"), 80, right, true, data::kMoneyMask},
         {QStringLiteral("s_holiday"), QStringLiteral("Вых."), 33, Qt::AlignCenter},
         {QStringLiteral("s_night"), QStringLiteral("Ноч."), 33, Qt::AlignCenter},
     };
@@ -148,13 +148,20 @@ ExtraWorkDay ExtraWorkRegister::day() const {
     return {dateEdit->date(), dayOffBox->isChecked(), shiftNumber_};
 }
 
+void ExtraWorkRegister::allowChanges(bool allowed) {
+    mayChange_ = allowed;
+    for (QPushButton* button : {addButton, changeButton, deleteButton, averagePriceButton})
+        button->setEnabled(allowed);
+}
+
 void ExtraWorkRegister::addRecord() {
+    if (!mayChange_) return;
     editor_.add(day());
     activate();
 }
 
 void ExtraWorkRegister::changeRecord() {
-    if (!records_.active() || records_.isEmpty()) return;
+    if (!mayChange_ || !records_.active() || records_.isEmpty()) return;
     const auto field = [this](const char* name) { return records_.fieldByName(QLatin1String(name)); };
     const ExtraWorkRow row{field("id").asInteger(),       field("id_p").asInteger(),
                            field("fio").asString(),       field("id_nom").asInteger(),
@@ -168,7 +175,7 @@ void ExtraWorkRegister::changeRecord() {
 // (domain/TimesheetStore.h): the day is cleared when nothing remains, and the row goes only once none
 // of its days holds hours.
 void ExtraWorkRegister::deleteRecord() {
-    if (!records_.active() || records_.isEmpty()) return;
+    if (!mayChange_ || !records_.active() || records_.isEmpty()) return;
     if (!ui::question(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) return;
     const int at = records_.recNo();
     const domain::WriteResult result =
@@ -180,6 +187,7 @@ void ExtraWorkRegister::deleteRecord() {
 
 // Prices every average-piecework record of the month of the date box's day, not only the day shown.
 void ExtraWorkRegister::priceAveragePiecework() {
+    if (!mayChange_) return;
     module_.timesheets.priceAveragePiecework(dateEdit->date());
     loadList(records_.active() ? records_.recNo() : 0);
 }

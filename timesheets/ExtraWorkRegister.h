@@ -33,6 +33,8 @@ public:
     NomenclaturePicker& nomenclaturePicker() { return nomenclature_; }
     // The shift new records receive: 1 from the first activation on.
     int shiftNumber() const { return shiftNumber_; }
+    // Whether records may be added, changed, deleted and priced (the read-only auditor only looks).
+    void allowChanges(bool allowed);
 
     ui::DbGrid* grid;
     QPushButton* addButton;
@@ -67,6 +69,7 @@ private:
     NomenclaturePicker nomenclature_;
     ExtraWorkEditor editor_;
     int shiftNumber_ = 1;
+    bool mayChange_ = true;
 };
 
 } // namespace timesheets

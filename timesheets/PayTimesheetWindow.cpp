@@ -26,9 +26,12 @@ constexpr int kMoneyColumn = 33;   // f_price
 constexpr int kHoursColumn = 34;   // i_time
 constexpr int kPerHourColumn = 35; // average_price
 constexpr int kDefaultWidth = 208;
-constexpr int kDayWidth = 20; // the design's width of a day column
+constexpr int kDayWidth = 20;        // the design's width of a day column
+constexpr int kNarrowestNames = 150; // column 0 gives way to wide numbers down to this
 const QColor kMoneyBlue(225, 228, 255);
-const QString kMoney = QStringLiteral("#0.00");
+const QString kMoney = data::kMoneyMask;
+// The month's total a value of the status panel is made wide enough for at least.
+const QString kWidestTotal = data::money(999999999.99);
 
 // What each mode shows: caption, view, column 0 width, whether the day/night column and the
 // per-hour column are visible.
@@ -76,13 +79,14 @@ QVector<data::GridColumn> payColumns() {
         columns.append({QStringLiteral("d%1").arg(d), QString::number(d), kDayWidth, Qt::AlignCenter});
         columns.last().widest = kWidestDay;
     }
-    // Money with two decimals, wide enough for a worker's month and for his earnings per hour.
+    // Money with two decimals and digit groups, wide enough for a worker's month and for his earnings
+    // per hour (wider ones widen the column as they come).
     columns.append({QStringLiteral("f_price"), QStringLiteral("Итого (р.)"), 66, left, true, kMoney});
-    columns.last().widest = QStringLiteral("9999999.99");
+    columns.last().widest = data::money(9999999.99);
     columns.append({QStringLiteral("i_time"), QStringLiteral("Итого (ч.)"), 66, Qt::AlignCenter});
     columns.append(
         {QStringLiteral("average_price"), QStringLiteral("Час (р.)"), 66, Qt::AlignCenter, true, kMoney});
-    columns.last().widest = QStringLiteral("99999.99");
+    columns.last().widest = data::money(99999.99);
     return columns;
 }
 
@@ -240,20 +244,26 @@ void PayTimesheetWindow::fitToGrid() {
     if (extra > 0) client_->growDesign(extra);
 }
 
-// The month's totals stand at the right of the status panel, each value wide enough for a plant's
-// month in millions ("9999999.99"), each caption as wide as its text.
+// The month's totals stand at the right of the status panel, "Итого:" rightmost, each value as wide as
+// a plant's month in hundreds of millions ("999 999 999.99") or its own text when that is wider, each
+// caption as wide as its text: no total is ever cut. The month and year boxes keep the left end.
 void PayTimesheetWindow::placeTotals() {
     const QFontMetrics metrics(allTotal->font());
-    const int valueWidth = metrics.horizontalAdvance(QStringLiteral("9999999.99")) + 4;
     int right = statusPanel->designedSize().width() - 4;
     for (const auto& [caption, value] :
          {std::pair{allCaption, allTotal}, std::pair{pieceworkCaption, pieceworkTotal},
           std::pair{housekeepingCaption, housekeepingTotal},
           std::pair{averagePieceworkCaption, averagePieceworkTotal}}) {
-        const QRect valueAt(right - valueWidth, 6, valueWidth, 17);
+        const int valueWidth =
+            std::max(metrics.horizontalAdvance(kWidestTotal), metrics.horizontalAdvance(value->text())) + 4;
+        const int height = std::max(17, metrics.height());
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const QRect valueAt(right - valueWidth, (statusPanel->designedSize().height() - height) / 2,
+                            valueWidth, height);
         statusPanel->place(value, valueAt, ui::AnchorRight);
         const int captionWidth = metrics.horizontalAdvance(caption->text()) + 4;
-        statusPanel->place(caption, {valueAt.x() - captionWidth, 6, captionWidth, 17}, ui::AnchorRight);
+        statusPanel->place(caption, {valueAt.x() - captionWidth, valueAt.y(), captionWidth, height},
+                           ui::AnchorRight);
         right = valueAt.x() - captionWidth - 12;
     }
 }
@@ -351,6 +361,7 @@ void PayTimesheetWindow::showTotalsAndDays(const Month& month) {
     pieceworkTotal->setText(totalOf(journalMoney_));
     housekeepingTotal->setText(totalOf(housekeepingMoney_));
     averagePieceworkTotal->setText(totalOf(averagePieceworkMoney_));
+    placeTotals();
 
     int hidden = 0;
     for (int d = 1; d <= 31; ++d) {
@@ -365,6 +376,13 @@ void PayTimesheetWindow::showTotalsAndDays(const Month& month) {
     const int dayWidth = std::max(kDayWidth, grid->fittedWidth(kFirstDayColumn));
     columns_[0].width = modeWidth_ + dayWidth * hidden;
     showColumns();
+    // Numbers wider than designed widen their columns; the names give way, so the month stays in view.
+    // Before the window is first shown the grid has its designed width, not yet its laid-out one.
+    const int room = grid->isVisible() ? grid->width() : client_->designedSize().width();
+    if (const int over = grid->contentWidth() - room; over > 0) {
+        columns_[0].width = std::max(kNarrowestNames, columns_[0].width - over);
+        showColumns();
+    }
     grid->viewport()->update();
 }
 
@@ -390,9 +408,15 @@ void PayTimesheetWindow::paintCell(int, int column, ui::CellStyle& style) const 
         style.text = kWeekendRed;
 }
 
+void PayTimesheetWindow::allowRebuild(bool allowed) {
+    mayRebuild_ = allowed;
+    rebuildButton->setEnabled(allowed);
+}
+
 // The extra-work rows of the month are rebuilt from the extra-work records; the progress bar
 // advances by day. A failure leaves the month as it was, and the view is read again either way.
 void PayTimesheetWindow::rebuildMonth() {
+    if (!mayRebuild_) return;
     const Month month = choice_.month();
     current().close();
     progressBar->setMaximum(month.days());
@@ -450,9 +474,11 @@ void PayTimesheetWindow::exportView() {
             for (int d = 1; d <= 31; ++d)
                 cell(d + 2, row, view.fieldByName(QStringLiteral("d%1").arg(d)).asString(), false, false);
             cell(34, row, view.fieldByName(QStringLiteral("i_time")).asString(), false, false);
-            cell(35, row, view.fieldByName(QStringLiteral("f_price")).asString(), false, false);
+            ExcelWriteMoney(excel, 1, 35, row, view.fieldByName(QStringLiteral("f_price")).asString(), true,
+                            false);
             if (perHour)
-                cell(36, row, view.fieldByName(QStringLiteral("average_price")).asString(), false, false);
+                ExcelWriteMoney(excel, 1, 36, row,
+                                view.fieldByName(QStringLiteral("average_price")).asString(), true, false);
             ++written;
             exportButton->setText(QStringLiteral("Excel (%1").arg(written) + suffix);
             // The caption is repainted; clicks wait until the export is done, so that nothing reopens

@@ -37,6 +37,9 @@ public:
     // modally; the view and the year list are closed and the columns put back once it has closed.
     int open(Mode mode);
 
+    // Whether the rebuild may be run (the read-only auditor sees the timesheet without it).
+    void allowRebuild(bool allowed);
+
     Mode mode() const { return mode_; }
     // The view of a mode, and the one of the current mode.
     data::Query& view(Mode mode);
@@ -99,6 +102,7 @@ private:
     data::Query averagePieceworkMoney_;
     MonthChoice choice_;
     Mode mode_ = Mode::Piecework;
+    bool mayRebuild_ = true;
     int modeWidth_ = 208; // column 0 of the mode, before the month's hidden days widen it
     QVector<data::GridColumn> columns_;
     std::array<DayKind, 31> dayKinds_{};

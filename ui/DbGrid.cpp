@@ -104,22 +104,62 @@ void DbGrid::applyColumns() {
     }
 }
 
+int DbGrid::cellWidth(const QString& text) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.font.setBold(true);
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() +
+           (showGrid() ? 1 : 0);
+}
+
+namespace {
+
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    case QMetaType::QString: {
+        bool number = false;
+        value.toString().toDouble(&number);
+        return number;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 int DbGrid::fittedWidth(int column) const {
     if (!model_ || isColumnHidden(column)) return 0;
     // The title as the header draws it: bold, between the header's margins.
     int width = horizontalHeader()->sectionSizeHint(column);
     const QString& widest = model_->columns().at(column).widest;
-    if (!widest.isEmpty()) {
-        // The value as a cell draws it, bold being the widest way a cell paints it, plus the grid line.
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.font.setBold(true);
-        option.fontMetrics = QFontMetrics(option.font);
-        option.text = widest;
-        option.features |= QStyleOptionViewItem::HasDisplay;
-        const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
-        width = std::max(width, cell + (showGrid() ? 1 : 0));
+    if (!widest.isEmpty()) width = std::max(width, cellWidth(widest));
+    // The widest number the column shows now.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    QString widestNumber;
+    int widestAdvance = 0;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (!isNumber(model_->rawValue(row, column))) continue;
+        const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
+        const int advance = metrics.horizontalAdvance(text);
+        if (advance > widestAdvance) {
+            widestAdvance = advance;
+            widestNumber = text;
+        }
     }
+    if (!widestNumber.isEmpty()) width = std::max(width, cellWidth(widestNumber));
     return width;
 }
 

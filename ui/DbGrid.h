@@ -30,10 +30,12 @@ public:
     void bind(data::DatasetModel* model);
     data::DatasetModel* datasetModel() const { return model_; }
     data::Dataset* dataset() const { return model_ ? &model_->dataset() : nullptr; }
-    // Re-applies widths and visibility after the columns changed. A column is as wide as its stated
-    // width, or wider when its title or its widest value would not fit in the grid's font.
+    // Re-applies widths and visibility after the columns changed (and whenever the rows are read). A
+    // column is as wide as its stated width, or wider when its title, its widest value or a number it
+    // holds would not fit in the grid's font: a number is never cut short.
     void applyColumns();
-    // The width a column needs for its title and its widest value (0 for a hidden column).
+    // The width a column needs for its title, its widest value and the numbers it holds (0 for a hidden
+    // column).
     int fittedWidth(int column) const;
     // The width the grid needs to show every visible column without scrolling sideways.
     int contentWidth() const;
@@ -60,6 +62,8 @@ protected:
 private:
     void showStale();
     void placeStaleNote();
+    // The width a cell needs for the text, drawn bold (the widest way a cell paints it), with the grid line.
+    int cellWidth(const QString& text) const;
 
     data::DatasetModel* model_ = nullptr;
     CellStyler styler_;

@@ -1,8 +1,11 @@
 #include "reports/engine/Document.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -103,6 +106,67 @@ void paintText(const TextRun& run, QPainter& painter, const QFontMetricsF& metri
 }
 
 } // namespace
+
+namespace {
+
+// Texts are measured as a printer of 1200 dots per inch draws them.
+constexpr double kMeasuredDotsPerMm = 1200 / 25.4;
+
+const QImage& measuringDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMetre = qRound(kMeasuredDotsPerMm * 1000);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return device;
+}
+
+QFont fontOf(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The metrics of a font on the measuring device, made once per font: a report measures thousands of
+// texts in a handful of fonts.
+const QFontMetricsF& metricsOf(const QString& family, double points, bool bold) {
+    static QHash<QString, QFontMetricsF> made;
+    const QString key = QStringLiteral("%1|%2|%3").arg(family).arg(points).arg(bold);
+    auto at = made.constFind(key);
+    if (at == made.constEnd())
+        at = made.insert(key, QFontMetricsF(fontOf(family, points, bold), &measuringDevice()));
+    return *at;
+}
+
+} // namespace
+
+double textWidth(const QString& text, const QString& family, double points, bool bold) {
+    return metricsOf(family, points, bold).horizontalAdvance(text) / kMeasuredDotsPerMm;
+}
+
+QStringList wrappedLines(const QString& text, const QString& family, double points, bool bold, double width) {
+    // A line is kept a little short of the box, so that the coarser metrics of a screen still find it
+    // whole.
+    const double dotsPerMm = kMeasuredDotsPerMm;
+    if (textWidth(text, family, points, bold) <= width * 0.96)
+        return text.trimmed().isEmpty() ? QStringList() : QStringList{text.trimmed()};
+    QTextLayout layout(text, fontOf(family, points, bold), &measuringDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width * 0.96 * dotsPerMm));
+        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (!part.isEmpty()) lines << part;
+    }
+    layout.endLayout();
+    return lines;
+}
 
 void paintPage(const Page& page, QPainter& painter, double dotsPerMm) {
     painter.save();

@@ -84,6 +84,12 @@ struct Document {
     QStringList lines() const;
 };
 
+// The width (mm) of a text on one line in that font, as a printer draws it.
+double textWidth(const QString& text, const QString& family, double points, bool bold);
+// The text broken into lines that paintPage draws whole in a box of the width (mm) in that font:
+// between words, within a word only where one word is longer than a line. A text that fits is one line.
+QStringList wrappedLines(const QString& text, const QString& family, double points, bool bold, double width);
+
 // Paints one page at the painter's origin (the paper's top-left corner); dotsPerMm is the
 // device's resolution. A text wider than its box is drawn smaller (down to three quarters of its
 // size, a number to half) or else cut short with an ellipsis, and clipped at the box's edges, so

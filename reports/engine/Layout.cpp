@@ -42,6 +42,9 @@ Item Item::font(double points) const {
 Item Item::mask(const QString& mask) const {
     return with([&](Item& i) { i.mask_ = mask; });
 }
+Item Item::wrap() const {
+    return with([](Item& i) { i.wrap_ = true; });
+}
 Item Item::background(const QColor& color) const {
     return with([&](Item& i) { i.background_ = color; });
 }
@@ -127,8 +130,21 @@ Item* Band::find(const QString& name) {
 
 // ---- layouts ----
 
+PageSetup PageSetup::of(const QPageLayout& page) {
+    PageSetup setup;
+    setup.paper = page.pageSize();
+    setup.orientation = page.orientation();
+    setup.margins = page.margins(QPageLayout::Millimeter);
+    return setup;
+}
+
 QPageLayout PageSetup::pageLayout() const {
-    return QPageLayout(QPageSize(size), orientation, margins, QPageLayout::Millimeter);
+    return QPageLayout(paper, orientation, margins, QPageLayout::Millimeter);
+}
+
+double PageSetup::printableWidth() const {
+    const QPageLayout page = pageLayout();
+    return page.fullRect(QPageLayout::Millimeter).width() - margins.left() - margins.right();
 }
 
 Layout::Layout(const PageSetup& page)

@@ -43,7 +43,11 @@ public:
     Item bold(bool on = true) const;
     Item font(double points) const;
     Item font(const QString& family, double points) const;
-    Item mask(const QString& mask) const; // number mask "#0.00", "#0.000", "#0"
+    Item mask(const QString& mask) const; // number mask "#0.00", "#0.000", "#0", "# ##0.00" (digit groups)
+    // A text too long for the item goes on in further lines below, broken between words (within a word
+    // only where one word is longer than the line); its row grows to hold them, the other items of the
+    // row keeping their first line.
+    Item wrap() const;
     Item frame(Sides sides, LineStyle style = LineStyle::Solid, const QColor& color = Qt::black) const;
     Item background(const QColor& color) const;
     Item named(const QString& name) const; // so that the text can be set at run time
@@ -65,6 +69,7 @@ private:
     double height_ = 0; // 0: the row's height
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool bold_ = false;
+    bool wrap_ = false;
     QString family_;  // empty: the band's
     double size_ = 0; // 0: the band's
     QString mask_;
@@ -127,13 +132,17 @@ private:
 };
 
 struct PageSetup {
-    QPageSize::PageSizeId size = QPageSize::A4;
+    QPageSize paper{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10}; // mm
     QString fontFamily = QStringLiteral("Arial");
     double fontSize = 10; // points
 
+    // The paper, orientation and margins of a page (the fonts the default ones), for a layout made to
+    // fill that page.
+    static PageSetup of(const QPageLayout& page);
     QPageLayout pageLayout() const; // the paper, orientation and margins
+    double printableWidth() const;  // mm between the left and right margins
 };
 
 class Layout {

@@ -72,12 +72,21 @@ PreviewDialog::PreviewDialog(Printout printout, QWidget* parent)
     bar->addAction(QStringLiteral("Мельче"), [this] { view_->zoomOut(); })
         ->setShortcut(QKeySequence::ZoomOut);
     bar->addSeparator();
-    bar->addAction(QStringLiteral("◀"), [this] { view_->setCurrentPage(view_->currentPage() - 1); })
+    // The view tells nobody when its page is set: the number beside the arrows follows it here.
+    bar->addAction(QStringLiteral("◀"),
+                   [this] {
+                       view_->setCurrentPage(view_->currentPage() - 1);
+                       showPageNumber();
+                   })
         ->setToolTip(QStringLiteral("Предыдущая страница"));
     pageNumber_ = new QLabel(bar);
     pageNumber_->setContentsMargins(6, 0, 6, 0);
     bar->addWidget(pageNumber_);
-    bar->addAction(QStringLiteral("▶"), [this] { view_->setCurrentPage(view_->currentPage() + 1); })
+    bar->addAction(QStringLiteral("▶"),
+                   [this] {
+                       view_->setCurrentPage(view_->currentPage() + 1);
+                       showPageNumber();
+                   })
         ->setToolTip(QStringLiteral("Следующая страница"));
     bar->addSeparator();
     closeAction = bar->addAction(QStringLiteral("Закрыть"), this, &QDialog::reject);

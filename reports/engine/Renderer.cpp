@@ -32,6 +32,7 @@ struct PlacedItem {
     double size = 10;
     int column = -1; // a field's
     std::optional<Expression> expression;
+    std::size_t row = 0; // of the band
 };
 
 struct PlacedBand {
@@ -40,9 +41,19 @@ struct PlacedBand {
     double width = 0;
     double height = 0;
     std::vector<PlacedItem> items;
+    std::vector<double> rowTops, rowHeights; // as designed, before any wrapped text grows a row
+    bool wraps = false;                      // some item wraps its text
     // In a group's header, the item marked on a page the group runs on to: the group's field, or the
     // header's first item when it does not show the field.
     int continuedItem = -1;
+};
+
+// A band as printed once: each item's box (its rows grown for wrapped texts) and the lines of its text,
+// each with the box it is drawn in, all from the band's top.
+struct BandPrint {
+    double height = 0;
+    std::vector<QRectF> boxes;
+    std::vector<std::vector<std::pair<QString, QRectF>>> lines;
 };
 
 void markContinuedItem(PlacedBand& header, int groupColumn) {
@@ -104,8 +115,12 @@ private:
     void finishPage();
     void putPageFooters();
     void ensureRoom(double height);
+    BandPrint print(const PlacedBand& band, bool continued) const;
+    QString textOf(const PlacedItem& placed, const Context& context) const;
     void place(const PlacedBand& band);
-    void put(const PlacedBand& band, double top, bool continued = false);
+    // Puts the band at the top, as printed already when given; returns its height.
+    double put(const PlacedBand& band, double top, bool continued = false,
+               const BandPrint* printed = nullptr);
 
     const Layout& layout_;
     const Rows* rows_;
@@ -165,6 +180,7 @@ PlacedBand Renderer::compile(const Band& band, int level, double width) {
     const double size = band.size_ > 0 ? band.size_ : page.fontSize;
     double top = 0;
     for (const Band::Row& row : band.rows_) {
+        placed.rowTops.push_back(top);
         double largest = size;
         for (const Item& item : row.items)
             largest = std::max(largest, item.size_ > 0 ? item.size_ : size);
@@ -182,6 +198,8 @@ PlacedBand Renderer::compile(const Band& band, int level, double width) {
             }
             PlacedItem& p = placed.items.emplace_back();
             p.item = &item;
+            p.row = placed.rowTops.size() - 1;
+            placed.wraps = placed.wraps || item.wrap_;
             p.rect = QRectF(item.left_, top + item.top_, itemWidth, height);
             p.family = item.family_.isEmpty() ? family : item.family_;
             p.size = item.size_ > 0 ? item.size_ : size;
@@ -197,6 +215,7 @@ PlacedBand Renderer::compile(const Band& band, int level, double width) {
                                    });
             }
         }
+        placed.rowHeights.push_back(rowHeight);
         top += rowHeight;
     }
     placed.height = std::max(top, band.height_);
@@ -229,14 +248,10 @@ void Renderer::startPage() {
 // run on from the page before.
 void Renderer::continuePage() {
     startPage();
-    for (const PlacedBand* band : {&runningHeader_, &columnHeader_}) {
-        put(*band, y_);
-        y_ += band->height;
-    }
-    for (size_t g = 0; g < openGroups_; ++g) {
-        put(groupHeaders_[g], y_, true);
-        y_ += groupHeaders_[g].height;
-    }
+    for (const PlacedBand* band : {&runningHeader_, &columnHeader_})
+        y_ += put(*band, y_);
+    for (size_t g = 0; g < openGroups_; ++g)
+        y_ += put(groupHeaders_[g], y_, true);
 }
 
 void Renderer::finishPage() {
@@ -265,44 +280,99 @@ void Renderer::ensureRoom(double height) {
 
 void Renderer::place(const PlacedBand& band) {
     if (band.height <= 0) return;
-    ensureRoom(band.height);
-    put(band, y_);
-    y_ += band.height;
+    const BandPrint printed = print(band, false);
+    ensureRoom(printed.height);
+    y_ += put(band, y_, false, &printed);
     pageHasBody_ = true;
+}
+
+QString Renderer::textOf(const PlacedItem& p, const Context& context) const {
+    const Item& item = *p.item;
+    switch (item.kind_) {
+    case Item::Kind::Label:
+        return item.text_;
+    case Item::Kind::Field:
+        return data::displayText(context.field(p.column), item.mask_);
+    case Item::Kind::Expression:
+        return p.expression->evaluate(context).format(item.mask_);
+    }
+    return QString();
+}
+
+// The band's texts for the current row, with the rows of wrapped texts grown to hold their lines. An
+// item of a grown row keeps its first line where it was and its box (frame, background) reaches down
+// to the row's end.
+BandPrint Renderer::print(const PlacedBand& placed, bool continued) const {
+    BandPrint printed;
+    const BandContext context(*this, placed.level);
+    const std::size_t count = placed.items.size();
+    std::vector<QStringList> texts(count);
+    std::vector<double> rowHeights = placed.rowHeights;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlacedItem& p = placed.items[i];
+        QString text = textOf(p, context);
+        if (continued && int(i) == placed.continuedItem) text += kContinued;
+        if (text.isEmpty()) continue;
+        if (!p.item->wrap_) {
+            texts[i] = QStringList{text};
+            continue;
+        }
+        texts[i] = wrappedLines(text, p.family, p.size, p.item->bold_, p.rect.width());
+        if (texts[i].size() > 1) {
+            const double needed = p.rect.top() - placed.rowTops[p.row] + texts[i].size() * lineHeight(p.size);
+            rowHeights[p.row] = std::max(rowHeights[p.row], needed);
+        }
+    }
+    std::vector<double> rowTops(rowHeights.size());
+    double top = 0;
+    for (std::size_t r = 0; r < rowHeights.size(); ++r) {
+        rowTops[r] = top;
+        top += rowHeights[r];
+    }
+    printed.height = std::max(top, placed.band->height_);
+    printed.boxes.resize(count);
+    printed.lines.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlacedItem& p = placed.items[i];
+        const double shift = rowTops[p.row] - placed.rowTops[p.row];
+        const double grown = rowHeights[p.row] - placed.rowHeights[p.row];
+        QRectF box = p.rect.translated(0, shift);
+        const QRectF firstLine = box;
+        if (grown > 0 && p.item->height_ <= 0) box.setHeight(box.height() + grown);
+        printed.boxes[i] = box;
+        if (texts[i].size() == 1) {
+            printed.lines[i].push_back({texts[i].front(), firstLine});
+            continue;
+        }
+        const double line = lineHeight(p.size);
+        for (qsizetype k = 0; k < texts[i].size(); ++k)
+            printed.lines[i].push_back(
+                {texts[i][k], QRectF(box.left(), box.top() + k * line, box.width(), line)});
+    }
+    return printed;
 }
 
 // Puts a band onto the current page; a group's header on a page the group runs on to is marked as
 // continued.
-void Renderer::put(const PlacedBand& placed, double top, bool continued) {
-    if (placed.height <= 0) return;
+double Renderer::put(const PlacedBand& placed, double top, bool continued, const BandPrint* given) {
+    if (placed.height <= 0) return 0;
     Page& page = document_.pages[size_t(pageNumber_ - 1)];
     const Band& band = *placed.band;
+    const BandPrint printed = given ? *given : print(placed, continued);
     if (band.background_.isValid() || band.frame_.sides)
         page.boxes.push_back(
-            Box{QRectF(body_.left(), top, placed.width, placed.height), band.background_, band.frame_});
-    const BandContext context(*this, placed.level);
+            Box{QRectF(body_.left(), top, placed.width, printed.height), band.background_, band.frame_});
     for (size_t i = 0; i < placed.items.size(); ++i) {
         const PlacedItem& p = placed.items[i];
         const Item& item = *p.item;
-        const QRectF rect = p.rect.translated(body_.left(), top);
         if (item.background_.isValid() || item.frame_.sides)
-            page.boxes.push_back(Box{rect, item.background_, item.frame_});
-        QString text;
-        switch (item.kind_) {
-        case Item::Kind::Label:
-            text = item.text_;
-            break;
-        case Item::Kind::Field:
-            text = data::displayText(context.field(p.column), item.mask_);
-            break;
-        case Item::Kind::Expression:
-            text = p.expression->evaluate(context).format(item.mask_);
-            break;
-        }
-        if (continued && int(i) == placed.continuedItem) text += kContinued;
-        if (!text.isEmpty())
-            page.texts.push_back(TextRun{rect, text, p.family, p.size, item.bold_, item.alignment_});
+            page.boxes.push_back(
+                Box{printed.boxes[i].translated(body_.left(), top), item.background_, item.frame_});
+        for (const auto& [text, rect] : printed.lines[i])
+            page.texts.push_back(TextRun{rect.translated(body_.left(), top), text, p.family, p.size,
+                                         item.bold_, item.alignment_});
     }
+    return printed.height;
 }
 
 // The layout keeps its size on a page at least as wide as the one it was designed for and is shrunk
@@ -351,7 +421,7 @@ Document Renderer::run() {
         row_ = row;
         const size_t first = row == 0 ? 0 : changedGroup(row - 1, row);
         // A group's headers stay on the page of its first row.
-        double headers = detail_.height;
+        double headers = detail_.wraps ? print(detail_, false).height : detail_.height;
         for (size_t g = first; g < n; ++g)
             headers += groupHeaders_[g].height;
         ensureRoom(headers);

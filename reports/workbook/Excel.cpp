@@ -114,8 +114,10 @@ int ExcelWriteCell(int sheet, int column, int row, const QString& value, bool as
     return ExcelWriteCell(excelSharedHandle(), sheet, column, row, value, asText, autofit, bold);
 }
 
-int ExcelWriteCell(const ExcelHandle& handle, int sheet, int column, int row, const QString& value,
-                   bool asText, bool autofit, bool bold) {
+namespace {
+
+int writeCell(const ExcelHandle& handle, int sheet, int column, int row, const QString& value, bool asText,
+              bool autofit, bool bold, bool money) {
     if (value.isEmpty()) return 1;
     auto fail = [&](const QString& caption) {
         ui::error(writeErrorText(sheet, column, row), caption);
@@ -126,10 +128,22 @@ int ExcelWriteCell(const ExcelHandle& handle, int sheet, int column, int row, co
     if (!target) return fail(QStringLiteral("Ошибочный номер листа Microsoft Excel"));
     if (!excel::Sheet::contains(row, column)) return fail(QStringLiteral("Ошибка Microsoft Excel"));
     book->unsaved = true;
-    if (!target->write(row, column, value, asText, bold))
+    if (!target->write(row, column, value, asText, bold, money))
         return fail(QStringLiteral("Ошибка Microsoft Excel"));
     if (autofit) target->fitColumn(column);
     return 1;
+}
+
+} // namespace
+
+int ExcelWriteCell(const ExcelHandle& handle, int sheet, int column, int row, const QString& value,
+                   bool asText, bool autofit, bool bold) {
+    return writeCell(handle, sheet, column, row, value, asText, autofit, bold, false);
+}
+
+int ExcelWriteMoney(const ExcelHandle& handle, int sheet, int column, int row, const QString& value,
+                    bool autofit, bool bold) {
+    return writeCell(handle, sheet, column, row, value, false, autofit, bold, true);
 }
 
 void ExcelNameWorkbook(const QString& name) {

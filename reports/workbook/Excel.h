@@ -36,6 +36,11 @@ int ExcelWriteCell(int sheet, int column, int row, const QString& value, bool as
 int ExcelWriteCell(const ExcelHandle& handle, int sheet, int column, int row, const QString& value,
                    bool asText, bool autofit, bool bold);
 
+// Writes a sum of money as ExcelWriteCell writes a value, into a cell formatted as money: two decimals
+// with digit groups ("#,##0.00"). The number itself is written as it is given.
+int ExcelWriteMoney(const ExcelHandle& handle, int sheet, int column, int row, const QString& value,
+                    bool autofit, bool bold);
+
 // Names the active workbook after what it holds ("Табель по сменам — Декабрь 2026"): the name of
 // its file once it is shown. A workbook without a name is saved as "Книга".
 void ExcelNameWorkbook(const QString& name);

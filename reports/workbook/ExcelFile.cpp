@@ -8,23 +8,27 @@
 namespace excel {
 namespace {
 
-// The cell formats a workbook uses: text format "@" and bold, each on or off.
+// The cell formats a workbook uses: text format "@", bold, and money (two decimals with digit groups),
+// each on or off; text wins over money.
 class Formats {
 public:
     explicit Formats(lxw_workbook* book) {
-        for (int i = 1; i < 4; ++i) {
+        for (int i = 1; i < kCount; ++i) {
             formats_[i] = workbook_add_format(book);
-            if (i & kText) format_set_num_format(formats_[i], "@");
+            if (i & kText)
+                format_set_num_format(formats_[i], "@");
+            else if (i & kMoney)
+                format_set_num_format(formats_[i], "#,##0.00");
             if (i & kBold) format_set_bold(formats_[i]);
         }
     }
     lxw_format* of(const Cell& cell) const {
-        return formats_[(cell.textFormat ? kText : 0) | (cell.bold ? kBold : 0)];
+        return formats_[(cell.textFormat ? kText : 0) | (cell.bold ? kBold : 0) | (cell.money ? kMoney : 0)];
     }
 
 private:
-    static constexpr int kText = 1, kBold = 2;
-    lxw_format* formats_[4] = {};
+    static constexpr int kText = 1, kBold = 2, kMoney = 4, kCount = 8;
+    lxw_format* formats_[kCount] = {};
 };
 
 bool writeCell(lxw_worksheet* sheet, int row, int column, const Cell& cell, lxw_format* format) {

@@ -2,6 +2,8 @@
 
 #include "reports/workbook/ExcelValue.h"
 
+#include "data/DatasetModel.h"
+
 #include <algorithm>
 
 namespace excel {
@@ -14,7 +16,8 @@ template <typename Cells> auto columnAt(Cells& cells, int column) {
 }
 
 int cellPixels(const Cell& cell) {
-    if (cell.isNumber) return textPixels(generalText(cell.number), cell.bold);
+    if (cell.isNumber)
+        return textPixels(cell.money ? data::money(cell.number) : generalText(cell.number), cell.bold);
     return textPixels(cell.text, cell.bold);
 }
 
@@ -24,9 +27,10 @@ bool Sheet::contains(int row, int column) {
     return row >= 1 && row <= kMaxRow && column >= 1 && column <= kMaxColumn;
 }
 
-bool Sheet::write(int row, int column, const QString& value, bool textFormat, bool bold) {
+bool Sheet::write(int row, int column, const QString& value, bool textFormat, bool bold, bool money) {
     Cell& target = cell(row, column);
     if (textFormat) target.textFormat = true;
+    if (money) target.money = true;
     if (value.size() > kMaxTextLength) return false;
 
     const int before = cellPixels(target);

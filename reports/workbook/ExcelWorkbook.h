@@ -23,6 +23,7 @@ struct Cell {
     bool isNumber = false;
     bool textFormat = false; // number format "@": whatever is put into the cell stays text
     bool bold = false;
+    bool money = false; // number format "#,##0.00": two decimals, digit groups
 };
 
 class Sheet {
@@ -34,7 +35,7 @@ public:
     // Puts a value into a cell the way the application takes typed input: a text that reads as a
     // number becomes a number unless the cell is formatted as text. The text format is applied
     // first and stays even when the value is refused (too long for a cell: false).
-    bool write(int row, int column, const QString& value, bool textFormat, bool bold);
+    bool write(int row, int column, const QString& value, bool textFormat, bool bold, bool money = false);
     // Fits the column's width to the widest content it holds now.
     void fitColumn(int column);
 

@@ -7,6 +7,7 @@
 #include "data/RowWriter.h"
 #include "data/Sql.h"
 #include "data/Statement.h"
+#include "domain/EntryMoney.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -275,12 +276,49 @@ private Q_SLOTS:
                                               << "1.125";
         QTest::newRow("optional third dropped") << 1.1 << "#0.00#"
                                                 << "1.10";
+        // Money: digit groups of three, whatever the size, the sign kept outside them.
+        QTest::newRow("money, nine digits") << 36673373.95 << "# ##0.00"
+                                            << "36 673 373.95";
+        QTest::newRow("money, a thousand") << 1000.0 << "# ##0.00"
+                                           << "1 000.00";
+        QTest::newRow("money, below a thousand") << 999.995 << "# ##0.00"
+                                                 << "1 000.00";
+        QTest::newRow("money, small") << 5.3 << "# ##0.00"
+                                      << "5.30";
+        QTest::newRow("money, negative") << -123456.0 << "# ##0.00"
+                                         << "-123 456.00";
+        QTest::newRow("money, three decimals") << 1234567.1234 << "# ##0.000"
+                                               << "1 234 567.123";
+        QTest::newRow("whole, grouped") << 1234567.0 << "# ##0"
+                                        << "1 234 567";
     }
     void numberMasks() {
         QFETCH(double, value);
         QFETCH(QString, mask);
         QFETCH(QString, text);
         QCOMPARE(data::formatNumber(value, mask), text);
+    }
+
+    // What the journal will show as an entry's sum: the good pieces times the price as it is saved
+    // (four decimals, halves to even), rounded to the kopeck with halves away from zero.
+    void journalSums_data() {
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<qint64>("rejects");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("sum");
+        QTest::newRow("the price rounded first") << qint64(1000) << qint64(0) << 0.1235 * 1.5 << 185.20;
+        QTest::newRow("rejects taken off") << qint64(5) << qint64(1) << 0.5 << 2.0;
+        QTest::newRow("a third of a kopeck") << qint64(1) << qint64(0) << 0.3333 << 0.33;
+        QTest::newRow("half a kopeck rounds up") << qint64(1) << qint64(0) << 0.005 << 0.01;
+        QTest::newRow("all rejects") << qint64(3) << qint64(3) << 50.0 << 0.0;
+        QTest::newRow("nine digits of money") << qint64(999999999) << qint64(0) << 0.9999 << 999899999.0;
+    }
+    void journalSums() {
+        QFETCH(qint64, quantity);
+        QFETCH(qint64, rejects);
+        QFETCH(double, price);
+        QFETCH(double, sum);
+        QCOMPARE(domain::journalSum(quantity, rejects, price), sum);
     }
 };
 

@@ -13,11 +13,13 @@
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
@@ -327,6 +329,36 @@ private Q_SLOTS:
         QCOMPARE(messages.texts(),
                  QStringList{QStringLiteral("Отчёт сохранён в файл «printed.pdf»\nв папке %1")
                                  .arg(QDir::toNativeSeparators(dir.path()))});
+    }
+
+    // The arrows move a page on or back, and the number beside them follows.
+    void pageArrowsShowTheirPage() {
+        auto rows = fx->plantRows();
+        const Report report = enginetest::workersReport(*rows);
+        testing::ModalScripts modal;
+        QStringList numbers;
+        modal.push([&](QDialog* dialog) {
+            QLabel* number = nullptr;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral(" из "))) number = label;
+            QAction *back = nullptr, *on = nullptr;
+            for (QAction* action : dialog->findChildren<QAction*>()) {
+                if (action->text() == QStringLiteral("◀")) back = action;
+                if (action->text() == QStringLiteral("▶")) on = action;
+            }
+            if (!number || !back || !on) return int(QDialog::Rejected);
+            numbers << number->text();
+            on->trigger();
+            numbers << number->text();
+            back->trigger();
+            numbers << number->text();
+            return int(QDialog::Rejected);
+        });
+        report.preview();
+        QCOMPARE(numbers.size(), 3);
+        const QString count = numbers.front().section(QStringLiteral(" из "), 1);
+        QVERIFY(count.toInt() >= 2);
+        QCOMPARE(numbers, (QStringList{"1 из " + count, "2 из " + count, "1 из " + count}));
     }
 
     // "Параметры страницы" shows the layout's own paper, orientation and margins; landscape with a

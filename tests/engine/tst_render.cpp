@@ -2,10 +2,12 @@
 // positions in millimetres and pixels.
 #include "data/DbError.h"
 #include "reports/engine/Renderer.h"
+#include "reports/engine/Rows.h"
 #include "tests/engine/Fixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace report;
@@ -228,6 +230,47 @@ private Q_SLOTS:
         QCOMPARE(firstDay.frame.style, LineStyle::Dotted);
         QCOMPARE(firstDay.frame.color, grey(128));
         QVERIFY(!firstDay.fill.isValid());
+    }
+
+    // A wrapped text goes on in further lines below, each whole in its box in its own size; its row
+    // grows, the other items of the row keep their first line and their frames reach the row's end,
+    // and the rows after it move down. Rows held in memory, no database.
+    void wrappedTextsGrowTheirRows() {
+        TableRows rows({QStringLiteral("name"), QStringLiteral("sum")});
+        rows.append(
+            {QStringLiteral("Корпус шкафа управления КШУ-1200/800 с монтажной панелью"), 999987000.03});
+        rows.append({QStringLiteral("Б-10"), 12.5});
+        Layout layout;
+        layout.detail().font(8).row(
+            {field("name").wrap().width(30).frame(Side::Bottom),
+             field("sum").mask(QStringLiteral("# ##0.00")).right().at(32).width(30).frame(Side::Bottom)});
+        const Document document = render(layout, &rows, layout.page().pageLayout());
+        const Page& page = document.pages.at(0);
+        const double line = px(std::ceil(8 * 1.7));
+        QStringList nameLines;
+        double below = 0;
+        for (const TextRun& run : page.texts) {
+            QVERIFY2(textWidth(run.text, run.family, run.size, run.bold) <= run.rect.width(),
+                     qPrintable(run.text));
+            if (run.rect.left() == 10 && run.text != QStringLiteral("Б-10")) {
+                nameLines << run.text;
+                below = std::max(below, run.rect.bottom());
+            }
+        }
+        QVERIFY2(nameLines.size() >= 3, qPrintable(nameLines.join(u'/')));
+        QCOMPARE(nameLines.join(u' '),
+                 QStringLiteral("Корпус шкафа управления КШУ-1200/800 с монтажной панелью"));
+        QCOMPARE(page.lines().at(0), nameLines.at(0) + QStringLiteral(" | 999 987 000.03"));
+        // The sum stays on the first line; its frame runs along the grown row's bottom.
+        const TextRun* sum = findRun(page, QStringLiteral("999 987 000.03"));
+        QCOMPARE(sum->rect.top(), 10.0);
+        QCOMPARE(sum->rect.height(), line);
+        QCOMPARE(page.boxes.at(1).rect.bottom(), 10 + nameLines.size() * line);
+        // The next row starts below the grown one, a short text on one line.
+        const TextRun* next = findRun(page, QStringLiteral("Б-10"));
+        QCOMPARE(next->rect.top(), 10 + nameLines.size() * line);
+        QCOMPARE(below, next->rect.top());
+        QCOMPARE(page.lines().at(nameLines.size()), QStringLiteral("Б-10 | 12.50"));
     }
 };
 

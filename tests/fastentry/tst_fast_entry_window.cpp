@@ -229,6 +229,42 @@ private Q_SLOTS:
         QCOMPARE(f.savedEntries(), QStringList());
     }
 
+    // A row shows its price and its sum as the journal will show them once saved (the price rounded
+    // to four decimals first), whether its worker is settled yet or not.
+    void pricesAndSumsAsTheJournalWillShowThem_data() {
+        QTest::addColumn<QString>("worker");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("sum");
+        // 0.1235 x 1.5 = 0.18525, saved as 0.1852: 1000 pieces earn 185.20, not 185.25.
+        QTest::newRow("a settled worker, shift 4") << "Петров П.П." << 4 << "0.1852"
+                                                   << "185.20";
+        QTest::newRow("a worker still ambiguous") << "Иванов" << 4 << "0.1852"
+                                                  << "185.20";
+        QTest::newRow("a thousand-fold sum in digit groups") << "Петров П.П." << 1 << "0.1235"
+                                                             << "123.50";
+    }
+    void pricesAndSumsAsTheJournalWillShowThem() {
+        QFETCH(QString, worker);
+        QFETCH(int, shift);
+        QFETCH(QString, price);
+        QFETCH(QString, sum);
+        ShiftFixture f;
+        f.db.exec(QStringLiteral("update accounts_dep.norm set price=0.1235 where o_id=105"));
+        f.reload();
+        FastEntryWindow w(f.connection);
+        QString shownPrice, shownSum;
+        enter(w, {kShiftDay.day, shift, false}, [&] {
+            QApplication::clipboard()->setText(worker + QStringLiteral("\tЁлка-1\tСборка\t1000\t0\t2\n"));
+            press(Qt::Key_V, Qt::ControlModifier);
+            shownPrice = w.entryGrid->item(0, FastEntryWindow::PriceColumn)->text();
+            shownSum = w.entryGrid->item(0, FastEntryWindow::SumColumn)->text();
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QCOMPARE(shownPrice, price);
+        QCOMPARE(shownSum, sum);
+    }
+
     // Rows copied from a spreadsheet and pasted with Ctrl+V: the faulty rows are marked on their cells
     // with the messages the checks give, Ctrl+S saves the valid rows and leaves the marked ones.
     void pasteCases_data() { testing::pasteCaseTable(); }

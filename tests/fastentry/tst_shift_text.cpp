@@ -18,12 +18,14 @@ QStringList shown(const QList<domain::TextRow>& rows) {
 }
 
 // Workers in name order and price rows in mark, kind and output order, as the lists come from the
-// database.
+// database: each worker with the references that name him (his id, and his number unless it is
+// another's id; Орлов's number 12 is Иванов П.П.'s id).
 domain::EntryReferences references() {
     std::vector<domain::Worker> workers{
-        {16, QStringLiteral("Д'Артаньян Пётр"), 16}, {11, QStringLiteral("Иванов И.И."), 11},
-        {12, QStringLiteral("Иванов П.П."), 12},     {13, QStringLiteral("Иванова А.А."), 13},
-        {18, QStringLiteral("Кузнецов К.К."), -1},   {17, QStringLiteral("Семёнов С.С."), 117},
+        {16, QStringLiteral("Д'Артаньян Пётр"), 16, {16}},    {11, QStringLiteral("Иванов И.И."), 11, {11}},
+        {12, QStringLiteral("Иванов П.П."), 12, {12}},        {13, QStringLiteral("Иванова А.А."), 13, {13}},
+        {18, QStringLiteral("Кузнецов К.К."), -1, {18}},      {19, QStringLiteral("Орлов О.О."), -1, {19}},
+        {17, QStringLiteral("Семёнов С.С."), 117, {17, 117}},
     };
     std::vector<domain::PriceRow> rows{
         {100, 10, QStringLiteral("Б-10"), QStringLiteral("Сварка"), 0, 10},
@@ -33,6 +35,8 @@ domain::EntryReferences references() {
         {104, 20, QStringLiteral("Ёлка-1"), QStringLiteral("Покраска"), 0, 7.5},
         {106, 21, QStringLiteral("Ёлка-12"), QStringLiteral("Сборка"), 0, 3.5},
         {109, 22, QStringLiteral("КС-12"), QStringLiteral("Сборка"), 0, 1},
+        {110, 23, QStringLiteral("Щит-2"), QStringLiteral("Покраска (краска)"), 0, 2},
+        {111, 23, QStringLiteral("Щит-2"), QStringLiteral("Резка; гибка, сварка"), 1, 3},
     };
     return domain::EntryReferences(std::move(workers), std::move(rows));
 }
@@ -146,7 +150,9 @@ private Q_SLOTS:
             << "Петр" << 0 << "Рабочий «Петр» не найден; может быть: Д'Артаньян Пётр (№ 16)";
         QTest::newRow("nobody, an apostrophe") << "О'Нил" << 0 << "Рабочий «О'Нил» не найден";
         QTest::newRow("a number nobody has") << "999" << 0 << "Рабочего с табельным номером 999 нет";
-        QTest::newRow("an id is no worker number") << "17" << 0 << "Рабочего с табельным номером 17 нет";
+        // A number finds the worker it names in the journal and the pay: an id first.
+        QTest::newRow("an id names its worker") << "17" << 17 << "";
+        QTest::newRow("a worker number another's id takes") << "12" << 12 << "";
     }
     void workers() {
         QFETCH(QString, text);
@@ -189,6 +195,17 @@ private Q_SLOTS:
             << "Покраска" << 0
             << "Операции «Покраска» у изделия «Ёлка-12» нет; есть: Сборка; "
                "Готовая продукция";
+        // Names with brackets, commas and semicolons are found as typed, with or without the output.
+        QTest::newRow("a kind with brackets, typed as it is named") << "Щит-2"
+                                                                    << "Покраска (краска)" << 110 << "";
+        QTest::newRow("a kind with brackets and its output")
+            << "Щит-2"
+            << "Покраска (краска); Готовая продукция" << 110 << "";
+        QTest::newRow("a kind with a semicolon and a comma") << "Щит-2"
+                                                             << "Резка; гибка, сварка" << 111 << "";
+        QTest::newRow("the same with its output in brackets")
+            << "Щит-2"
+            << "Резка; гибка, сварка (заготовки)" << 111 << "";
         QTest::newRow("a mark that begins two")
             << "Ёлка"
             << "Сборка" << 0 << "Под «Ёлка» подходят несколько изделий: Ёлка-1, Ёлка-12";

@@ -217,13 +217,13 @@ private Q_SLOTS:
         QCOMPARE(p->journal.shiftList().recordCount(), 1);
     }
 
-    // Leaving the quantity or the hours fills an empty box with 0 and shows the prices and the sum
-    // with "." (the program's Russian locale does not change it).
+    // Leaving the quantity or the hours fills an empty box with 0 and shows the prices with "." (the
+    // program's Russian locale does not change it) and the sum as the journal will show it.
     void recomputeOnLeavingABox_data() {
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QStringList>("shown"); // quantity, hours, final price, base price, sum
-        QTest::newRow("three pieces") << "3" << QStringList{"3", "0", "12.5", "12.5", "37.5"};
-        QTest::newRow("no quantity") << "" << QStringList{"0", "0", "12.5", "12.5", "0"};
+        QTest::newRow("three pieces") << "3" << QStringList{"3", "0", "12.5", "12.5", "37.50"};
+        QTest::newRow("no quantity") << "" << QStringList{"0", "0", "12.5", "12.5", "0.00"};
     }
     void recomputeOnLeavingABox() {
         QFETCH(QString, quantity);
@@ -430,7 +430,7 @@ private Q_SLOTS:
         p->journal.changeEntry();
         QCOMPARE(shown,
                  QStringList({"Изменение данных о позиции (11)", "Иванов И.И.", operation, "12", "2", "8",
-                              colour, colour.isEmpty() ? "0" : "1", "10.5", "126", "2021-03-05"}));
+                              colour, colour.isEmpty() ? "0" : "1", "10.5", "105.00", "2021-03-05"}));
         QCOMPARE(pickerRow, oper);
         QVERIFY(p->program.windows->prices.list().active());
         QVERIFY(!p->program.windows->prices.list().filtered());

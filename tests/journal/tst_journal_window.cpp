@@ -1,5 +1,6 @@
 // The journal window: the four shift lists, activation, date change, refresh, shift switch, the
 // day-off mark and the confirmation colours.
+#include "domain/WorkerIdentity.h"
 #include "journal/JournalWindow.h"
 #include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
@@ -87,12 +88,13 @@ private Q_SLOTS:
             "продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen,  smena.brak, smena.kol_vo::numeric,",
             "round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, color,time, smena.ok, vvod, "
             "smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use",
+            // An entry is listed under the one person its worker reference names.
             "from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
-            "accounts_dep.vid_oper ",
-            "where smena.i_id=izdel.id and smena.o_id=oper.id and (w_id=person.id or (case when "
-            "length(s_code)<=15 and s_code ~ '^[0-9]+$' then s_code::bigint end)=w_id) and ",
-            condition,
-            order};
+            "accounts_dep.vid_oper, " +
+                domain::workerReferences("worker") + " ",
+            "where smena.i_id=izdel.id and smena.o_id=oper.id and worker.w_ref=w_id and "
+            "person.id=worker.w_person and ",
+            condition, order};
         QCOMPARE(p.journal.shiftList(shift).text(), lines.join(QLatin1Char('\n')));
         QCOMPARE(&p.journal.shiftList(shift), &p.journal.shiftList(shift)); // one list per shift
     }
@@ -124,6 +126,23 @@ private Q_SLOTS:
         QCOMPARE(p.journal.shiftList(2).fieldByName("summa").asFloat(), 105.0); // (12 - 2) x 10.5
         QCOMPARE(p.journal.shiftList(2).fieldByName("kol_vo").asFloat(), 12.0);
         QCOMPARE(p.journal.shiftList(2).fieldByName("data").asDate(), kToday);
+    }
+
+    // An entry is listed once, under the person its worker reference names: a reference that is one
+    // person's id and another's worker number names the person whose id it is; a worker number two
+    // persons share (and no one's id) names the one with the lower id.
+    void anEntryIsListedOnceUnderItsPerson() {
+        JournalProgram p;
+        p.program.db.exec(
+            "insert into cmn_contractor.person (id, s_caption, s_code) values "
+            "(4, 'Борисов Б.Б.', '1'), (5, 'Васильев В.В.', '800'), (6, 'Григорьев Г.Г.', '800');");
+        p.add({.worker = 1, .ok = "ok"});
+        p.add({.worker = 800, .ok = "no"});
+        QVERIFY(p.logIn());
+        QStringList listed = rows(p.journal.shiftList(1));
+        listed.sort();
+        QCOMPARE(listed, QStringList({"Васильев В.В.|Б-10|Сварка|Готовая продукция|0|no",
+                                      "Иванов И.И.|Б-10|Сварка|Готовая продукция|0|ok"}));
     }
 
     void shiftOneOrderedInFullTheOthersByName() {
@@ -207,7 +226,7 @@ private Q_SLOTS:
                  QStringLiteral("vid Операция 155 %1 ").arg(l), QStringLiteral("nmn Вид 157 %1 ").arg(l),
                  QStringLiteral("color Цвет 64 %1 ").arg(c), QStringLiteral("time Часы 64 %1 ").arg(r),
                  QStringLiteral("kol_vo Кол-во 57 %1 ").arg(r), QStringLiteral("brak Брак 49 %1 ").arg(r),
-                 QStringLiteral("summa Итого (р.) 78 %1 #0.00").arg(r),
+                 QStringLiteral("summa Итого (р.) 78 %1 # ##0.00").arg(r),
                  QStringLiteral("prize Премия (%) -1 %1 ").arg(r), QStringLiteral("ok OK 37 %1 ").arg(c),
                  QStringLiteral("vvod Заведен 72 %1 ").arg(c)}));
         QVERIFY(j.entryGrid->isColumnHidden(9));

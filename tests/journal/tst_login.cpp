@@ -48,10 +48,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<login::Profile>("profile");
         QTest::addColumn<QStringList>("disabled");
-        const QStringList readOnly{"timesheetMenu", "directoriesMenu", "addButton",    "changeButton",
-                                   "deleteButton",  "refreshButton",   "shift1Button", "shift2Button",
-                                   "shift3Button",  "overtimeButton",  "dayOffBox",    "entryGrid",
-                                   "dateEdit"};
+        // The read-only auditor keeps the timesheet menu for the pay timesheet (its items: PayAccessTest).
+        const QStringList readOnly{"directoriesMenu", "addButton",    "changeButton", "deleteButton",
+                                   "refreshButton",   "shift1Button", "shift2Button", "shift3Button",
+                                   "overtimeButton",  "dayOffBox",    "entryGrid",    "dateEdit"};
         QTest::newRow("full access") << "71536042" << login::Profile::Full << QStringList();
         QTest::newRow("full access, second code") << "7395" << login::Profile::Full << QStringList();
         QTest::newRow("read-only") << "auditr" << login::Profile::ReadOnly << readOnly;

@@ -1,6 +1,6 @@
 // Numbers under the program's Russian locale, whose own decimal separator is ",": every number the
-// program shows, exports or sends keeps "." and no digit grouping, and sums of money in grids show two
-// decimals.
+// program shows, exports or sends keeps "."; sums of money in grids and totals show two decimals with
+// digit groups, whole, however large; what is exported or sent has no digit groups.
 #include "data/DatasetModel.h"
 #include "domain/EntryRules.h"
 #include "domain/JournalStore.h"
@@ -8,9 +8,11 @@
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/TestMain.h"
+#include "timesheets/PayTimesheetWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
@@ -115,6 +117,55 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(QLocale().decimalPoint(), QStringLiteral(",")); // the program's locale is on
         QCOMPARE(shown(place), expected);
+    }
+
+    // A nine-digit sum is shown whole and in digit groups in the journal's grid, the pay timesheet's
+    // grid and its month totals (the status panel keeps "Итого:" in view), and exported as the number
+    // itself in a money format.
+    void nineDigitSumsWhole() {
+        p->program.db.exec(
+            QStringLiteral("update accounts_dep.smena set kol_vo=999999, brak=0, cena=999.99"));
+        const QString sum = QStringLiteral("999 989 000.01");
+        QCOMPARE(shown("journal sum"), sum);
+        const auto wholeIn = [&sum](ui::DbGrid* grid) {
+            QFont bold = grid->font();
+            bold.setBold(true);
+            for (int column = 0; column < grid->model()->columnCount(); ++column)
+                if (grid->model()->headerData(column, Qt::Horizontal).toString() ==
+                    QStringLiteral("Итого (р.)"))
+                    return grid->columnWidth(column) > QFontMetrics(bold).horizontalAdvance(sum);
+            return false;
+        };
+        QVERIFY(wholeIn(p->journal.entryGrid));
+
+        timesheets::PayTimesheetWindow& timesheet = windows().payTimesheet;
+        testing::ExcelCapture excel;
+        QStringList totals;
+        bool gridWhole = false, panelWhole = true;
+        testing::ModalScripts modal;
+        modal.push([&](QDialog*) {
+            gridWhole = wholeIn(timesheet.grid);
+            for (QLabel* total : {timesheet.pieceworkTotal, timesheet.allTotal}) {
+                totals << total->text();
+                panelWhole = panelWhole &&
+                             total->width() >= total->fontMetrics().horizontalAdvance(total->text()) &&
+                             total->x() >= 0 && total->geometry().right() < timesheet.statusPanel->width();
+            }
+            panelWhole =
+                panelWhole && timesheet.allCaption->geometry().right() < timesheet.statusPanel->width();
+            timesheet.exportView();
+            return int(QDialog::Rejected);
+        });
+        timesheet.open(timesheets::PayTimesheetWindow::Mode::Piecework);
+        QVERIFY(gridWhole);
+        QCOMPARE(totals, (QStringList{sum, sum}));
+        QVERIFY(panelWhole);
+        QCOMPARE(excel.opened.size(), 1);
+        bool exported = false;
+        for (const testing::SheetCell& cell : testing::sheetCells(excel.opened.first()))
+            if (cell.column == 35 && cell.row == 3)
+                exported = cell.value.toDouble() == 999989000.01 && cell.format == QLatin1String("#,##0.00");
+        QVERIFY(exported);
     }
 };
 

@@ -63,6 +63,12 @@ MarchPlant::MarchPlant()
     }
 }
 
+OwnPlant::OwnPlant(const Plant& plant)
+    : db(&plant)
+    , connection(QStringLiteral("own_plant")) {
+    connect(connection, db);
+}
+
 GeneratedPlant::GeneratedPlant(int workers)
     : connection(QStringLiteral("generated_plant")) {
     db.exec(generatedPlant(workers, month));

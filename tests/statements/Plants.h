@@ -34,6 +34,13 @@ struct MarchPlant {
 
 inline const domain::Month kMarch{2021, 3};
 
+// A plant of a test's own (registered in its file), and the program's connection to it.
+struct OwnPlant {
+    explicit OwnPlant(const Plant& plant);
+    TestDb db;
+    data::Connection connection;
+};
+
 // A generated plant (tests/statements/GeneratedPlant.h) of May 2021, its timesheet rebuilt.
 struct GeneratedPlant {
     explicit GeneratedPlant(int workers);

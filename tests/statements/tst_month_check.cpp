@@ -1,6 +1,7 @@
 // The month check: clean on the demo's months; what a test breaks in a month's timesheet is found with
-// what the timesheet and the records say, and is gone after the repair; records whose worker, product
-// or operation no longer exists stay listed after it; the repair waits for a save in progress.
+// what the timesheet and the records say, and is gone after the repair; records no row can count (their
+// worker, product, price row, kind or shift is none, or they have no hours) stay listed after it and
+// get no row; the repair waits for a save in progress.
 #include "domain/JournalStore.h"
 #include "domain/MonthCheckStore.h"
 #include "tests/statements/Plants.h"
@@ -77,6 +78,12 @@ private Q_SLOTS:
                "update accounts_dep.h_tabel set d15=null where w_id=4 and month=3;"
             << QStringList{"Часы дня не сходятся: Иванов И.И. (1), смена 1, 2 число — табель 8 ч, журнал —",
                            "Часы дня не сходятся: Орлова О.О. (4), смена 1, 15 число — табель —, журнал 5 ч"};
+        // The piecework view leaves a shift row marked as extra work out: its hours vanish from the pay.
+        QTest::newRow("a shift row marked as extra work")
+            << 3 << "update accounts_dep.h_tabel set i_type=7777 where w_id=3 and smena=1 and month=3;"
+            << QStringList{
+                   "Строка смены помечена как доп. работы: Сидоров С.С. (3), смена 1 — вид работ 7777, "
+                   "ночные 0; в табеле сделки её часов не видно"};
         QTest::newRow("hours after the end of a 30-day month")
             << 4 << "update accounts_dep.h_tabel set d31=4 where w_id=1 and month=4;"
             << QStringList{"Часы дня не сходятся: Иванов И.И. (1), смена 1, 31 число — табель 4 ч, журнал —"};
@@ -100,38 +107,41 @@ private Q_SLOTS:
         QCOMPARE(timesheetRows(plant.db), rebuilt);
     }
 
-    // What a rebuild can mend is gone after the repair; the rest stays for a person to resolve.
-    void unknownRecordsStayListed() {
+    // Records no timesheet row can count are listed for a person to resolve; the check counts none of
+    // them as mendable, and the repair writes no row for any of them.
+    void unresolvedRecordsGetNoRow() {
         testing::MarchPlant plant;
+        const QString rebuilt = timesheetRows(plant.db);
         plant.db.exec(QStringLiteral(
             "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, color, time, "
             "ok) "
             "values ('2021-03-12', 1, 77, 10, 100, 1, 1, 0, 0, 6, 'ok'), "
             "('2021-03-13', 1, 1, 99, 100, 1, 1, 0, 0, 2, 'ok'), ('2021-03-14', 1, 1, 10, 999, 1, 1, 0, 0, "
-            "1, 'ok');"
+            "1, 'ok'), ('2021-03-18', 5, 1, 10, 100, 1, 1, 0, 0, 4, 'ok'), "
+            "('2021-03-19', 1, 1, 10, 100, 1, 1, 0, 0, null, 'ok');"
             "insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, "
             "price, "
             "i_holiday, i_night) values (5, 7777, 88, '2021-03-16', 3, 2021, 1, 2, 150, 0, 0), "
-            "(5, 7790, 2, '2021-03-17', 3, 2021, 1, 3, 150, 0, 0);"));
+            "(5, 7790, 2, '2021-03-17', 3, 2021, 1, 3, 150, 0, 0), "
+            "(5, 7777, 2, '2021-03-20', 3, 2021, 1, null, 150, 0, 0);"));
         const QStringList unresolved{
             "Нет такого работника: запись журнала 10 от 12.03.2021, смена 1 — работник 77",
             "Нет такого изделия: запись журнала 11 от 13.03.2021, смена 1 — изделие 99",
             "Нет такой операции: запись журнала 12 от 14.03.2021, смена 1 — операция 999",
+            "Нет такой смены: запись журнала 13 от 18.03.2021, смена 5 — смены 5 в журнале нет",
+            "Нет часов: запись журнала 14 от 19.03.2021, смена 1 — часы не указаны",
             "Нет такого работника: запись хоз. работ 3 от 16.03.2021 — работник 88",
-            "Нет такой операции: запись хоз. работ 4 от 17.03.2021 — вид работ 7790"};
-        QCOMPARE(
-            described(checkMonth(plant.connection, kMarch)),
-            QStringList({"Нет строки табеля: работник 77, смена 1 — табель —, журнал 6 ч",
-                         "Часы дня не сходятся: Иванов И.И. (1), смена 1, 13 число — табель —, журнал 2 ч",
-                         "Часы дня не сходятся: Иванов И.И. (1), смена 1, 14 число — табель —, журнал 1 ч",
-                         "Нет строки табеля: работник 88, хоз. работы, дн. — табель —, записи 2 ч",
-                         "Нет строки табеля: Петров П.П. (2), вид 7790, дн. — табель —, записи 3 ч"}) +
-                unresolved);
+            "Нет такой операции: запись хоз. работ 4 от 17.03.2021 — вид работ 7790",
+            "Нет часов: запись хоз. работ 5 от 20.03.2021 — часы не указаны"};
+        const MonthCheck before = checkMonth(plant.connection, kMarch);
+        QCOMPARE(described(before), unresolved);
+        QCOMPARE(before.repairable(), 0);
 
         domain::repairMonth(plant.connection, kMarch);
         const MonthCheck after = checkMonth(plant.connection, kMarch);
         QCOMPARE(described(after), unresolved);
         QCOMPARE(after.repairable(), 0);
+        QCOMPARE(timesheetRows(plant.db), rebuilt);
     }
 
     // The repair is the month's rebuild under its exclusive lock: it waits while a save of the month

@@ -17,6 +17,7 @@
 #include "ui/Clock.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -29,6 +30,7 @@
 #include <QStackedBarSeries>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using testing::kMarch;
 
@@ -74,26 +76,25 @@ private Q_SLOTS:
                    "Расчётный листок | Март 2021",
                    "Работник: | Иванов И.И. | Табельный номер: 1",
                    "Работы по журналу",
-                   "01.03.2021 | 1 | Б-10 | Сварка | Готовая продукция | 10 | 1 | 8 | 12.50 | 112.50",
-                   "31.03.2021 | 2 | Б-10 | Покраска (RAL: 1013) | Заготовки | 4 | 0 | 3 | 2.3456 | 9.38",
+                   "01.03 | 1 | Б-10 | Сварка | Готовая продукция | 10 | 1 | 8 | 12.50 | 112.50 | ok",
+                   "31.03 | 2 | Б-10 | Покраска (RAL: 1013) | Заготовки | 4 | 0 | 3 | 2.3456 | 9.38 | ok",
                    "Сделка | 11 | 121.88 | 11.08",
                    "Доп. работы всего | 0 | 0.00",
                    "Итого начислено | 11 | 121.88 | 11.08"};
-        QTest::newRow("extra work only")
-            << "Петров П.П."
-            << QStringList{"Работник: | Петров П.П. | Табельный номер: 2",
-                           "Хоз. работы и ср. сдельная",
-                           "05.03.2021 | день | хоз. работы | 4 | 150.00 | 600.00",
-                           "06.03.2021 | ночь | ср. сдельная | 3 | 210.555 | 631.67",
-                           "Сделка | 0 | 0.00 | 0.00",
-                           "хоз. работы, день | 4 | 600.00 | 150.00",
-                           "ср. сдельная, ночь | 3 | 631.67 | 210.56",
-                           "Доп. работы всего | 7 | 1231.67",
-                           "Итого начислено | 7 | 1231.67 | 175.95"};
+        QTest::newRow("extra work only") << "Петров П.П."
+                                         << QStringList{"Работник: | Петров П.П. | Табельный номер: 2",
+                                                        "Хоз. работы и ср. сдельная",
+                                                        "05.03 | день | хоз. работы | 4 | 150.00 | 600.00",
+                                                        "06.03 | ночь | ср. сдельная | 3 | 210.555 | 631.67",
+                                                        "Сделка | 0 | 0.00 | 0.00",
+                                                        "хоз. работы, день | 4 | 600.00 | 150.00",
+                                                        "ср. сдельная, ночь | 3 | 631.67 | 210.56",
+                                                        "Доп. работы всего | 7 | 1 231.67",
+                                                        "Итого начислено | 7 | 1 231.67 | 175.95"};
         QTest::newRow("worker number 903, id 3")
             << "Сидоров С.С."
             << QStringList{"Работник: | Сидоров С.С. | Табельный номер: 903",
-                           "10.03.2021 | 1 | Б-10 | Сварка | Готовая продукция | 5 | 0 | 4 | 20.00 | 100.00",
+                           "10.03 | 1 | Б-10 | Сварка | Готовая продукция | 5 | 0 | 4 | 20.00 | 100.00 | ok",
                            "Итого начислено | 4 | 100.00 | 25.00"};
     }
     void oneWorkerPreviewed() {
@@ -161,25 +162,68 @@ private Q_SLOTS:
             QCOMPARE(lines.at(0), QStringLiteral("Расчётный листок: Тихонов Т.Т., таб. № 5 | Март 2021"));
         }
         QCOMPARE(document.pages[1].lines().at(1), QStringLiteral("Работы по журналу (продолжение)"));
-        QVERIFY(
-            document.pages.back().lines().contains(QStringLiteral("Итого начислено | 90 | 4095.00 | 45.50")));
+        QVERIFY(document.pages.back().lines().contains(
+            QStringLiteral("Итого начислено | 90 | 4 095.00 | 45.50")));
     }
 
-    void workbookOfTheMonth() {
+    // The workbook holds all the printed statement holds: every text of its page (its footer aside)
+    // is a cell's text, or part of one where the page wraps it; every number is a cell's number, sums of
+    // money in the money format with digit groups.
+    void workbookHoldsThePrintedStatement_data() {
+        QTest::addColumn<QString>("worker");
+        QTest::newRow("journal entries") << "Иванов И.И.";
+        QTest::newRow("extra work only") << "Петров П.П.";
+        QTest::newRow("entries, some all rejects") << "Орлова О.О.";
+    }
+    void workbookHoldsThePrintedStatement() {
+        QFETCH(QString, worker);
         testing::MarchPlant plant;
         testing::ExcelCapture excel;
         reports::PayStatementWindow window(plant.connection);
         window.monthPicker->select(kMarch);
-        choose(window.workerBox, QStringLiteral("Петров П.П."));
+        choose(window.workerBox, worker);
         QTest::mouseClick(window.workbookButton, Qt::LeftButton);
         QCOMPARE(excel.opened.size(), 1);
         QCOMPARE(QFileInfo(excel.opened.front()).fileName(),
-                 QStringLiteral("Расчётный листок — Петров П.П. — Март 2021.xlsx"));
-        const QJsonArray rows = testing::sheetRows(excel.opened.front());
-        QCOMPARE(rows.at(1).toArray().at(0).toString(), QStringLiteral("Петров П.П."));
-        QCOMPARE(rows.at(3).toArray().at(0).toString(), QStringLiteral("05.03.2021"));
-        QCOMPARE(rows.at(3).toArray().at(9).toDouble(), 600.0);
-        QCOMPARE(rows.last().toArray().at(9).toDouble(), 1231.67);
+                 QStringLiteral("Расчётный листок — %1 — Март 2021.xlsx").arg(worker));
+        const QList<testing::SheetCell> cells = testing::sheetCells(excel.opened.front());
+        QVERIFY(!cells.isEmpty());
+
+        const std::optional<domain::PayStatement> statement =
+            domain::payStatement(plant.connection, kMarch, window.worker().value_or(0));
+        QVERIFY(statement);
+        const report::Document printed =
+            reports::layOutStatements({*statement}, reports::statementPage(), QStringLiteral("листок"));
+        QCOMPARE(printed.pages.size(), std::size_t(1));
+        const QString today = ui::Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
+        int numbers = 0, money = 0;
+        for (const report::TextRun& run : printed.pages[0].texts) {
+            if (run.text == today || run.text.startsWith(QStringLiteral("Стр. ")))
+                continue; // the page footer
+            QString digits = run.text;
+            digits.remove(QLatin1Char(' '));
+            bool isNumber = false;
+            const double value = digits.toDouble(&isNumber);
+            bool held = false;
+            for (const testing::SheetCell& cell : cells) {
+                if (isNumber && cell.value.isDouble()) {
+                    if (std::abs(cell.value.toDouble() - value) > 1e-9) continue;
+                    // A grouped sum is a cell in the money format.
+                    if (run.text.contains(QLatin1Char(' ')) && cell.format != QLatin1String("#,##0.00"))
+                        continue;
+                    held = true;
+                } else if (cell.value.isString() && cell.value.toString().contains(run.text)) {
+                    held = true;
+                }
+                if (held) break;
+            }
+            QVERIFY2(held, qPrintable(run.text));
+            numbers += isNumber ? 1 : 0;
+        }
+        for (const testing::SheetCell& cell : cells)
+            money += cell.format == QLatin1String("#,##0.00") ? 1 : 0;
+        QVERIFY(numbers > 20);
+        QVERIFY(money >= 5);
     }
 
     void monthWithoutWork() {
@@ -209,21 +253,21 @@ private Q_SLOTS:
         testing::MarchPlant plant;
         plant.db.exec(QStringLiteral(
             "insert into accounts_dep.h_tabel (w_id, month, year, smena, d1) values (1, 3, 2021, 1, 8);"
-            "delete from cmn_gds_and_srv.gds_and_srv where id=10"));
+            "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, color, time, "
+            "ok) values ('2021-03-20', 1, 1, 99, 100, 1, 1, 0, 0, 2, 'ok');"));
         testing::MessageRecorder messages;
         messages.answers = {confirmed};
         reports::MonthCheckWindow window(plant.connection, [] { return true; });
         window.show();
         window.monthPicker->select(kMarch);
         QTest::mouseClick(window.checkButton, Qt::LeftButton);
-        QCOMPARE(window.findingList->rowCount(),
-                 9); // the duplicate and the eight March entries of a product gone
+        QCOMPARE(window.findingList->rowCount(), 2); // the duplicate and the entry of a product gone
         QCOMPARE(window.findingList->item(0, 0)->text(), QStringLiteral("Лишние строки табеля"));
         QCOMPARE(window.findingList->item(0, 1)->text(),
                  QStringLiteral("Иванов И.И. (1), смена 1 — строк 2; табель 16 ч, журнал 8 ч"));
         QCOMPARE(
             window.summaryLabel->text(),
-            QStringLiteral("Расхождений: 9. Перестройка исправит 1; остальные (8) — записи, которые нужно "
+            QStringLiteral("Расхождений: 2. Перестройка исправит 1; остальные (1) — записи, которые нужно "
                            "исправить вручную."));
         QVERIFY(window.repairButton->isVisible() && window.repairButton->isEnabled());
 
@@ -235,7 +279,7 @@ private Q_SLOTS:
                      QStringLiteral("select count(*) from accounts_dep.h_tabel where w_id=1 and smena=1 "
                                     "and month=3")),
                  confirmed ? QStringLiteral("1") : QStringLiteral("2"));
-        QCOMPARE(window.findingList->rowCount(), confirmed ? 8 : 9);
+        QCOMPARE(window.findingList->rowCount(), confirmed ? 1 : 2);
         QCOMPARE(window.findingList->item(0, 0)->text(),
                  confirmed ? QStringLiteral("Нет такого изделия") : QStringLiteral("Лишние строки табеля"));
         QCOMPARE(window.repairButton->isEnabled(), !confirmed);
@@ -283,6 +327,73 @@ private Q_SLOTS:
         QCOMPARE(rejects->count(), 2); // from the bottom: Сварка, then Покраска at the top
         QCOMPARE(rejects->at(0), 100.0 * 1 / 18);
         QCOMPARE(rejects->at(1), 100.0 * 3 / 9);
+    }
+
+    // A month without figures: each chart says so, with no axes to misread.
+    void anEmptyMonthSaysSo() {
+        testing::MarchPlant plant;
+        reports::MonthChartsWindow window(plant.connection);
+        window.resize(1200, 700);
+        window.show();
+        window.monthPicker->select({2021, 2});
+        for (auto which : {reports::MonthChartsWindow::DailyOutput, reports::MonthChartsWindow::Earnings,
+                           reports::MonthChartsWindow::Rejects}) {
+            QCOMPARE(window.emptyNote(which), QStringLiteral("Нет данных за Февраль 2021"));
+            QVERIFY(window.chart(which)->axes().isEmpty());
+            QVERIFY(window.chart(which)->series().isEmpty());
+            QVERIFY(!window.pictureButtons[which]->isEnabled());
+        }
+        window.monthPicker->select(kMarch);
+        QCOMPARE(window.emptyNote(reports::MonthChartsWindow::Earnings), QString());
+        QVERIFY(window.pictureButtons[reports::MonthChartsWindow::Earnings]->isEnabled());
+    }
+
+    // Each earnings bar can be told by its worker: his name under it while the names fit, and always in
+    // its tooltip; two workers of one name are told apart by their numbers.
+    void earningsBarsNameTheirWorkers() {
+        testing::MarchPlant plant;
+        plant.db.exec(QStringLiteral(
+            "update cmn_contractor.person set s_caption='Иванов И.И.' where id=3;"
+            "update accounts_dep.smena set kol_vo=9999999, cena=99.99 where w_id=1 and data='2021-03-01'"));
+        reports::MonthChartsWindow window(plant.connection);
+        window.resize(1200, 700);
+        window.show();
+        window.monthPicker->select(kMarch);
+        QCOMPARE(window.earningsTip(0), QStringLiteral("Иванов И.И., таб. № 1: 999 899 809.40 руб."));
+        QCOMPARE(window.earningsTip(1), QStringLiteral("Петров П.П., таб. № 2: 1 231.67 руб."));
+        QCOMPARE(window.earningsTip(2), QStringLiteral("Иванов И.И., таб. № 903: 100.00 руб."));
+        auto* names = qobject_cast<QBarCategoryAxis*>(
+            window.chart(reports::MonthChartsWindow::Earnings)->axes(Qt::Horizontal).at(0));
+        QCOMPARE(names->categories(),
+                 (QStringList{"Иванов И.И. (таб. № 1)", "Петров П.П.", "Иванов И.И. (таб. № 903)",
+                              "Кузнецов К.К.", "Орлова О.О."}));
+        QVERIFY(window.namesWorkers()); // five bars side by side have room for their names
+        window.resize(300, 700);
+        QCoreApplication::processEvents();
+        window.chart(reports::MonthChartsWindow::Earnings)->resize(140, 300);
+        QVERIFY(!window.namesWorkers()); // five bars in a hand's breadth have not
+        // The tooltip appears while the pointer is over a bar.
+        QBarSet* bars =
+            qobject_cast<QBarSeries*>(window.chart(reports::MonthChartsWindow::Earnings)->series().at(0))
+                ->barSets()
+                .at(0);
+        Q_EMIT bars->hovered(true, 1);
+        QCOMPARE(QToolTip::text(), window.earningsTip(1));
+        Q_EMIT bars->hovered(false, 1);
+    }
+
+    // Those who may not see pay do not see the earnings chart; the other two stay.
+    void earningsOnlyForThoseWhoMaySeePay() {
+        testing::MarchPlant plant;
+        for (const bool pay : {true, false}) {
+            reports::MonthChartsWindow window(plant.connection, [pay] { return pay; });
+            window.show();
+            window.monthPicker->select(kMarch);
+            QCOMPARE(window.chartViews[reports::MonthChartsWindow::Earnings]->isVisible(), pay);
+            QCOMPARE(window.pictureButtons[reports::MonthChartsWindow::Earnings]->isVisible(), pay);
+            QVERIFY(window.chartViews[reports::MonthChartsWindow::DailyOutput]->isVisible());
+            QVERIFY(window.chartViews[reports::MonthChartsWindow::Rejects]->isVisible());
+        }
     }
 
     void pictureSaved() {
@@ -337,22 +448,27 @@ private Q_SLOTS:
     }
 };
 
-// The reports menu after a login with each profile: the three items there and working; the repair
-// only for the profile that may open the timesheets.
+// The reports menu after a login with each profile: the items each may open there, working; the pay
+// statements only for those who may see pay, the repair only for the profile that may open the
+// timesheets.
 class MonthReportsMenuTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void itemsForEveryProfile_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("repair");
-        QTest::newRow("full") << "7395" << true;
-        QTest::newRow("read-only") << "auditr" << false;
-        QTest::newRow("foreman") << "foreler" << false;
-        QTest::newRow("finished products") << "mebor" << false;
+        QTest::addColumn<QStringList>("windows");
+        const QStringList all{"Расчётный листок", "Месяц в графиках", "Проверка табеля"};
+        const QStringList noPay{"Месяц в графиках", "Проверка табеля"};
+        QTest::newRow("full") << "7395" << true << all;
+        QTest::newRow("read-only") << "auditr" << false << all;
+        QTest::newRow("foreman") << "foreler" << false << noPay;
+        QTest::newRow("finished products") << "mebor" << false << noPay;
     }
     void itemsForEveryProfile() {
         QFETCH(QString, code);
         QFETCH(bool, repair);
+        QFETCH(QStringList, windows);
         testing::TestProgram program;
         testing::MessageRecorder messages;
         testing::ModalScripts scripts;
@@ -366,7 +482,7 @@ private Q_SLOTS:
             }
             return int(QDialog::Rejected);
         });
-        for (int window = 0; window < 3; ++window)
+        for (qsizetype window = 0; window < windows.size(); ++window)
             scripts.push([&](QDialog* dialog) {
                 opened << dialog->windowTitle();
                 if (auto* check = qobject_cast<reports::MonthCheckWindow*>(dialog)) {
@@ -378,7 +494,7 @@ private Q_SLOTS:
         startup::LoginWindow& login = program.windows->login;
         testing::typeText(login.codeBox, code);
         QTest::mouseClick(login.enterButton, Qt::LeftButton);
-        QCOMPARE(opened, (QStringList{"Расчётный листок", "Месяц в графиках", "Проверка табеля"}));
+        QCOMPARE(opened, windows);
         QCOMPARE(repairShown, repair);
     }
 

@@ -61,6 +61,24 @@ ExcelCapture::~ExcelCapture() {
     setExcelOpener({});
 }
 
+QList<SheetCell> sheetCells(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, openpyxl\n"
+                                 "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print(json.dumps([[c.row, c.column, c.value, c.number_format] for r in "
+                                 "sheet.iter_rows() for c in r if c.value is not None]))"),
+                  path});
+    QList<SheetCell> cells;
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) return cells;
+    for (const QJsonValue& c : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        const QJsonArray a = c.toArray();
+        cells.push_back({a.at(0).toInt(), a.at(1).toInt(), a.at(2), a.at(3).toString()});
+    }
+    return cells;
+}
+
 QJsonArray sheetRows(const QString& path) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -53,5 +55,15 @@ private:
 
 // The first sheet of a saved workbook, row by row, as JSON values (read back with openpyxl).
 QJsonArray sheetRows(const QString& path);
+
+// Every cell of the first sheet that holds a value: its row and column (from 1), value and number
+// format ("General", "@", "#,##0.00", ...).
+struct SheetCell {
+    int row = 0;
+    int column = 0;
+    QJsonValue value;
+    QString format;
+};
+QList<SheetCell> sheetCells(const QString& path);
 
 } // namespace testing

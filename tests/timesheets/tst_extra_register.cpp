@@ -1,5 +1,6 @@
 // The housekeeping and average-piecework register: the day's list, the day-off flag, the delete with
 // its timesheet adjustment and the average-piecework calculation.
+#include "domain/WorkerIdentity.h"
 #include "startup/Startup.h"
 #include "tests/support/TestMain.h"
 #include "tests/timesheets/ExtraWorkFixture.h"
@@ -61,7 +62,7 @@ private Q_SLOTS:
             QCOMPARE(p.extraRegister.records().recNo(), 1);
             QCOMPARE(p.extraRegister.shiftNumber(), 1);
         });
-        QCOMPARE(shown, QStringList({"Иванов И.И.|Корпуса|хоз. работы|150|8|1200.00||",
+        QCOMPARE(shown, QStringList({"Иванов И.И.|Корпуса|хоз. работы|150|8|1 200.00||",
                                      "О'Нил О.О.|Крышки|ср. сдельная|97.5|2|195.00|+|+"}));
         QVERIFY(!p.extraRegister.records().active()); // open only while shown
         auto* header = p.extraRegister.grid->model();
@@ -281,11 +282,17 @@ private Q_SLOTS:
                 "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
                 "coalesce(sum((s.kol_vo-s.brak)*(s.cena+s.cena*f.i_holiday))/sum(time),0)::numeric(10,2) end "
                 "as price  from cmn_classifier.item i, accounts_dep.smena s, accounts_dep.izdel gas, "
-                "accounts_dep.person p where i.id_level =2 and s.i_id = gas.id and gas.id_class_item =i.id  "
-                "and "
-                "s.data<'01.1.2022' and s.data>='01.12.2021' and p.id=s.w_id and p.id=f.id_p and "
-                "i.id=f.id_nom group by i.s_caption, i.id, p.id),0) where i_mnth = 12 and i_year = 2021 and "
-                "id_o =7778"));
+                "accounts_dep.person p, ") +
+                domain::workerReferences(QStringLiteral("entry")) + QStringLiteral(", ") +
+                domain::workerReferences(QStringLiteral("record")) +
+                QStringLiteral(" where i.id_level =2 and s.i_id = gas.id and gas.id_class_item =i.id  "
+                               "and "
+                               "s.data<'01.1.2022' and s.data>='01.12.2021' and entry.w_ref=s.w_id and "
+                               "p.id=entry.w_person "
+                               "and record.w_ref=f.id_p and p.id=record.w_person and "
+                               "i.id=f.id_nom group by i.s_caption, i.id, p.id),0) where i_mnth = 12 and "
+                               "i_year = 2021 and "
+                               "id_o =7778"));
     }
 };
 

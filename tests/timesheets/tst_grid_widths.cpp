@@ -88,10 +88,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");                 // rows drawn, each with 31 days of 24 hours
         QTest::addColumn<QString>("money");            // the widest sum of money shown
         QTest::newRow("shift timesheet") << std::optional<Mode>() << 1 << "";
-        QTest::newRow("piecework") << std::optional(Mode::Piecework) << 1 << "987650.00";
-        QTest::newRow("housekeeping") << std::optional(Mode::Housekeeping) << 1 << "918512.64";
-        QTest::newRow("average piecework") << std::optional(Mode::AveragePiecework) << 1 << "918512.64";
-        QTest::newRow("general") << std::optional(Mode::General) << 3 << "2847650.00";
+        QTest::newRow("piecework") << std::optional(Mode::Piecework) << 1 << "987 650.00";
+        QTest::newRow("housekeeping") << std::optional(Mode::Housekeeping) << 1 << "918 512.64";
+        QTest::newRow("average piecework") << std::optional(Mode::AveragePiecework) << 1 << "918 512.64";
+        QTest::newRow("general") << std::optional(Mode::General) << 3 << "2 847 650.00";
     }
     void nothingIsCut() {
         QFETCH(std::optional<Mode>, mode);
@@ -121,6 +121,35 @@ private Q_SLOTS:
             if (mode == Mode::Housekeeping || mode == Mode::AveragePiecework)
                 QVERIFY(everything.contains(QStringLiteral("ноч.")));
             QVERIFY2(everything.contains(money), qPrintable(money));
+            looked = true;
+        });
+        QVERIFY(looked);
+    }
+
+    // Numbers larger than the design's widen their columns rather than being cut: a day of 124 hours
+    // and a month of nine-digit money.
+    void largerNumbersWidenTheirColumns_data() {
+        QTest::addColumn<std::optional<Mode>>("mode");
+        QTest::addColumn<QStringList>("whole");
+        QTest::newRow("shift timesheet") << std::optional<Mode>() << QStringList{"124", "844"};
+        QTest::newRow("piecework") << std::optional(Mode::Piecework) << QStringList{"124", "123 456 789.00"};
+        QTest::newRow("general") << std::optional(Mode::General) << QStringList{"124", "125 316 789.00"};
+    }
+    void largerNumbersWidenTheirColumns() {
+        QFETCH(std::optional<Mode>, mode);
+        QFETCH(QStringList, whole);
+        program->db.exec(QStringLiteral("update accounts_dep.h_tabel set d3=124 where w_id=1;"
+                                        "update accounts_dep.smena set cena=123456.789 where w_id=1;"));
+        bool looked = false;
+        whileShown(mode, [&](ui::DbGrid* grid) {
+            QStringList drawn;
+            for (const testing::DrawnRun& run : testing::drawnText(grid)) {
+                QVERIFY2(!run.text.contains(kEllipsis), qPrintable(run.text));
+                drawn << run.text;
+            }
+            for (const QString& number : whole)
+                QVERIFY2(drawn.contains(number),
+                         qPrintable(number + QStringLiteral(" in ") + drawn.join(u' ')));
             looked = true;
         });
         QVERIFY(looked);

@@ -271,8 +271,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("extraWork");
         QTest::addColumn<QStringList>("expected"); // Сделка, Хоз. работы, Ср. сдел., Итого
         QTest::newRow("journal only") << true << false << QStringList{"50.00", "", "", "50.00"};
-        QTest::newRow("extra work only") << false << true << QStringList{"", "600.00", "900.00", "1500.00"};
-        QTest::newRow("both") << true << true << QStringList{"50.00", "600.00", "900.00", "1550.00"};
+        QTest::newRow("extra work only") << false << true << QStringList{"", "600.00", "900.00", "1 500.00"};
+        QTest::newRow("both") << true << true << QStringList{"50.00", "600.00", "900.00", "1 550.00"};
         QTest::newRow("neither") << false << false << QStringList{"", "", "", ""};
     }
     void totalsOfTheMonth() {
@@ -319,13 +319,13 @@ private Q_SLOTS:
     }
 
     // The window's rebuild leaves exactly the rows of the statement-by-statement method, for every kind
-    // of extra work and a month of varied records (some hours empty).
+    // of extra work and a month of varied records of the plant's workers (some hours empty).
     void rebuildMatchesTheStatementByStatementMethod() {
         db().exec(
             "select setseed(0.17);"
             "insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, "
             "price, i_holiday, i_night) select 5, case when random() < 0.5 then 7777 else 7778 end, "
-            "1 + (random() * 3)::int, d, extract(month from d), extract(year from d), 1, "
+            "1 + (random() * 2)::int, d, extract(month from d), extract(year from d), 1, "
             "case when random() < 0.1 then null else 1 + (random() * 7)::int end, 150, 0, (random() < "
             "0.3)::int "
             "from (select date '2021-02-20' + (random() * 50)::int as d from generate_series(1, 400)) days;" +

@@ -26,21 +26,27 @@ const char* const kRowsBefore =
     "(1, 3, 2021, 0, 7777, 0, 4, null, null, 6), (3, 3, 2021, 0, 7778, 1, null, 2, null, null),"
     "(1, 2, 2021, 0, 7777, 1, 3, 3, null, null), (1, 3, 2020, 1, 0, 0, 8, 8, 8, 8);";
 
-// Journal entries and extra-work records from late November 2020 to early April 2021, drawn with a
-// fixed seed: shifts 1 to 4, several entries per worker and day, some hours empty. Besides them,
-// worker 9 has only empty hours in shift 2 on 7 March (and 5 hours on 8 March) and only empty hours in
-// shift 1 on 3 March; worker 9 likewise in his extra work.
+// Journal entries and extra-work records of workers 1 to 9 from late November 2020 to early April 2021,
+// drawn with a fixed seed: shifts 1 to 4, several entries per worker and day, some hours empty. Besides
+// them, worker 9 has only empty hours in shift 2 on 7 March (and 5 hours on 8 March) and only empty
+// hours in shift 1 on 3 March; worker 9 likewise in his extra work.
 const char* const kRecords =
+    "insert into cmn_contractor.person (id, s_caption) select g, 'Рабочий ' || g from generate_series(1, 9) "
+    "g;"
+    "insert into cmn_gds_and_srv.gds_and_srv (id, s_caption) values (10, 'Б-10');"
+    "insert into accounts_dep.vid_oper (id, vid) values (1, 'Сварка');"
+    "insert into accounts_dep.oper (id, vid, naimen, i_id) values (100, 1, 0, 10);"
     "select setseed(0.42);"
-    "insert into accounts_dep.smena (data, smena, w_id, cena, kol_vo, brak, time, ok) "
+    "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, time, ok) "
     "select date '2020-11-25' + (random() * 131)::int, 1 + (random() * 3.99)::int % 4, "
-    "1 + (random() * 7)::int, 10, 5, 1, case when random() < 0.08 then null else (random() * 12)::int end, "
-    "'no' "
+    "1 + (random() * 7)::int, 10, 100, 10, 5, 1, case when random() < 0.08 then null else (random() * "
+    "12)::int "
+    "end, 'no' "
     "from generate_series(1, 1500);"
-    "insert into accounts_dep.smena (data, smena, w_id, cena, kol_vo, brak, time, ok) values "
-    "('2021-03-07', 2, 9, 1, 1, 0, null, 'no'), ('2021-03-07', 2, 9, 1, 1, 0, null, 'no'),"
-    "('2021-03-08', 2, 9, 1, 1, 0, 5, 'no'), ('2021-03-03', 1, 9, 1, 1, 0, null, 'no'),"
-    "('2021-02-28', 3, 9, 1, 1, 0, 6, 'no'), ('2021-12-31', 3, 9, 1, 1, 0, 6, 'no');"
+    "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, time, ok) values "
+    "('2021-03-07', 2, 9, 10, 100, 1, 1, 0, null, 'no'), ('2021-03-07', 2, 9, 10, 100, 1, 1, 0, null, 'no'),"
+    "('2021-03-08', 2, 9, 10, 100, 1, 1, 0, 5, 'no'), ('2021-03-03', 1, 9, 10, 100, 1, 1, 0, null, 'no'),"
+    "('2021-02-28', 3, 9, 10, 100, 1, 1, 0, 6, 'no'), ('2021-12-31', 3, 9, 10, 100, 1, 1, 0, 6, 'no');"
     "insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price, "
     "i_holiday, i_night) "
     "select 5, case when random() < 0.5 then 7777 else 7778 end, 1 + (random() * 5)::int, d, "
@@ -153,8 +159,10 @@ private Q_SLOTS:
     void aLargePlantIsWrittenWhole() {
         db().exec(
             "delete from accounts_dep.smena;"
-            "insert into accounts_dep.smena (data, smena, w_id, time) select date '2021-03-02', 1 + w % 4, "
-            "1000000 + w, 1 + w % 11 from generate_series(1, 1600) w;");
+            "insert into cmn_contractor.person (id, s_caption) select 1000000 + w, 'Рабочий ' || w from "
+            "generate_series(1, 1600) w;"
+            "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, time) select date '2021-03-02', "
+            "1 + w % 4, 1000000 + w, 10, 100, 1 + w % 11 from generate_series(1, 1600) w;");
         rebuild(domain::shiftRows(), Month{2021, 3});
         QCOMPARE(db().value("select count(*) || ' ' || sum(d2) from accounts_dep.h_tabel"),
                  db().value("select count(*) || ' ' || sum(time) from accounts_dep.smena"));

@@ -30,15 +30,20 @@ using timesheets::DayKind;
 
 namespace {
 
-// Persons 1 "Иванов И.И.", 2 "Петров П.П.", 3 "О'Нил О.О.", 4 "Сидоров С.С." (worker number 504).
+// Persons 1 "Иванов И.И.", 2 "Петров П.П.", 3 "О'Нил О.О.", 4 "Сидоров С.С." (worker number 504); the
+// product and price row the entries are of.
 const char* const kPlant = "insert into cmn_contractor.person (id, s_caption, s_code) values "
                            "(1, 'Иванов И.И.', '1'), (2, 'Петров П.П.', '2'), (3, 'О''Нил О.О.', '3'), "
-                           "(4, 'Сидоров С.С.', '504');";
+                           "(4, 'Сидоров С.С.', '504');"
+                           "insert into cmn_gds_and_srv.gds_and_srv (id, s_caption) values (10, 'Б-10');"
+                           "insert into accounts_dep.vid_oper (id, vid) values (1, 'Сварка');"
+                           "insert into accounts_dep.oper (id, vid, naimen, i_id) values (100, 1, 0, 10);";
 
 QString entry(const QDate& day, int shift, int worker, const QString& hours, double price = 10, int made = 5,
               int rejects = 1) {
-    return QStringLiteral("insert into accounts_dep.smena (data, smena, w_id, cena, kol_vo, brak, time, ok) "
-                          "values ('%1', %2, %3, %4, %5, %6, %7, 'no');")
+    return QStringLiteral(
+               "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, "
+               "time, ok) values ('%1', %2, %3, 10, 100, %4, %5, %6, %7, 'no');")
         .arg(day.toString(Qt::ISODate))
         .arg(shift)
         .arg(worker)
@@ -172,11 +177,11 @@ private Q_SLOTS:
                 statement[1].endsWith("(d10,0)+"));
         QCOMPARE(statement[4], QStringLiteral("coalesce(d31,0)) as summ, "));
         QCOMPARE(statement[8], QStringLiteral("coalesce(d31,0))=0 then 0 else"));
-        QCOMPARE(statement[12], QStringLiteral("coalesce(d31,0))) end ::numeric(10,2) as average_price, "
-                                               "sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all,"));
+        QCOMPARE(statement[12], QStringLiteral("coalesce(d31,0))) end ::numeric(15,2) as average_price, "
+                                               "sum(s.cena*(kol_vo-brak))::numeric(15,2) as cena_all,"));
+        // A row belongs to the person its worker reference names.
         QCOMPARE(statement[15],
-                 QStringLiteral("h_tabel.w_id=(case when length(person.s_code)<=15 and "
-                                "person.s_code ~ '^[0-9]+$' then person.s_code::bigint end) and "
+                 QStringLiteral("row.w_ref=h_tabel.w_id and person.id=row.w_person and "
                                 "h_tabel.smena=2 and month=:mnth and s.w_id = h_tabel.w_id and"));
         QCOMPARE(form->shiftList(3).text().count(QStringLiteral("h_tabel.smena=3")), 1);
         QVERIFY(form->rebuildButton->parentWidget() == form->shiftTabs[0] && form->progressBar->isHidden());
