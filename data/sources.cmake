@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES Sql.cpp Filter.cpp Connection.cpp Statement.cpp Dataset.cpp RowWriter.cpp DatasetModel.cpp)
+set(FOLDER_SOURCES Sql.cpp Filter.cpp Connection.cpp Settings.cpp ConnectFailure.cpp Statement.cpp Dataset.cpp RowWriter.cpp DatasetModel.cpp)

@@ -1,4 +1,4 @@
-// Start-up: the connection from the command line, the program's windows, the login.
+// Start-up: the connection the site settings name, the program's windows, the login.
 #pragma once
 
 #include "directories/OperationKindList.h"
@@ -14,6 +14,7 @@
 #include "timesheets/PayTimesheetWindow.h"
 #include "timesheets/ShiftTimesheetWindow.h"
 
+#include "data/Settings.h"
 #include "domain/DataModule.h"
 
 #include <QStringList>
@@ -55,9 +56,16 @@ struct Program {
 // The relations the program works on that the connected database lacks, in a fixed order.
 QStringList missingRelations(data::Connection& connection);
 
-// Opens the connection given by the positional arguments and creates every window, the login
-// window shown. When the database cannot be reached, or lacks relations the program works on, tells the
-// user once and returns an empty Program.
-Program start(const QStringList& arguments);
+// Opens the connection the settings name and creates every window, the login window shown. While it
+// connects, a window says so and names the server. When the settings cannot be used, the database
+// cannot be reached (the cause on a line of its own) or it lacks relations the program works on,
+// tells the user once and returns an empty Program.
+Program start(const data::SiteSettings& settings);
+
+// The connection of a command run without windows, opened from the settings and checked for the
+// relations the program works on. Returns what keeps the command from working, to be printed: a
+// settings error, the cause of a failed connection on a line of its own, every missing relation;
+// empty when the connection is ready.
+QString openForCommand(data::Connection& connection, const data::SiteSettings& settings);
 
 } // namespace startup

@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES tst_statements.cpp tst_datasets.cpp tst_connection.cpp tst_pooler.cpp)
+set(FOLDER_SOURCES tst_statements.cpp tst_datasets.cpp tst_connection.cpp tst_pooler.cpp tst_settings.cpp tst_connect_failures.cpp)
