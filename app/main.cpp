@@ -8,6 +8,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,8 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    QElapsedTimer starting; // the connection's timeout counts from here
+    starting.start();
     for (const auto& command : kBatchCommands)
         if (argc > 1 && std::strcmp(argv[1], command.name) == 0) return command.run(argc, argv);
     if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
@@ -90,8 +93,8 @@ int main(int argc, char* argv[]) {
     ui::setRussianLocale();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    startup::Program program =
-        startup::start(data::SiteSettings::read(data::SettingsFiles::standard(), arguments));
+    startup::Program program = startup::start(
+        data::SiteSettings::read(data::SettingsFiles::standard(), arguments), starting.elapsed());
     if (!program.windows) return 1;
     return QApplication::exec();
 }

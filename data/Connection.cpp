@@ -168,13 +168,16 @@ bool Connection::open(const QString& connectionString, QString* error) {
 }
 
 bool Connection::open(const ConnectionSettings& settings, ConnectFailure* failure) {
+    return open(settings, QDeadlineTimer(std::chrono::seconds(settings.connectTimeout.value)), failure);
+}
+
+bool Connection::open(const ConnectionSettings& settings, QDeadlineTimer deadline, ConnectFailure* failure) {
     connectTimeout_ = settings.connectTimeout.value;
     const auto timeout = std::chrono::seconds(connectTimeout_);
     // The driver would wait for a server that never replies long past its own timeout, and it words
     // every failure alike: whether the server answers is checked first, and why it did not let the
     // driver in is asked afterwards.
-    if (const std::optional<ConnectFailure> unanswered =
-            checkServerAnswers(settings, QDeadlineTimer(timeout))) {
+    if (const std::optional<ConnectFailure> unanswered = checkServerAnswers(settings, deadline)) {
         if (failure) *failure = *unanswered;
         return false;
     }

@@ -1,6 +1,7 @@
 // The program's one database connection: ODBC through the "PostgreSQL UNICODE" driver.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -79,6 +80,8 @@ public:
     // Opens the connection the settings name. Gives up after their timeout (a server that accepts the
     // connection and never replies included) and says why in *failure (data/ConnectFailure.h).
     bool open(const ConnectionSettings& settings, ConnectFailure* failure = nullptr);
+    // The same, giving up at the deadline in place of the settings' timeout from now.
+    bool open(const ConnectionSettings& settings, QDeadlineTimer deadline, ConnectFailure* failure);
     void close();
     bool isOpen() const;
     QSqlDatabase database() const;

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace startup {
@@ -69,6 +70,8 @@ public:
         busy->setRange(0, 0); // moving while the program waits
         busy->setTextVisible(false);
         layout->addWidget(busy);
+        adjustSize();
+        if (const QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
         show();
         // Painted now: the connection is made before the event loop runs.
         QCoreApplication::processEvents();
@@ -152,7 +155,7 @@ QStringList missingRelations(data::Connection& connection) {
     return missing;
 }
 
-Program start(const data::SiteSettings& settings) {
+Program start(const data::SiteSettings& settings, qint64 startingMs) {
     Program program;
     if (!settings.problems.isEmpty()) {
         ui::error(settingsErrors(settings), QStringLiteral("Ошибка!"));
@@ -165,7 +168,13 @@ Program start(const data::SiteSettings& settings) {
     bool connected = false;
     {
         ConnectingNotice notice(settings.connection);
-        connected = module.connection.open(settings.connection, &failure);
+        // The timeout is the operator's whole wait: from the program's start to the message on the
+        // screen, which takes a moment to draw.
+        constexpr qint64 kDrawingTheMessage = 200;
+        const qint64 budget =
+            settings.connection.connectTimeout.value * 1000 - startingMs - kDrawingTheMessage;
+        connected =
+            module.connection.open(settings.connection, QDeadlineTimer(qMax<qint64>(budget, 1000)), &failure);
     }
     if (!connected) {
         // The cause on a line of its own; where the program tried, and the driver's text, below it.

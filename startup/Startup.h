@@ -59,8 +59,9 @@ QStringList missingRelations(data::Connection& connection);
 // Opens the connection the settings name and creates every window, the login window shown. While it
 // connects, a window says so and names the server. When the settings cannot be used, the database
 // cannot be reached (the cause on a line of its own) or it lacks relations the program works on,
-// tells the user once and returns an empty Program.
-Program start(const data::SiteSettings& settings);
+// tells the user once and returns an empty Program. startingMs: how long the program has been
+// starting already; the operator waits no longer than the settings' timeout in all.
+Program start(const data::SiteSettings& settings, qint64 startingMs = 0);
 
 // The connection of a command run without windows, opened from the settings and checked for the
 // relations the program works on. Returns what keeps the command from working, to be printed: a
