@@ -172,19 +172,19 @@ bool Connection::open(const ConnectionSettings& settings, ConnectFailure* failur
 }
 
 bool Connection::open(const ConnectionSettings& settings, QDeadlineTimer deadline, ConnectFailure* failure) {
-    connectTimeout_ = settings.connectTimeout.value;
-    const auto timeout = std::chrono::seconds(connectTimeout_);
     // The driver would wait for a server that never replies long past its own timeout, and it words
     // every failure alike: whether the server answers is checked first, and why it did not let the
-    // driver in is asked afterwards.
+    // driver in is asked afterwards, all before the deadline.
     if (const std::optional<ConnectFailure> unanswered = checkServerAnswers(settings, deadline)) {
         if (failure) *failure = *unanswered;
         return false;
     }
+    connectTimeout_ = int(qMax<qint64>(1, (deadline.remainingTime() + 999) / 1000));
     QString message;
-    if (open(settings.connectionString(), &message)) return true;
-    if (failure) *failure = explainRefusal(settings, message, QDeadlineTimer(timeout));
-    return false;
+    const bool opened = open(settings.connectionString(), &message);
+    connectTimeout_ = settings.connectTimeout.value; // each opening after a lost connection
+    if (!opened && failure) *failure = explainRefusal(settings, message, deadline);
+    return opened;
 }
 
 // Run again whenever the connection is opened again: without it dates would be read month first.

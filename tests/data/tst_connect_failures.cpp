@@ -42,6 +42,10 @@ private Q_SLOTS:
         QTest::newRow("a server that never replies")
             << Arrange([silent](auto& s, auto&) { server(s, silent); })
             << std::optional(ConnectCause::NotAnswering);
+        QTest::newRow("a server that never replies, encrypted") << Arrange([silent](auto& s, auto&) {
+            server(s, silent);
+            s.sslMode.value = QStringLiteral("require");
+        }) << std::optional(ConnectCause::NotAnswering);
         QTest::newRow("a port where nothing listens")
             << Arrange([](auto& s, auto&) { server(s, testing::refusingAddress()); })
             << std::optional(ConnectCause::Refused);
