@@ -2,9 +2,11 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/Settings.h"
 #include "domain/MonthCheckStore.h"
 #include "domain/PayStatementStore.h"
 #include "reports/PayStatementLayout.h"
+#include "startup/Startup.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 constexpr int kFound = 1; // check: disagreements; statements: a month without workers, no file
 
-constexpr int kCouldNotRun = 2; // the arguments, the database or the file
+constexpr int kCouldNotRun = 2; // the arguments, the settings, the database or the file
 
 void say(FILE* stream, const QString& text) {
     std::fputs(text.toUtf8().constData(), stream);
@@ -30,17 +32,18 @@ void say(FILE* stream, const QString& text) {
 
 int usage(const QString& problem) {
     say(stderr, problem);
-    say(stderr, QStringLiteral("Использование:\n"
-                               "  piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf "
-                               "[--wait СЕКУНДЫ]\n"
-                               "  piecework check <база данных> <сервер> --month ММ.ГГГГ [--wait СЕКУНДЫ]"));
+    say(stderr,
+        QStringLiteral("Использование:\n"
+                       "  piecework statements [<база данных> <сервер>] --month ММ.ГГГГ --out ФАЙЛ.pdf "
+                       "[--wait СЕКУНДЫ]\n"
+                       "  piecework check [<база данных> <сервер>] --month ММ.ГГГГ [--wait СЕКУНДЫ]\n"
+                       "Без базы данных и сервера они берутся из настроек (piecework --settings)."));
     return kCouldNotRun;
 }
 
 struct Arguments {
     QString command;
-    QString database;
-    QString server;
+    QStringList databaseAndServer; // both, or neither (the settings name them)
     std::optional<domain::Month> month;
     QString out;
     int waitSeconds = data::kBatchWaitSeconds;
@@ -78,9 +81,9 @@ QString parse(const QStringList& arguments, Arguments& parsed) {
             positional << a;
         }
     }
-    if (positional.size() != 2) return QStringLiteral("Нужны база данных и сервер.");
-    parsed.database = positional[0];
-    parsed.server = positional[1];
+    if (positional.size() != 2 && !positional.isEmpty())
+        return QStringLiteral("Нужны база данных и сервер (или ни того, ни другого: тогда из настроек).");
+    parsed.databaseAndServer = positional;
     if (!parsed.month) return QStringLiteral("Не указан месяц (--month ММ.ГГГГ).");
     if (parsed.command == QLatin1String("statements") && parsed.out.isEmpty())
         return QStringLiteral("Не указан файл PDF (--out ФАЙЛ.pdf).");
@@ -140,10 +143,10 @@ int run(int argc, char* argv[]) {
 
     data::Connection connection(QStringLiteral("batch"));
     connection.setWaitLimits(data::batchWaits(parsed.waitSeconds));
-    QString error;
-    if (!connection.open(data::connectionString(parsed.database, parsed.server), &error)) {
-        say(stderr, QStringLiteral("Нет подключения к базе %1 на сервере %2: %3")
-                        .arg(parsed.database, parsed.server, error));
+    const QString trouble = startup::openForCommand(
+        connection, data::SiteSettings::read(data::SettingsFiles::standard(), parsed.databaseAndServer));
+    if (!trouble.isEmpty()) {
+        say(stderr, trouble);
         return kCouldNotRun;
     }
     // Every transaction of the connection is read-only: the commands cannot change the database. A
@@ -154,9 +157,14 @@ int run(int argc, char* argv[]) {
         return parsed.command == QLatin1String("check") ? printCheck(connection, parsed)
                                                         : writeStatements(connection, parsed);
     } catch (const data::DbError& e) {
-        // A wait that gave up says what it waited for and how long (nothing was written).
-        say(stderr, e.gaveUpWaiting() ? ui::describe(e).text + QStringLiteral("\n") + e.message()
-                                      : QStringLiteral("Ошибка базы данных: %1").arg(e.message()));
+        // Worded by its kind; a wait that gave up says what it waited for and how long (nothing was
+        // written), any other failure the server's own text below it.
+        const ui::Message said = ui::describe(e);
+        say(stderr, said.text);
+        if (e.gaveUpWaiting())
+            say(stderr, e.message());
+        else if (!said.detail.isEmpty())
+            say(stderr, said.detail);
         return kCouldNotRun;
     }
 }

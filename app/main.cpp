@@ -2,11 +2,13 @@
 #include "ProgramInfo.h"
 #include "app/BatchCommands.h"
 #include "data/Connection.h"
+#include "data/Settings.h"
 #include "startup/ImportCommand.h"
 #include "startup/Startup.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <cstdio>
 #include <cstring>
@@ -24,29 +26,49 @@ const struct {
     {"check", &batch::checkMain},
 };
 
-// --version and --help are answered on the terminal before any window system is needed; every
-// other argument is the database and the server, as always.
+// The positional arguments: the database and the server.
+QStringList positionalArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// --version, --help and --settings are answered on the terminal before any window system is needed;
+// every other argument is the database and the server, as always.
 std::optional<int> answerInformationOption(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--settings") == 0) {
+            const data::SiteSettings settings =
+                data::SiteSettings::read(data::SettingsFiles::standard(), positionalArguments(argc, argv));
+            for (const QString& line : settings.describe())
+                std::printf("%s\n", line.toUtf8().constData());
+            return settings.problems.isEmpty() ? 0 : 1;
+        }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("piecework %s\n", piecework::kVersion);
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Использование: piecework [<база данных> <сервер>]\n"
-                        "       piecework import <база данных> <сервер> --day ДД.ММ.ГГГГ --shift N "
-                        "[--day-off] [--wait СЕКУНДЫ] ФАЙЛ\n"
-                        "       piecework statements <база данных> <сервер> --month ММ.ГГГГ --out ФАЙЛ.pdf "
-                        "[--wait СЕКУНДЫ]\n"
-                        "         расчётные листки всех работников за месяц в один PDF\n"
-                        "       piecework check <база данных> <сервер> --month ММ.ГГГГ [--wait СЕКУНДЫ]\n"
-                        "         проверка табеля за месяц; код выхода 1, если найдены расхождения\n"
-                        "  --wait     сколько секунд команда ждёт другие рабочие места (60); потом код "
-                        "выхода 2\n"
-                        "Без аргументов подключается к базе %s на сервере %s (порт 5432).\n"
-                        "  --version  версия программы\n"
-                        "  --help     эта справка\n",
-                        data::kDefaultDatabase, data::kDefaultServer);
+            std::printf(
+                "Использование: piecework [<база данных> <сервер>]\n"
+                "       piecework import [<база данных> <сервер>] --day ДД.ММ.ГГГГ --shift N "
+                "[--day-off] [--wait СЕКУНДЫ] ФАЙЛ\n"
+                "       piecework statements [<база данных> <сервер>] --month ММ.ГГГГ --out ФАЙЛ.pdf "
+                "[--wait СЕКУНДЫ]\n"
+                "         расчётные листки всех работников за месяц в один PDF\n"
+                "       piecework check [<база данных> <сервер>] --month ММ.ГГГГ [--wait СЕКУНДЫ]\n"
+                "         проверка табеля за месяц; код выхода 1, если найдены расхождения\n"
+                "  --wait      сколько секунд команда ждёт другие рабочие места (60); потом код выхода 2\n"
+                "Сервер: имя или адрес, можно с портом (хост:порт). Без них база и сервер берутся из\n"
+                "настроек (%s, затем %s),\n"
+                "а без настроек — база %s на сервере %s:5432.\n"
+                "  --settings  действующие настройки и откуда взята каждая\n"
+                "  --version   версия программы\n"
+                "  --help      эта справка\n",
+                qPrintable(data::SettingsFiles::standard().system),
+                qPrintable(data::SettingsFiles::standard().user), data::kDefaultDatabase,
+                data::kDefaultServer);
             return 0;
         }
     }
@@ -56,6 +78,8 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    QElapsedTimer starting; // the connection's timeout counts from here
+    starting.start();
     for (const auto& command : kBatchCommands)
         if (argc > 1 && std::strcmp(argv[1], command.name) == 0) return command.run(argc, argv);
     if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
@@ -71,7 +95,8 @@ int main(int argc, char* argv[]) {
     ui::setRussianLocale();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    startup::Program program = startup::start(arguments);
+    startup::Program program = startup::start(
+        data::SiteSettings::read(data::SettingsFiles::standard(), arguments), starting.elapsed());
     if (!program.windows) return 1;
     return QApplication::exec();
 }

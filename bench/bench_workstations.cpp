@@ -4,9 +4,10 @@
 // checked against the records.
 //
 //   bench_workstations [--small] [--pooler] [<database> [clients=10] [operations-per-client=300]
-//                      [rebuilders=2] [server=127.0.0.1]]
+//                      [rebuilders=2] [server]]
 //
-// The server is "host" or "host:port". Without a database it runs on a fresh copy of the demo plant on
+// The server is "host" or "host:port", by default the tests' (PIECEWORK_TEST_SERVER or their private
+// server). Without a database it runs on a fresh copy of the demo plant on
 // the tests' server (tests/support/TestDb), dropped afterwards. --small: 3 clients of 40 operations
 // and one rebuilder, done in seconds. --pooler: PgBouncer in transaction mode with its default settings is
 // started on a port of its own in front of the server (the test fixture, tests/support/Pooler.h), and every
@@ -413,7 +414,7 @@ int main(int argc, char* argv[]) {
     const bool pooled = args.removeAll(QStringLiteral("--pooler")) > 0;
     if (!args.isEmpty() && args[0].startsWith(QLatin1String("--"))) {
         std::fprintf(stderr, "usage: bench_workstations [--small] [--pooler] [<database> [clients=10] "
-                             "[operations-per-client=300] [rebuilders=2] [server=127.0.0.1]]\n");
+                             "[operations-per-client=300] [rebuilders=2] [server host:port]]\n");
         return 2;
     }
     std::optional<testing::TestDb> own;
@@ -424,7 +425,7 @@ int main(int argc, char* argv[]) {
     const int rebuilders = args.size() > 3 ? args[3].toInt() : arguments.size(2, 1);
     const QString databaseServer = own               ? own->arguments().value(1)
                                    : args.size() > 4 ? args[4]
-                                                     : QStringLiteral("127.0.0.1");
+                                                     : testing::testServer();
     std::unique_ptr<testing::Pooler> pooler;
     if (pooled) {
         try {

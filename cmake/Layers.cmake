@@ -3,7 +3,7 @@
 # own source folders alone, so an include of a folder above it finds nothing.
 
 # What a layer needs from outside the program.
-set(PIECEWORK_EXTERNAL_piecework_data Qt6::Sql Qt6::Gui PkgConfig::ODBC)
+set(PIECEWORK_EXTERNAL_piecework_data Qt6::Sql Qt6::Gui PkgConfig::ODBC PkgConfig::LIBPQ)
 set(PIECEWORK_EXTERNAL_piecework_ui Qt6::Widgets)
 set(PIECEWORK_EXTERNAL_piecework_report_engine Qt6::PrintSupport)
 set(PIECEWORK_EXTERNAL_piecework_workbook PkgConfig::XLSXWRITER)

@@ -41,12 +41,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # piecework_<version>_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The linked libraries come from dpkg-shlibdeps; what is loaded at run time is named here: the Qt
-# SQL plugin and the driver behind the connection, the driver manager, the fonts of the windows and
-# printed reports (Cyrillic, Arial-compatible) and the Russian texts of Qt's standard dialogs.
+# The linked libraries come from dpkg-shlibdeps (the driver manager libodbc2 among them); what is
+# loaded at run time is named here: the Qt SQL plugin and the driver behind the connection, the fonts
+# of the windows and printed reports (Cyrillic, Arial-compatible) and the Russian texts of Qt's
+# standard dialogs. The driver manager's command-line tools (unixodbc) are not needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-odbc, odbc-postgresql, unixodbc, fonts-dejavu-core, fonts-liberation, qt6-translations-l10n")
+    "libqt6sql6-odbc, odbc-postgresql, fonts-dejavu-core, fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
     ${PROJECT_SOURCE_DIR}/packaging/debian/prerm)

@@ -1,6 +1,8 @@
 #include "data/Connection.h"
 
+#include "data/ConnectFailure.h"
 #include "data/DbError.h"
+#include "data/Settings.h"
 #include "data/Statement.h"
 
 #include "ProgramInfo.h"
@@ -86,15 +88,26 @@ std::optional<ServerAddress> parseServer(const QString& server) {
     return address;
 }
 
+QString ServerAddress::text() const {
+    const QString shown = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return shown + QLatin1Char(':') + QString::number(port);
+}
+
 QString connectionString(const QString& database, const QString& server) {
+    return connectionString(database, server, QStringLiteral("allow"),
+                            QLatin1String(piecework::kDatabaseUser),
+                            QLatin1String(piecework::kDatabasePassword));
+}
+
+QString connectionString(const QString& database, const QString& server, const QString& sslMode,
+                         const QString& user, const QString& password) {
     // An address that does not parse is passed on as it is: the driver then names what it cannot reach.
     const ServerAddress address = parseServer(server).value_or(ServerAddress{server});
     return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + database + QStringLiteral(";SERVER=") +
            address.host + QStringLiteral(";PORT=") + QString::number(address.port) + QStringLiteral(";UID=") +
-           QLatin1String(piecework::kDatabaseUser) + QStringLiteral(";PWD=") +
-           QLatin1String(piecework::kDatabasePassword) +
+           user + QStringLiteral(";PWD=") + password + QStringLiteral(";SSLmode=") + sslMode +
            QStringLiteral(
-               ";SSLmode=allow;"
+               ";"
                "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
                "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;MaxLongVarcharSize=8190;"
                "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"
@@ -104,14 +117,11 @@ QString connectionString(const QString& database, const QString& server) {
 }
 
 QString builtInConnectionString() {
-    return connectionString(QString::fromLatin1(kDefaultDatabase), QString::fromLatin1(kDefaultServer));
+    return ConnectionSettings().connectionString();
 }
 
 QString connectionStringFromArguments(const QStringList& arguments) {
-    const QString database = arguments.value(0);
-    const QString server = arguments.value(1);
-    if (server.isEmpty()) return builtInConnectionString();
-    return connectionString(database, server);
+    return SiteSettings::read({}, arguments).connection.connectionString();
 }
 
 QString serverMessage(const QSqlError& error) {
@@ -126,7 +136,8 @@ QString serverMessage(const QSqlError& error) {
 }
 
 Connection::Connection(const QString& name)
-    : name_(name) {
+    : name_(name)
+    , connectTimeout_(kDefaultConnectTimeout) {
     QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
 }
 
@@ -144,6 +155,8 @@ bool Connection::open(const QString& connectionString, QString* error) {
     if (db.isOpen()) db.close();
     inTransaction_ = false;
     db.setDatabaseName(connectionString);
+    // The driver gives up when the server has not let it in within the timeout.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(connectTimeout_));
     if (!db.open()) {
         if (error) *error = serverMessage(db.lastError());
         return false;
@@ -154,6 +167,26 @@ bool Connection::open(const QString& connectionString, QString* error) {
     }
     lost_ = false;
     return true;
+}
+
+bool Connection::open(const ConnectionSettings& settings, ConnectFailure* failure) {
+    return open(settings, QDeadlineTimer(std::chrono::seconds(settings.connectTimeout.value)), failure);
+}
+
+bool Connection::open(const ConnectionSettings& settings, QDeadlineTimer deadline, ConnectFailure* failure) {
+    // The driver would wait for a server that never replies long past its own timeout, and it words
+    // every failure alike: whether the server answers is checked first, and why it did not let the
+    // driver in is asked afterwards, all before the deadline.
+    if (const std::optional<ConnectFailure> unanswered = checkServerAnswers(settings, deadline)) {
+        if (failure) *failure = *unanswered;
+        return false;
+    }
+    connectTimeout_ = int(qMax<qint64>(1, (deadline.remainingTime() + 999) / 1000));
+    QString message;
+    const bool opened = open(settings.connectionString(), &message);
+    connectTimeout_ = settings.connectTimeout.value; // each opening after a lost connection
+    if (!opened && failure) *failure = explainRefusal(settings, message, deadline);
+    return opened;
 }
 
 // Run again whenever the connection is opened again: without it dates would be read month first.

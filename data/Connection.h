@@ -3,6 +3,7 @@
 
 #include "data/Waits.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -18,6 +19,8 @@ class QSqlError;
 namespace data {
 
 class DbError;
+struct ConnectionSettings;
+struct ConnectFailure;
 
 // The server's message of a failed call, as the user should read it.
 QString serverMessage(const QSqlError& error);
@@ -31,13 +34,18 @@ inline constexpr const char* kDefaultDatabase = "venor_erp";
 struct ServerAddress {
     QString host;
     int port = 5432;
+    // "host:port", an IPv6 address in brackets.
+    QString text() const;
 };
 // Returns nothing when the text is empty or its port is not a number from 1 to 65535.
 std::optional<ServerAddress> parseServer(const QString& server);
 
 // The connection string for a database and a server, "host" or "host:port" (pieces joined without
-// separators).
+// separators), with the driver's SSL mode and the login; the first form with the program's own login
+// and SSLmode=allow.
 QString connectionString(const QString& database, const QString& server);
+QString connectionString(const QString& database, const QString& server, const QString& sslMode,
+                         const QString& user, const QString& password);
 // The built-in connection string: database venor_erp on the default server.
 QString builtInConnectionString();
 // From the program's positional arguments (without the program name): both used when the second
@@ -72,6 +80,11 @@ public:
     // Opens the connection and sets up the session (day-first dates and the other settings below).
     // Returns false with the driver's message in *error when the database cannot be reached.
     bool open(const QString& connectionString, QString* error = nullptr);
+    // Opens the connection the settings name. Gives up after their timeout (a server that accepts the
+    // connection and never replies included) and says why in *failure (data/ConnectFailure.h).
+    bool open(const ConnectionSettings& settings, ConnectFailure* failure = nullptr);
+    // The same, giving up at the deadline in place of the settings' timeout from now.
+    bool open(const ConnectionSettings& settings, QDeadlineTimer deadline, ConnectFailure* failure);
     void close();
     bool isOpen() const;
     QSqlDatabase database() const;
@@ -144,6 +157,7 @@ private:
 
     QString name_;
     QString connectionString_;
+    int connectTimeout_; // seconds: every opening, the first and each one after a lost connection
     bool inTransaction_ = false;
     bool lost_ = false;
     bool readOnly_ = false;

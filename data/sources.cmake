@@ -1,2 +1,2 @@
-set(FOLDER_SOURCES Sql.cpp Filter.cpp Connection.cpp Waits.cpp Statement.cpp Dataset.cpp RowWriter.cpp DatasetModel.cpp)
+set(FOLDER_SOURCES Sql.cpp Filter.cpp Connection.cpp Waits.cpp Settings.cpp ConnectFailure.cpp Statement.cpp Dataset.cpp RowWriter.cpp DatasetModel.cpp)
 list(APPEND FOLDER_SOURCES FieldRanges.cpp)

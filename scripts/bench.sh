@@ -2,11 +2,13 @@
 # Builds and runs the benchmarks at full size, printing their tables and goal lines (the tests run
 # each at its small size: ctest -L bench).
 #   scripts/bench.sh [--small] [name ...]    names as bench_journal or journal; none: every benchmark
-# Exit status 1 when a benchmark failed or its results did not agree.
+# Exit status 1 when a benchmark failed or its results did not agree. They work on the private server
+# of scripts/pg.sh (or PIECEWORK_TEST_SERVER), started before the build so that a problem shows at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/build.sh"
+bash "$here/scripts/install-deps.sh" --ensure
 bash "$here/scripts/pg.sh" start
+bash "$here/scripts/build.sh"
 cd "$here"
 options=()
 names=()

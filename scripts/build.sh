@@ -5,15 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-if ! bash scripts/install-deps.sh --check >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    bash scripts/install-deps.sh
-  else
-    bash scripts/install-deps.sh --check >&2 || true
-    echo "build: run once as root: sudo bash scripts/install-deps.sh" >&2
-    exit 1
-  fi
-fi
+bash scripts/install-deps.sh --ensure
 # CI builds with warnings as errors (PIECEWORK_WERROR=1, set by .ci/run).
 werror=()
 [ "${PIECEWORK_WERROR:-0}" = 1 ] && werror=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)

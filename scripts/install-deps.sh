@@ -2,8 +2,10 @@
 # Installs what building, testing, the demo and packaging need on a Debian 12 machine, and registers
 # the ODBC driver name the program connects through. Run it once as root; building and testing then
 # work as an ordinary user.
-#   scripts/install-deps.sh          install what is missing (as root)
-#   scripts/install-deps.sh --check  exit status 0 when nothing is missing (any user)
+#   scripts/install-deps.sh           install what is missing (as root)
+#   scripts/install-deps.sh --check   exit status 0 when nothing is missing (any user)
+#   scripts/install-deps.sh --ensure  nothing when nothing is missing; otherwise install it when run
+#                                     as root, or name it and fail (what the other scripts run first)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -21,6 +23,16 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+
+if [ "${1:-}" = "--ensure" ]; then
+  bash "$0" --check >/dev/null && exit 0
+  if [ "$(id -u)" != 0 ]; then
+    bash "$0" --check >&2 || true
+    echo "run once as root: sudo bash scripts/install-deps.sh" >&2
+    exit 1
+  fi
+  exec bash "$0"
+fi
 
 if [ "${1:-}" = "--check" ]; then
   ok=true

@@ -14,7 +14,8 @@
 # the ODBC driver names its prepared statements and savepoints after, and the object ids of relations
 # in the driver's catalog queries (written as the relation's name).
 #
-# Needs the program built (scripts/build.sh), the server running (scripts/pg.sh start), a role that
+# Works on the server of scripts/pg.sh (PIECEWORK_TEST_SERVER or the private one). Needs the program
+# built (scripts/build.sh), the server running (scripts/pg.sh start), a role that
 # may set log_statement (a superuser: the program's role on the private test server is none, so on
 # that server run this as root or as the server's owner, which connects through the server's socket
 # as postgres), and read access to the server's log (PG_LOG, default: server.log in its data folder).
@@ -31,9 +32,10 @@ session=$here/build/tests/statement_session
 [ -x "$session" ] || { echo "statement-log: build first (scripts/build.sh): $session is missing" >&2; exit 1; }
 
 export PGPASSWORD=$PIECEWORK_DB_PASSWORD PGCLIENTENCODING=UTF8
+server=$(bash "$here/scripts/pg.sh" server)
 db=stmtlog_$(id -un)_$$
 today=2026-11-20
-as_program() { psql -h 127.0.0.1 -U "$PIECEWORK_DB_USER" -qAtX -v ON_ERROR_STOP=1 "$@"; }
+as_program() { psql -h "${server%:*}" -p "${server##*:}" -U "$PIECEWORK_DB_USER" -qAtX -v ON_ERROR_STOP=1 "$@"; }
 
 # Statements only a superuser may send: through the program's role when it is one, otherwise as the
 # server's owner through its socket.
@@ -43,24 +45,25 @@ as_superuser() {
   if [ "$(as_program -d postgres -c "select rolsuper from pg_roles where rolname = current_user")" = t ]; then
     as_program "$@"
   elif [ "$(id -u)" = 0 ] && [ -n "$data_dir" ]; then
-    su postgres -s /bin/bash -c "psql -h '$data_dir' -U postgres -qAtX -v ON_ERROR_STOP=1 $(printf '%q ' "$@")"
+    su postgres -s /bin/bash -c "psql -h '$data_dir' -p ${server##*:} -U postgres -qAtX -v ON_ERROR_STOP=1 $(printf '%q ' "$@")"
   else
-    psql -h "$data_dir" -qAtX -v ON_ERROR_STOP=1 "$@"
+    psql -h "$data_dir" -p "${server##*:}" -qAtX -v ON_ERROR_STOP=1 "$@"
   fi
 }
 
 log=${PG_LOG:-$data_dir/server.log}
 [ -r "$log" ] || { echo "statement-log: cannot read the server's log $log (set PG_LOG)" >&2; exit 1; }
 
+# Only the database this run made goes: the trap is set once it exists and is this run's.
 cleanup() { as_program -d postgres -c "drop database if exists $db with (force)" >/dev/null 2>&1 || true; }
-trap cleanup EXIT
 
 as_program -d postgres -c "create database $db"
+trap cleanup EXIT
 sed "s/current_date/date '$today'/g" "$here/db/demo.sql" | as_program -d "$db" -f "$here/db/schema.sql" -f -
 as_superuser -d postgres -c "alter database $db set log_statement = 'all'"
 
 start=$(stat -c %s "$log")
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$here/build/xdg-runtime} "$session" "$db" >&2
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$here/build/xdg-runtime} "$session" "$db" "$server" >&2
 relations=$(mktemp)
 as_program -d "$db" -F ' ' -c "select c.oid, n.nspname || '.' || c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace" >"$relations"
 cleanup

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/Settings.h"
 #include "domain/EntryReferences.h"
 #include "domain/ShiftEntryStore.h"
 #include "startup/Startup.h"
@@ -21,15 +22,17 @@ namespace startup {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Использование: piecework import <база данных> <сервер> --day ДД.ММ.ГГГГ --shift N [--day-off] "
+    "Использование: piecework import [<база данных> <сервер>] --day ДД.ММ.ГГГГ --shift N [--day-off] "
     "[--wait СЕКУНДЫ] ФАЙЛ\n"
+    "Без базы данных и сервера они берутся из настроек (piecework --settings).\n"
     "ФАЙЛ: строки смены, ячейки через табуляцию, UTF-8: рабочий, марка, операция, [цвет,] кол-во, брак, "
     "время.\n"
     "Записывает все строки или ни одной. Ждёт другие рабочие места 60 с или --wait секунд. Код выхода: 0 "
     "записано, 1 есть строки с ошибками (ничего не записано), 2 команду не удалось выполнить.");
 
 struct ImportArguments {
-    QString database, server, file;
+    QStringList databaseAndServer; // both, or neither (the settings name them)
+    QString file;
     domain::ShiftOfDay shift;
     int waitSeconds = data::kBatchWaitSeconds;
 };
@@ -65,13 +68,13 @@ std::optional<ImportArguments> readArguments(const QStringList& arguments, QStri
             positional << a;
         }
     }
-    if (positional.size() != 3) {
-        *problem = QStringLiteral("Нужны база данных, сервер и файл");
+    if (positional.size() != 3 && positional.size() != 1) {
+        *problem =
+            QStringLiteral("Нужны база данных, сервер и файл (или только файл: база и сервер из настроек)");
         return std::nullopt;
     }
-    read.database = positional[0];
-    read.server = positional[1];
-    read.file = positional[2];
+    read.file = positional.takeLast();
+    read.databaseAndServer = positional;
     read.shift.day = QDate::fromString(day, QStringLiteral("dd.MM.yyyy"));
     if (!read.shift.day.isValid()) {
         *problem = day.isEmpty() ? QStringLiteral("Не указан день (--day ДД.ММ.ГГГГ)")
@@ -161,19 +164,13 @@ int runImport(const QStringList& arguments, QTextStream& out, QTextStream& err) 
     }
     data::Connection connection(QStringLiteral("import"));
     connection.setWaitLimits(data::batchWaits(read->waitSeconds));
-    QString openError;
-    if (!connection.open(data::connectionStringFromArguments({read->database, read->server}), &openError)) {
-        err << QStringLiteral("Нет подключения к базе данных %1 на сервере %2: %3\n")
-                   .arg(read->database, read->server, openError);
+    const QString trouble = openForCommand(
+        connection, data::SiteSettings::read(data::SettingsFiles::standard(), read->databaseAndServer));
+    if (!trouble.isEmpty()) {
+        err << trouble << "\n";
         return ImportFailed;
     }
     try {
-        const QStringList missing = missingRelations(connection);
-        if (!missing.isEmpty()) {
-            err << QStringLiteral("В базе данных нет таблиц, с которыми работает программа: %1\n")
-                       .arg(missing.join(QStringLiteral(", ")));
-            return ImportFailed;
-        }
         const domain::EntryReferences references = domain::EntryReferences::load(connection);
         const domain::ShiftImport import = domain::importShiftText(connection, references, read->shift, *text,
                                                                    ui::Clock::today(), progressLines(err));

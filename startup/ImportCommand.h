@@ -1,7 +1,8 @@
 // The batch command that imports a shift's rows without windows, for a shop-floor terminal or a script:
 //
-//   piecework import <database> <server> --day DD.MM.YYYY --shift N [--day-off] FILE
+//   piecework import [<database> <server>] --day DD.MM.YYYY --shift N [--day-off] FILE
 //
+// Without a database and a server it takes those of the site settings.
 // FILE holds tab-separated UTF-8 rows as the fast entry window takes them from the clipboard (worker,
 // product mark, operation, [colour,] quantity, rejects, hours; a header row is skipped). Every row is
 // checked and priced as the entry editor checks and prices one entry; all rows are saved, or none
@@ -16,7 +17,7 @@ class QTextStream;
 namespace startup {
 
 // Exit codes: every row saved; a row refused (each printed with its line, nothing saved); the command
-// itself could not run (its arguments, the file, or the database).
+// itself could not run (its arguments, the file, the settings or the database).
 enum ImportExit { ImportSaved = 0, ImportRefused = 1, ImportFailed = 2 };
 
 // Runs the command on the arguments that follow "import"; what it saved goes to out, what went wrong

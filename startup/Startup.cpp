@@ -1,8 +1,16 @@
 #include "startup/Startup.h"
 
+#include "data/ConnectFailure.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/DbError.h"
+#include "ui/ErrorReport.h"
 #include "ui/Messages.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace startup {
 
@@ -39,6 +47,40 @@ QString missingMessage(const QStringList& missing) {
                .arg(names) +
            QStringLiteral("\nПрограмма не может работать с этой базой данных. Обратитесь к администратору "
                           "базы данных.");
+}
+
+// "Подключение к базе данных «venor_erp» на сервере 127.0.0.1:5432".
+QString connectionTarget(const data::ConnectionSettings& settings) {
+    return QStringLiteral("базе данных «%1» на сервере %2")
+        .arg(settings.database.value, settings.server.value.text());
+}
+
+// The window shown while the program connects, so that the operator sees that it is connecting and to
+// which server; it goes when the connection is made or has failed.
+class ConnectingNotice : public QWidget {
+public:
+    explicit ConnectingNotice(const data::ConnectionSettings& settings) {
+        setObjectName(QStringLiteral("connectingNotice"));
+        setWindowTitle(QStringLiteral("Подключение"));
+        auto* layout = new QVBoxLayout(this);
+        auto* text = new QLabel(QStringLiteral("Подключение к %1…").arg(connectionTarget(settings)), this);
+        text->setObjectName(QStringLiteral("connectingText"));
+        layout->addWidget(text);
+        auto* busy = new QProgressBar(this);
+        busy->setRange(0, 0); // moving while the program waits
+        busy->setTextVisible(false);
+        layout->addWidget(busy);
+        adjustSize();
+        if (const QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
+        show();
+        // Painted now: the connection is made before the event loop runs.
+        QCoreApplication::processEvents();
+    }
+};
+
+QString settingsErrors(const data::SiteSettings& settings) {
+    return QStringLiteral("В настройках программы есть ошибки:\n") +
+           settings.problems.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -129,13 +171,35 @@ QStringList missingRelations(data::Connection& connection) {
     return missing;
 }
 
-Program start(const QStringList& arguments) {
+Program start(const data::SiteSettings& settings, qint64 startingMs) {
     Program program;
+    if (!settings.problems.isEmpty()) {
+        ui::error(settingsErrors(settings), QStringLiteral("Ошибка!"));
+        return program;
+    }
     program.module = std::make_unique<domain::DataModule>();
     domain::DataModule& module = *program.module;
     module.connection.close();
-    if (!module.connection.open(data::connectionStringFromArguments(arguments))) {
-        ui::error(QStringLiteral("Подключение к БД отсутсвует!!!"), QStringLiteral("Ошибка!"));
+    data::ConnectFailure failure;
+    bool connected = false;
+    {
+        ConnectingNotice notice(settings.connection);
+        // The timeout is the operator's whole wait: from the program's start to the message on the
+        // screen, which takes a moment to draw.
+        constexpr qint64 kDrawingTheMessage = 200;
+        const qint64 budget =
+            settings.connection.connectTimeout.value * 1000 - startingMs - kDrawingTheMessage;
+        connected =
+            module.connection.open(settings.connection, QDeadlineTimer(qMax<qint64>(budget, 1000)), &failure);
+    }
+    if (!connected) {
+        // The cause on a line of its own; where the program tried, and the driver's text, below it.
+        QString detail = QStringLiteral("Подключение к %1.").arg(connectionTarget(settings.connection));
+        if (failure.cause != data::ConnectCause::Other && !failure.message.isEmpty())
+            detail += QLatin1Char('\n') + failure.message;
+        ui::show({ui::MessageKind::Error,
+                  QStringLiteral("Подключение к БД отсутсвует!!!\n") + failure.reason(),
+                  QStringLiteral("Ошибка!"), detail});
         program.module.reset();
         return program;
     }
@@ -150,6 +214,22 @@ Program start(const QStringList& arguments) {
     program.windows = std::make_unique<Windows>(module);
     program.windows->login.show();
     return program;
+}
+
+QString openForCommand(data::Connection& connection, const data::SiteSettings& settings) {
+    if (!settings.problems.isEmpty()) return settingsErrors(settings);
+    data::ConnectFailure failure;
+    if (!connection.open(settings.connection, &failure))
+        return QStringLiteral("Нет подключения к %1.\n").arg(connectionTarget(settings.connection)) +
+               failure.reason();
+    try {
+        const QStringList missing = missingRelations(connection);
+        if (!missing.isEmpty()) return missingMessage(missing);
+    } catch (const data::DbError& error) {
+        const ui::Message said = ui::describe(error);
+        return said.detail.isEmpty() ? said.text : said.text + QLatin1Char('\n') + said.detail;
+    }
+    return QString();
 }
 
 } // namespace startup

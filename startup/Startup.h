@@ -1,4 +1,4 @@
-// Start-up: the connection from the command line, the program's windows, the login.
+// Start-up: the connection the site settings name, the program's windows, the login.
 #pragma once
 
 #include "directories/OperationKindList.h"
@@ -15,6 +15,7 @@
 #include "timesheets/ShiftTimesheetWindow.h"
 #include "ui/StatementWaits.h"
 
+#include "data/Settings.h"
 #include "domain/DataModule.h"
 
 #include <QStringList>
@@ -66,9 +67,17 @@ struct Program {
 // The relations the program works on that the connected database lacks, in a fixed order.
 QStringList missingRelations(data::Connection& connection);
 
-// Opens the connection given by the positional arguments and creates every window, the login
-// window shown. When the database cannot be reached, or lacks relations the program works on, tells the
-// user once and returns an empty Program.
-Program start(const QStringList& arguments);
+// Opens the connection the settings name and creates every window, the login window shown. While it
+// connects, a window says so and names the server. When the settings cannot be used, the database
+// cannot be reached (the cause on a line of its own) or it lacks relations the program works on,
+// tells the user once and returns an empty Program. startingMs: how long the program has been
+// starting already; the operator waits no longer than the settings' timeout in all.
+Program start(const data::SiteSettings& settings, qint64 startingMs = 0);
+
+// The connection of a command run without windows, opened from the settings and checked for the
+// relations the program works on. Returns what keeps the command from working, to be printed: a
+// settings error, the cause of a failed connection on a line of its own, every missing relation;
+// empty when the connection is ready.
+QString openForCommand(data::Connection& connection, const data::SiteSettings& settings);
 
 } // namespace startup

@@ -90,7 +90,8 @@ private Q_SLOTS:
         QFETCH(QString, said);
         ShiftFixture f;
         QTemporaryDir dir;
-        const Run run = import(QStringList{f.db.name(), "127.0.0.1"} + options << write(dir, file, bytes));
+        const Run run =
+            import(QStringList{f.db.name(), testing::testServer()} + options << write(dir, file, bytes));
         QCOMPARE(run.code, int(startup::ImportFailed));
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
         QCOMPARE(run.out, QString());
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString rows = testing::thousandRows();
         const QStringList options{"--day", "05.03.2021", "--shift", "1"};
-        const Run bad = import(QStringList{f.db.name(), "127.0.0.1"} + options
+        const Run bad = import(QStringList{f.db.name(), testing::testServer()} + options
                                << write(dir, "bad.txt", withWorkerOnLine(rows, 501, "Никто Н.Н.").toUtf8()));
         QCOMPARE(bad.code, int(startup::ImportRefused));
         QCOMPARE(bad.err, QStringLiteral("Проверено строк: 1000 из 1000\n"));
@@ -113,8 +114,8 @@ private Q_SLOTS:
                                          "Ничего не записано: строк с ошибками 1 из 1000\n"));
         QCOMPARE(f.savedEntries(), QStringList());
 
-        const Run good =
-            import(QStringList{f.db.name(), "127.0.0.1"} + options << write(dir, "good.txt", rows.toUtf8()));
+        const Run good = import(QStringList{f.db.name(), testing::testServer()} + options
+                                << write(dir, "good.txt", rows.toUtf8()));
         QCOMPARE(good.code, int(startup::ImportSaved));
         QCOMPARE(good.out, QStringLiteral("Записано строк: 1000 (05.03.2021, смена 1)\n"));
         // A line per thousand rows checked and written, beside the result.
@@ -133,9 +134,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         testing::HeldLock rebuild(f.db.connectionString(),
                                   domain::monthLockStatement(domain::TimesheetRows::Shift, {2021, 3}, true));
-        const Run run =
-            import(QStringList{f.db.name(), "127.0.0.1", "--day", "05.03.2021", "--shift", "1", "--wait", "1"}
-                   << write(dir, "rows.txt", testing::lines({kValidWelding}).toUtf8()));
+        const Run run = import(QStringList{f.db.name(), testing::testServer(), "--day", "05.03.2021",
+                                           "--shift", "1", "--wait", "1"}
+                               << write(dir, "rows.txt", testing::lines({kValidWelding}).toUtf8()));
         QCOMPARE(run.code, int(startup::ImportFailed));
         QVERIFY2(
             run.err.startsWith(QStringLiteral("Ждали 1 с: месяц перестраивается на другом рабочем месте. "
@@ -161,8 +162,8 @@ private Q_SLOTS:
         const auto run = [&](const QString& file, QString* out) {
             QProcess process;
             process.setProcessEnvironment(environment);
-            process.start(program, {"import", f.db.name(), "127.0.0.1", "--day", "05.03.2021", "--shift", "3",
-                                    "--day-off", file});
+            process.start(program, {"import", f.db.name(), testing::testServer(), "--day", "05.03.2021",
+                                    "--shift", "3", "--day-off", file});
             if (!process.waitForFinished(60000)) return -1;
             *out = QString::fromUtf8(process.readAllStandardOutput());
             return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

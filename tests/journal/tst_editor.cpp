@@ -543,8 +543,10 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PGPASSWORD", piecework::kDatabasePassword);
         other.setProcessEnvironment(env);
-        other.start("psql", {"-h", "127.0.0.1", "-U", piecework::kDatabaseUser, "-X", "-q", "-v",
-                             "ON_ERROR_STOP=1", "-d", p->program.db.name()});
+        const data::ServerAddress server = *data::parseServer(testing::testServer());
+        other.start("psql",
+                    {"-h", server.host, "-p", QString::number(server.port), "-U", piecework::kDatabaseUser,
+                     "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", p->program.db.name()});
         QVERIFY(other.waitForStarted());
         other.write((QStringLiteral("begin;\n") + domain::workerMonthLockStatement({1, 2021, 3}) +
                      QStringLiteral(

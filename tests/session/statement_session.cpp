@@ -237,7 +237,7 @@ int run(const QStringList& arguments) {
     bool ended = false;
     ui::setEndHandler([&ended] { ended = true; });
 
-    startup::Program program = startup::start(arguments);
+    startup::Program program = startup::start(data::SiteSettings::read({}, arguments));
     if (!program.windows) fail(QStringLiteral("the program did not start"));
     // The login window becomes active: the version gate runs.
     QApplication::processEvents();
@@ -260,10 +260,11 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: statement_session <database> [server]\n");
+        std::fprintf(stderr, "usage: statement_session <database> [server host:port]\n");
         return 2;
     }
-    if (arguments.size() == 1) arguments << QStringLiteral("127.0.0.1");
+    if (arguments.size() == 1)
+        arguments << qEnvironmentVariable("PIECEWORK_TEST_SERVER", QStringLiteral("127.0.0.1"));
     try {
         return run(arguments);
     } catch (const std::exception& e) {

@@ -43,7 +43,7 @@ private Q_SLOTS:
             db.exec(QStringLiteral("alter table %1 rename to gone;").arg(relation));
         MessageRecorder messages;
         EndRecorder ends;
-        startup::Program program = startup::start(db.arguments());
+        startup::Program program = startup::start(db.settings());
         QVERIFY(!program.windows);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text,

@@ -8,6 +8,8 @@
 #include "ui/Guarded.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,15 +54,57 @@ private Q_SLOTS:
 
     void unreachableDatabaseEndsWithOneMessage() {
         MessageRecorder messages;
-        startup::Program program =
-            startup::start({QStringLiteral("no_such_database"), QStringLiteral("127.0.0.1")});
+        startup::Program program = startup::start(
+            data::SiteSettings::read({}, {QStringLiteral("no_such_database"), testing::testServer()}));
         QVERIFY(!program.windows);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QStringLiteral("Подключение к БД отсутсвует!!!"));
+        QCOMPARE(messages.last().text,
+                 QStringLiteral("Подключение к БД отсутсвует!!!\nНа сервере нет базы данных"));
         QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
         QCOMPARE(messages.last().kind, ui::MessageKind::Error);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    // While it connects the program says so and names the server; a server that never replies is given
+    // up after the timeout with the cause on the message's second line, and no window stays.
+    void aSilentServerIsGivenUpAfterTheTimeout() {
+        testing::SilentServer silent;
+        data::SiteSettings settings =
+            data::SiteSettings::read({}, {QStringLiteral("plant"), silent.address()});
+        settings.connection.connectTimeout.value = 2;
+        MessageRecorder messages;
+        QString shownWhileConnecting;
+        QTimer::singleShot(500, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("connectingNotice") && w->isVisible())
+                    shownWhileConnecting = w->findChild<QLabel*>(QStringLiteral("connectingText"))->text();
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        startup::Program program = startup::start(settings);
+        QVERIFY2(elapsed.elapsed() < 2600, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(!program.windows);
+        QCOMPARE(shownWhileConnecting,
+                 QStringLiteral("Подключение к базе данных «plant» на сервере %1…").arg(silent.address()));
+        QCOMPARE(messages.texts(), QStringList{"Подключение к БД отсутсвует!!!\nСервер не отвечает"});
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка!"));
+        QCOMPARE(messages.last().detail,
+                 QStringLiteral("Подключение к базе данных «plant» на сервере %1.").arg(silent.address()));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    // Settings that cannot be used: said once, and nothing is connected to.
+    void unusableSettingsAreSaidOnce() {
+        MessageRecorder messages;
+        startup::Program program = startup::start(
+            data::SiteSettings::read({}, {QStringLiteral("plant"), QStringLiteral("db:port")}));
+        QVERIFY(!program.module);
+        QCOMPARE(
+            messages.texts(),
+            QStringList{"В настройках программы есть ошибки:\nкомандная строка: «db:port» — нужно имя или "
+                        "адрес сервера, можно с портом: хост:порт"});
     }
 
     void startShowsTheLoginWithItsBuildStamp() {
@@ -68,7 +112,7 @@ private Q_SLOTS:
         testing::TestDb db;
         db.exec("insert into accounts_dep.ver values (20240226, 75978, '.')");
         MessageRecorder messages;
-        startup::Program program = startup::start(db.arguments());
+        startup::Program program = startup::start(db.settings());
         QVERIFY(program.windows);
         startup::Windows& windows = *program.windows;
         QVERIFY(windows.login.isVisible());

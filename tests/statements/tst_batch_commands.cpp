@@ -1,16 +1,20 @@
 // The commands the payroll office's scripts run: "piecework statements" writes one PDF with a statement
 // for every worker of the month, "piecework check" prints the month check and says by its exit code
 // whether it found anything. Both run the real program without a display and leave the database as
-// it was.
+// it was. When they cannot connect they say why and exit 2; they take the database and the server from
+// the site settings when the command line does not name them; `piecework --settings` shows those.
+#include "ProgramInfo.h"
 #include "domain/EntryReferences.h"
 #include "domain/EntryRules.h"
 #include "domain/MonthCheckStore.h"
 #include "tests/statements/Plants.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/Pooler.h"
+#include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,12 +32,14 @@ struct Run {
     QString err;
 };
 
-// The program as a script runs it: no display, no platform chosen.
-Run runProgram(const QStringList& arguments) {
+// The program as a script runs it: no display, no platform chosen; the variables given are set.
+Run runProgram(const QStringList& arguments, const QMap<QString, QString>& variables = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    for (auto v = variables.begin(); v != variables.end(); ++v)
+        environment.insert(v.key(), v.value());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PIECEWORK_PROGRAM), arguments);
     if (!process.waitForFinished(120000)) qWarning() << "the program did not finish";
@@ -68,10 +74,26 @@ QStringList workersOf(const testing::TestDb& db, const domain::Month& month) {
             .arg(from, to));
 }
 
+// A user's settings folder (XDG_CONFIG_HOME) holding piecework/piecework.conf with the text.
+struct UserSettings {
+    QTemporaryDir folder;
+    explicit UserSettings(const QString& text) {
+        QDir().mkpath(folder.filePath(QStringLiteral("piecework")));
+        QFile file(folder.filePath(QStringLiteral("piecework/piecework.conf")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+            qFatal("cannot write the settings");
+    }
+    QMap<QString, QString> environment() const {
+        return {{QStringLiteral("XDG_CONFIG_HOME"), folder.path()}};
+    }
+};
+
 } // namespace
 
 class BatchCommandsTest : public QObject {
     Q_OBJECT
+    testing::SilentServer silent_;
+
 private Q_SLOTS:
     // Every worker of the month gets his statement, each starting a page of its own, in name order.
     void statementsOfADemoMonth() {
@@ -82,7 +104,7 @@ private Q_SLOTS:
         const QString pdf = folder.filePath(QStringLiteral("листки.pdf"));
 
         const Run run =
-            runProgram({QStringLiteral("statements"), demo.db.name(), QStringLiteral("127.0.0.1"),
+            runProgram({QStringLiteral("statements"), demo.db.name(), testing::testServer(),
                         QStringLiteral("--month"), monthArgument(month), QStringLiteral("--out"), pdf});
         QCOMPARE(run.exitCode, 0);
 
@@ -99,9 +121,9 @@ private Q_SLOTS:
 
         // A month nobody worked: no file, and the script is told.
         const QString empty = folder.filePath(QStringLiteral("пусто.pdf"));
-        const Run none = runProgram({QStringLiteral("statements"), demo.db.name(),
-                                     QStringLiteral("127.0.0.1"), QStringLiteral("--month"),
-                                     QStringLiteral("01.2000"), QStringLiteral("--out"), empty});
+        const Run none = runProgram({QStringLiteral("statements"), demo.db.name(), testing::testServer(),
+                                     QStringLiteral("--month"), QStringLiteral("01.2000"),
+                                     QStringLiteral("--out"), empty});
         QCOMPARE(none.exitCode, 1);
         QVERIFY2(
             none.err.contains(QStringLiteral("За Январь 2000 нет ни записей журнала, ни хоз. работ и ср. "
@@ -115,7 +137,7 @@ private Q_SLOTS:
     void checkFindsWhatIsPutThere() {
         testing::DemoPlant demo;
         const domain::Month month = demo.months.at(1);
-        const QStringList check{QStringLiteral("check"), demo.db.name(), QStringLiteral("127.0.0.1"),
+        const QStringList check{QStringLiteral("check"), demo.db.name(), testing::testServer(),
                                 QStringLiteral("--month"), monthArgument(month)};
         Run run = runProgram(check);
         QCOMPARE(run.exitCode, 0);
@@ -260,8 +282,9 @@ private Q_SLOTS:
             << "Месяц «01.03.2021» не в виде ММ.ГГГГ (например, 03.2021).";
         QTest::newRow("no file") << QStringList{"statements", "db", "127.0.0.1", "--month", "03.2021"} << 2
                                  << "Не указан файл PDF (--out ФАЙЛ.pdf).";
-        QTest::newRow("no server") << QStringList{"check", "db", "--month", "03.2021"} << 2
-                                   << "Нужны база данных и сервер.";
+        QTest::newRow("no server")
+            << QStringList{"check", "db", "--month", "03.2021"} << 2
+            << "Нужны база данных и сервер (или ни того, ни другого: тогда из настроек).";
         QTest::newRow("unknown option")
             << QStringList{"check", "db", "127.0.0.1", "--month", "03.2021", "--fix"} << 2
             << "Неизвестный параметр --fix.";
@@ -269,9 +292,118 @@ private Q_SLOTS:
                                                 "03.2021", "--wait", "0"}
                                  << 2 << "--wait «0»: нужно число секунд от 1 до 86400.";
         QTest::newRow("no such database")
-            << QStringList{"check", "no_such_database_of_piecework", "127.0.0.1", "--month", "03.2021"} << 2
-            << "Нет подключения к базе no_such_database_of_piecework на сервере 127.0.0.1";
+            << QStringList{"check", "no_such_database_of_piecework", testing::testServer(), "--month",
+                           "03.2021"}
+            << 2
+            << QStringLiteral("Нет подключения к базе данных «no_such_database_of_piecework» на сервере %1.\n"
+                              "На сервере нет базы данных\n")
+                   .arg(testing::testServer());
     }
+    // A failed connection: the database and the server, the cause on a line of its own, exit status 2
+    // within the timeout (two seconds in the user's settings).
+    void connectionFailuresSayWhy_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");   // empty: the test's database
+        QTest::addColumn<QString>("odbcFolder"); // empty: the system's list of ODBC drivers
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a server that never replies") << silent_.address() << ""
+                                                     << ""
+                                                     << "Сервер не отвечает";
+        QTest::newRow("a port where nothing listens") << testing::refusingAddress() << ""
+                                                      << ""
+                                                      << "Сервер отказал в соединении";
+        QTest::newRow("a name that does not resolve") << "no-such-host.invalid"
+                                                      << ""
+                                                      << ""
+                                                      << "Имя сервера не найдено";
+        QTest::newRow("no such database") << testing::testServer() << "pwtest_no_such_database"
+                                          << ""
+                                          << "На сервере нет базы данных";
+        QTest::newRow("the database does not admit the role") << testing::testServer() << "revoked"
+                                                              << ""
+                                                              << "Сервер не принял имя или пароль";
+        QTest::newRow("no ODBC driver")
+            << testing::testServer() << ""
+            << "empty"
+            << "Не установлен драйвер ODBC «PostgreSQL UNICODE» (пакет odbc-postgresql)";
+    }
+    void connectionFailuresSayWhy() {
+        QFETCH(QString, server);
+        QFETCH(QString, database);
+        QFETCH(QString, odbcFolder);
+        QFETCH(QString, cause);
+        testing::TestDb db;
+        if (database == QLatin1String("revoked"))
+            db.exec(QStringLiteral("revoke connect on database %1 from public, %2")
+                        .arg(db.name(), QLatin1String(piecework::kDatabaseUser)));
+        if (database.isEmpty() || database == QLatin1String("revoked")) database = db.name();
+        const UserSettings settings(QStringLiteral("[connection]\nconnect_timeout=2\n"));
+        QMap<QString, QString> environment = settings.environment();
+        QTemporaryDir drivers; // an empty list of ODBC drivers
+        if (!odbcFolder.isEmpty()) environment.insert(QStringLiteral("ODBCSYSINI"), drivers.path());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const Run run = runProgram(
+            {QStringLiteral("check"), database, server, QStringLiteral("--month"), QStringLiteral("03.2021")},
+            environment);
+        const qint64 took = elapsed.elapsed();
+        QCOMPARE(run.exitCode, 2);
+        const QString shown = data::parseServer(server)->text();
+        QCOMPARE(run.err, QStringLiteral("Нет подключения к базе данных «%1» на сервере %2.\n%3\n")
+                              .arg(database, shown, cause));
+        QCOMPARE(run.out, QString());
+        QVERIFY2(took < 4000, qPrintable(QString::number(took))); // the timeout and the program's start
+    }
+
+    // Every relation the database lacks is named, not only the first the command would have met.
+    void missingRelationsAreAllNamed() {
+        testing::TestDb db;
+        db.exec("alter table accounts_dep.smena rename to gone; alter table accounts_dep.fatigue rename to "
+                "gone2;");
+        const Run run = runProgram({QStringLiteral("check"), db.name(), testing::testServer(),
+                                    QStringLiteral("--month"), QStringLiteral("03.2021")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(
+                     QStringLiteral("В базе данных нет таблиц accounts_dep.smena, accounts_dep.fatigue, "
+                                    "с которыми работает программа.\n")),
+                 qPrintable(run.err));
+    }
+
+    // Without a database and a server on the command line, the commands work on those of the settings.
+    void theSettingsNameTheDatabase() {
+        testing::TestDb db;
+        const UserSettings settings(
+            QStringLiteral("[connection]\ndatabase=%1\nserver=%2\n").arg(db.name(), testing::testServer()));
+        const Run run =
+            runProgram({QStringLiteral("check"), QStringLiteral("--month"), QStringLiteral("03.2021")},
+                       settings.environment());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("Проверка табеля за Март 2021: расхождений нет.\n"));
+    }
+
+    // --settings: each setting in force and where it came from; exit status 1 while one cannot be used.
+    void settingsArePrinted() {
+        const UserSettings settings(QStringLiteral("[connection]\nserver=db.plant.local:6432\n"));
+        const QString file = settings.folder.filePath(QStringLiteral("piecework/piecework.conf"));
+        Run run = runProgram({QStringLiteral("--settings")}, settings.environment());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(
+            run.out.contains(QStringLiteral("\nserver=db.plant.local:6432               # %1\n").arg(file)),
+            qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("\ndatabase=venor_erp                       # default\n")),
+                 qPrintable(run.out));
+        run = runProgram({QStringLiteral("plant"), QStringLiteral("db2"), QStringLiteral("--settings")},
+                         settings.environment());
+        QVERIFY2(
+            run.out.contains(QStringLiteral("\nserver=db2:5432                          # command line\n")),
+            qPrintable(run.out));
+        const UserSettings wrong(QStringLiteral("[connection]\nconnect_timeout=soon\n"));
+        run = runProgram({QStringLiteral("--settings")}, wrong.environment());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("# ошибка: ")), qPrintable(run.out));
+    }
+
     void refusesWhatItCannotDo() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
@@ -291,7 +423,7 @@ private Q_SLOTS:
                                 QStringLiteral("lock table accounts_dep.smena in access exclusive mode"));
         QElapsedTimer clock;
         clock.start();
-        const Run run = runProgram({QStringLiteral("check"), demo.db.name(), QStringLiteral("127.0.0.1"),
+        const Run run = runProgram({QStringLiteral("check"), demo.db.name(), testing::testServer(),
                                     QStringLiteral("--month"), monthArgument(month), QStringLiteral("--wait"),
                                     QStringLiteral("2")});
         QCOMPARE(run.exitCode, 2);

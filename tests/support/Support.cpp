@@ -7,6 +7,10 @@
 #include <QTest>
 #include <stdexcept>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace testing {
 
 MessageRecorder::MessageRecorder()
@@ -92,6 +96,43 @@ SentStatements::~SentStatements() {
 void typeText(QWidget* widget, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+namespace {
+
+// A socket bound to a free port of 127.0.0.1; the port in *port.
+int boundSocket(int* port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no free port on 127.0.0.1");
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+SilentServer::SilentServer() {
+    socket_ = boundSocket(&port_);
+    if (::listen(socket_, 64) != 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+}
+
+SilentServer::~SilentServer() {
+    ::close(socket_);
+}
+
+QString SilentServer::address() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+QString refusingAddress() {
+    int port = 0;
+    ::close(boundSocket(&port)); // bound, never listened on, closed: nothing answers there
+    return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
 } // namespace testing

@@ -102,4 +102,23 @@ private:
 // Sends text to a widget one character at a time (Cyrillic safe).
 void typeText(QWidget* widget, const QString& text);
 
+// A server that accepts connections on a port of 127.0.0.1 and never replies (the system completes
+// the connections; nobody reads them), as a server stalled or behind a broken link looks.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    // "127.0.0.1:<port>"
+    QString address() const;
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+// A port of 127.0.0.1 where nothing listens: the connection is refused.
+QString refusingAddress();
+
 } // namespace testing

@@ -30,10 +30,14 @@ PGconn* session(const QString& database) {
     PGconn*& conn = sessions()[database];
     if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
     if (conn) PQfinish(conn);
-    const QByteArray info = QStringLiteral("host=127.0.0.1 port=5432 user=%1 password=%2 dbname=%3 "
+    const std::optional<data::ServerAddress> server = data::parseServer(testServer());
+    if (!server)
+        throw std::runtime_error("PIECEWORK_TEST_SERVER is no host:port: " + testServer().toStdString());
+    const QByteArray info = QStringLiteral("host=%4 port=%5 user=%1 password=%2 dbname=%3 "
                                            "client_encoding=UTF8 application_name=test_fixture")
                                 .arg(QLatin1String(piecework::kDatabaseUser),
-                                     QLatin1String(piecework::kDatabasePassword), database)
+                                     QLatin1String(piecework::kDatabasePassword), database, server->host)
+                                .arg(server->port)
                                 .toUtf8();
     conn = PQconnectdb(info.constData());
     if (PQstatus(conn) != CONNECTION_OK) {
@@ -116,7 +120,54 @@ QString templateName(const Plant* plant) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(schemaText());
     if (plant) hash.addData(QByteArray(plant->sql));
-    return QStringLiteral("tmpl_") + QString::fromLatin1(hash.result().toHex().left(12));
+    return QStringLiteral("pwtest_tmpl_") + QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+// What the marker of the tests' databases says.
+const QString kMadeBy = QStringLiteral("tests/support/TestDb.cpp");
+
+bool exists(const QString& database) {
+    return runOn(QStringLiteral("postgres"),
+                 QStringLiteral("select count(*) from pg_database where datname = '%1'").arg(database))
+               .trimmed() == QLatin1String("1");
+}
+
+// A database is the tests' own when it holds the marker; one without it, whatever its name, was made
+// by someone else and is left alone.
+bool madeByTests(const QString& database) {
+    bool marked =
+        runOn(database,
+              QStringLiteral("select to_regclass('%1') is not null").arg(QLatin1String(kMarkerTable)))
+            .trimmed() == QLatin1String("t");
+    if (marked)
+        marked = runOn(database, QStringLiteral("select count(*) from %1 where made_by = '%2'")
+                                     .arg(QLatin1String(kMarkerTable), kMadeBy))
+                     .trimmed() == QLatin1String("1");
+    closeSession(database);
+    return marked;
+}
+
+// Makes a database: empty with the marker, or a copy of a template (which carries it).
+void create(const QString& database, const QString& from = QString()) {
+    const QString postgres = QStringLiteral("postgres");
+    if (from.isEmpty()) {
+        runOn(postgres, QStringLiteral("create database %1").arg(database));
+        runOn(database,
+              QStringLiteral("create table %1 (made_by text not null); insert into %1 values ('%2')")
+                  .arg(QLatin1String(kMarkerTable), kMadeBy));
+    } else {
+        runOn(postgres, QStringLiteral("create database %1 template %2").arg(database, from));
+    }
+}
+
+// Drops a database of that name left by an earlier run; a database without the marker is not touched.
+void dropLeftOver(const QString& database) {
+    if (!exists(database)) return;
+    if (!madeByTests(database))
+        throw std::runtime_error("database " + database.toStdString() +
+                                 " exists without the tests' marker: it is not theirs and is left as it is");
+    runOn(QStringLiteral("postgres"),
+          QStringLiteral("drop database if exists %1 with (force)").arg(database));
 }
 
 bool isTemplate(const QString& name) {
@@ -137,13 +188,12 @@ QString ensureTemplate(const Plant* plant) {
     if (!isTemplate(wanted)) {
         const QString build = wanted + QStringLiteral("_b%1").arg(QCoreApplication::applicationPid());
         const QString postgres = QStringLiteral("postgres");
-        runOn(postgres, QStringLiteral("drop database if exists %1").arg(build));
+        dropLeftOver(build); // left by a run that stopped midway
         if (plant) {
-            runOn(postgres,
-                  QStringLiteral("create database %1 template %2").arg(build, ensureTemplate(nullptr)));
+            create(build, ensureTemplate(nullptr));
             runOn(build, QString::fromUtf8(plant->sql));
         } else {
-            runOn(postgres, QStringLiteral("create database %1").arg(build));
+            create(build);
             runOn(build, QString::fromUtf8(schemaText()));
         }
         closeSession(build);
@@ -169,6 +219,11 @@ QAtomicInt counter;
 
 } // namespace
 
+QString testServer() {
+    const QString server = qEnvironmentVariable("PIECEWORK_TEST_SERVER");
+    return server.isEmpty() ? QStringLiteral(PIECEWORK_DEFAULT_TEST_SERVER) : server;
+}
+
 PlantRegistration::PlantRegistration(const Plant& plant) {
     plants().push_back(&plant);
 }
@@ -181,15 +236,17 @@ void buildTemplates() {
 
 TestDb::TestDb(const Plant* plant) {
     const QString tmpl = ensureTemplate(plant);
-    name_ =
-        QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
-    const QString postgres = QStringLiteral("postgres");
-    runOn(postgres, QStringLiteral("drop database if exists %1").arg(name_));
-    runOn(postgres, QStringLiteral("create database %1 template %2").arg(name_, tmpl));
+    name_ = QStringLiteral("pwtest_%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(counter.fetchAndAddRelaxed(1));
+    std::lock_guard lock(sessionsMutex);
+    dropLeftOver(name_); // left by an earlier process of the same number
+    create(name_, tmpl);
 }
 
 TestDb::~TestDb() {
     try {
+        // Made by this object: it goes without asking, even while it takes no connections.
         std::lock_guard lock(sessionsMutex);
         closeSession(name_);
         runOn(QStringLiteral("postgres"),
@@ -199,7 +256,11 @@ TestDb::~TestDb() {
 }
 
 QStringList TestDb::arguments() const {
-    return {name_, QStringLiteral("127.0.0.1")};
+    return {name_, testServer()};
+}
+
+data::SiteSettings TestDb::settings() const {
+    return data::SiteSettings::read({}, arguments());
 }
 
 QString TestDb::connectionString() const {

@@ -1,12 +1,24 @@
 // A private database per test: a fresh copy of a template on the test server (the schema alone, or
 // the schema with a fixture's plant data), reached by the program through its own connection string
 // and driver. Fixture data is written and read back over libpq, in process.
+//
+// The test server is PIECEWORK_TEST_SERVER (host:port), by default the private server of
+// scripts/pg.sh. Every database the tests make is named pwtest_… and carries a marker table
+// (kMarkerTable) from its first statement on; the tests drop no database without it.
 #pragma once
+
+#include "data/Settings.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace testing {
+
+// The server the tests, their fixtures and the benchmarks work on, as host:port.
+QString testServer();
+
+// The table inside every database the tests made, which proves that they made it.
+inline constexpr char kMarkerTable[] = "public.piecework_scratch";
 
 // Plant data a fixture starts from. A plant is built once into a template database and cloned for
 // every test; the test executables build their registered plants' templates with --templates (a
@@ -33,8 +45,10 @@ public:
     TestDb& operator=(const TestDb&) = delete;
 
     const QString& name() const { return name_; }
-    // The program's positional arguments for this database: {name, "127.0.0.1"}.
+    // The program's positional arguments for this database: {name, testServer()}.
     QStringList arguments() const;
+    // The settings of a program started with those arguments and no settings files.
+    data::SiteSettings settings() const;
     QString connectionString() const;
     // Runs SQL (one or more statements); throws std::runtime_error with the server's message on error.
     void exec(const QString& sql) const;
