@@ -1,9 +1,9 @@
 // Piecework: piece-rate production accounting.
 #include "ProgramInfo.h"
 #include "app/BatchCommands.h"
+#include "app/ImportCommand.h"
 #include "data/Connection.h"
 #include "data/Settings.h"
-#include "startup/ImportCommand.h"
 #include "startup/Startup.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
@@ -21,7 +21,7 @@ const struct {
     const char* name;
     int (*run)(int argc, char* argv[]);
 } kBatchCommands[] = {
-    {"import", &startup::importMain},
+    {"import", &batch::importMain},
     {"statements", &batch::statementsMain},
     {"check", &batch::checkMain},
 };

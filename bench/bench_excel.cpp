@@ -3,8 +3,8 @@
 // 200 rows, one run.
 #include "bench/Bench.h"
 #include "bench/PeakMemory.h"
-#include "reports/workbook/Excel.h"
 #include "tests/support/ExcelCapture.h"
+#include "workbook/Excel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

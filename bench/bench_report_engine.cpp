@@ -4,7 +4,7 @@
 #include "bench/Bench.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "reports/engine/Report.h"
+#include "engine/Report.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The month's pay statements, charts and check on a generated plant of 300 workers (and of 50 for
 // comparison): every worker's statement of the month, one worker's, the three charts' figures
-// together and apart, the month check and its repair. The plant is tests/statements/GeneratedPlant.h
+// together and apart, the month check and its repair. The plant is tests/support/GeneratedPlant.h
 // in a database of the benchmark's own; times are medians of 9 runs over the program's connection.
 // --small: 20 workers, one run of each.
 #include "bench/Bench.h"
@@ -10,10 +10,10 @@
 #include "domain/MonthCheckStore.h"
 #include "domain/MonthRebuild.h"
 #include "domain/PayStatementStore.h"
+#include "engine/Document.h"
 #include "reports/MonthChartsWindow.h"
 #include "reports/PayStatementLayout.h"
-#include "reports/engine/Document.h"
-#include "tests/statements/GeneratedPlant.h"
+#include "tests/support/GeneratedPlant.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 # What a layer needs from outside the program.
 set(PIECEWORK_EXTERNAL_piecework_data Qt6::Sql Qt6::Gui PkgConfig::ODBC PkgConfig::LIBPQ)
 set(PIECEWORK_EXTERNAL_piecework_ui Qt6::Widgets)
-set(PIECEWORK_EXTERNAL_piecework_report_engine Qt6::PrintSupport)
+set(PIECEWORK_EXTERNAL_piecework_engine Qt6::PrintSupport)
 set(PIECEWORK_EXTERNAL_piecework_workbook PkgConfig::XLSXWRITER)
-set(PIECEWORK_EXTERNAL_piecework_windows Qt6::Widgets Qt6::Charts)
+set(PIECEWORK_EXTERNAL_piecework_reports Qt6::Charts)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/Layers.txt layer_rows REGEX "^[^# ]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/Layers.txt)

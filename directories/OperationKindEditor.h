@@ -1,7 +1,7 @@
 // The operation kind editor: one name, unique without regard to letter case.
 #pragma once
 
-#include "directories/EditorWindow.h"
+#include "ui/EditorWindow.h"
 
 #include <QLineEdit>
 
@@ -15,7 +15,7 @@ class DataModule;
 namespace directories {
 
 // Writes the kinds through the kinds list, whose current row a change is made to.
-class OperationKindEditor : public EditorWindow {
+class OperationKindEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
     OperationKindEditor(domain::DataModule& module, data::Query& kinds, QWidget* parent = nullptr);

@@ -2,12 +2,12 @@
 // editor.
 #pragma once
 
-#include "directories/ListWindow.h"
 #include "directories/OperationKindEditor.h"
+#include "ui/ListWindow.h"
 
 namespace directories {
 
-class OperationKindList : public ListWindow {
+class OperationKindList : public ui::ListWindow {
     Q_OBJECT
 public:
     explicit OperationKindList(domain::DataModule& module, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 // can be set.
 #pragma once
 
-#include "directories/EditorWindow.h"
+#include "ui/EditorWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ struct PriceRow {
     double price = 0; // the lowest price of its norms
 };
 
-class PriceEditor : public EditorWindow {
+class PriceEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
     PriceEditor(domain::DataModule& module, ProductList& products, OperationKindList& kinds,

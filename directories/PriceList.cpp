@@ -2,10 +2,10 @@
 
 #include "data/DatasetModel.h"
 #include "domain/DataModule.h"
-#include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
+#include "workbook/Excel.h"
 
 namespace directories {
 

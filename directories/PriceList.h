@@ -3,9 +3,9 @@
 // norms, which the norms window keeps.
 #pragma once
 
-#include "directories/ListWindow.h"
 #include "directories/PriceEditor.h"
 #include "directories/PriceNormsWindow.h"
+#include "ui/ListWindow.h"
 
 #include <QCheckBox>
 
@@ -14,7 +14,7 @@ namespace directories {
 class OperationKindList;
 class ProductList;
 
-class PriceList : public ListWindow {
+class PriceList : public ui::ListWindow {
     Q_OBJECT
 public:
     PriceList(domain::DataModule& module, ProductList& products, OperationKindList& kinds,

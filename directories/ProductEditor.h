@@ -1,7 +1,7 @@
 // The product editor: the mark, the rate (the product's factor) and the nomenclature group.
 #pragma once
 
-#include "directories/EditorWindow.h"
+#include "ui/EditorWindow.h"
 #include "ui/LookupCombo.h"
 
 #include "data/Dataset.h"
@@ -23,7 +23,7 @@ struct Product {
     qint64 group = 0;
 };
 
-class ProductEditor : public EditorWindow {
+class ProductEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
     explicit ProductEditor(domain::DataModule& module, QWidget* parent = nullptr);

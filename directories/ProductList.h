@@ -1,12 +1,12 @@
 // The products list: a directory of the products, and the product picker of the price editor.
 #pragma once
 
-#include "directories/ListWindow.h"
 #include "directories/ProductEditor.h"
+#include "ui/ListWindow.h"
 
 namespace directories {
 
-class ProductList : public ListWindow {
+class ProductList : public ui::ListWindow {
     Q_OBJECT
 public:
     explicit ProductList(domain::DataModule& module, QWidget* parent = nullptr);

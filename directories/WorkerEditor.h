@@ -1,7 +1,7 @@
 // The worker editor: the worker's name, and the department, stored as his position.
 #pragma once
 
-#include "directories/EditorWindow.h"
+#include "ui/EditorWindow.h"
 #include "ui/LookupCombo.h"
 
 #include "data/Dataset.h"
@@ -14,7 +14,7 @@ class DataModule;
 
 namespace directories {
 
-class WorkerEditor : public EditorWindow {
+class WorkerEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
     explicit WorkerEditor(domain::DataModule& module, QWidget* parent = nullptr);

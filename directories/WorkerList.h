@@ -2,12 +2,12 @@
 // the extra-work editor.
 #pragma once
 
-#include "directories/ListWindow.h"
 #include "directories/WorkerEditor.h"
+#include "ui/ListWindow.h"
 
 namespace directories {
 
-class WorkerList : public ListWindow {
+class WorkerList : public ui::ListWindow {
     Q_OBJECT
 public:
     explicit WorkerList(domain::DataModule& module, QWidget* parent = nullptr);

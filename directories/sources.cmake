@@ -1,6 +1,4 @@
 set(FOLDER_SOURCES
-    ListWindow.cpp
-    EditorWindow.cpp
     WorkerEditor.cpp
     WorkerList.cpp
     ProductEditor.cpp

@@ -2,7 +2,7 @@
 // hours of the day into his shift row of the monthly timesheet.
 #pragma once
 
-#include "directories/EditorWindow.h"
+#include "ui/EditorWindow.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -54,7 +54,7 @@ struct EntryRow {
 
 // Its group box is "Закрыто мастером", its buttons "Запись" and "Отмена". Each opening puts the focus
 // on the worker's "..."; back from a picker, the focus goes on to the next field to fill.
-class EntryEditor : public directories::EditorWindow {
+class EntryEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
     EntryEditor(domain::DataModule& module, directories::WorkerList& workers, directories::PriceList& prices,

@@ -1,7 +1,8 @@
 #include "reports/MonthChartsWindow.h"
 
 #include "data/DatasetModel.h"
-#include "reports/engine/SavedFiles.h"
+#include "domain/TimesheetStore.h"
+#include "engine/SavedFiles.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
@@ -87,7 +88,7 @@ QStringList workerCategories(const std::vector<domain::WorkerEarnings>& workers)
 MonthChartsWindow::MonthChartsWindow(data::Connection& connection, std::function<bool()> maySeePay,
                                      QWidget* parent)
     : QDialog(parent)
-    , monthPicker(new MonthPicker(connection, this))
+    , monthPicker(new ui::MonthPicker(domain::TimesheetStore(connection).tableYears(), this))
     , closeButton(new QPushButton(QStringLiteral("Закрыть"), this))
     , connection_(connection)
     , maySeePay_(std::move(maySeePay)) {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "domain/MonthChartStore.h"
-#include "reports/MonthPicker.h"
+#include "ui/MonthChoice.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -33,7 +33,7 @@ public:
     explicit MonthChartsWindow(data::Connection& connection, std::function<bool()> maySeePay = {},
                                QWidget* parent = nullptr);
 
-    MonthPicker* monthPicker;
+    ui::MonthPicker* monthPicker;
     std::array<QChartView*, 3> chartViews{};
     std::array<QPushButton*, 3> pictureButtons{}; // "PNG"
     std::array<QPushButton*, 3> printButtons{};   // "Печать"

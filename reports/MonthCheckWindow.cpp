@@ -1,5 +1,6 @@
 #include "reports/MonthCheckWindow.h"
 
+#include "domain/TimesheetStore.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 
@@ -20,7 +21,7 @@ const QString kCaption = QStringLiteral("Проверка табеля");
 MonthCheckWindow::MonthCheckWindow(data::Connection& connection, std::function<bool()> mayRepair,
                                    QWidget* parent)
     : QDialog(parent)
-    , monthPicker(new MonthPicker(connection, this))
+    , monthPicker(new ui::MonthPicker(domain::TimesheetStore(connection).tableYears(), this))
     , checkButton(new QPushButton(QStringLiteral("Проверить"), this))
     , findingList(new QTableWidget(0, 2, this))
     , summaryLabel(new QLabel(this))

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "domain/MonthCheckStore.h"
-#include "reports/MonthPicker.h"
+#include "ui/MonthChoice.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -25,7 +25,7 @@ public:
     MonthCheckWindow(data::Connection& connection, std::function<bool()> mayRepair,
                      QWidget* parent = nullptr);
 
-    MonthPicker* monthPicker;
+    ui::MonthPicker* monthPicker;
     QPushButton* checkButton;
     QTableWidget* findingList; // what is wrong, then where and what the timesheet and the records say
     QLabel* summaryLabel;

@@ -1,8 +1,8 @@
 #include "reports/PayStatementLayout.h"
 
 #include "data/DatasetModel.h"
-#include "reports/engine/Renderer.h"
-#include "reports/workbook/Excel.h"
+#include "engine/Renderer.h"
+#include "workbook/Excel.h"
 
 #include <algorithm>
 

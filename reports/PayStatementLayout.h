@@ -4,9 +4,9 @@
 #pragma once
 
 #include "domain/PayStatementStore.h"
-#include "reports/engine/Document.h"
-#include "reports/engine/Layout.h"
-#include "reports/engine/Rows.h"
+#include "engine/Document.h"
+#include "engine/Layout.h"
+#include "engine/Rows.h"
 
 #include <QPageLayout>
 #include <QString>

@@ -1,7 +1,8 @@
 #include "reports/PayStatementWindow.h"
 
+#include "domain/TimesheetStore.h"
+#include "engine/Preview.h"
 #include "reports/PayStatementLayout.h"
-#include "reports/engine/Preview.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 
@@ -43,7 +44,7 @@ void previewStatements(data::Connection& connection, const domain::Month& month,
 
 PayStatementWindow::PayStatementWindow(data::Connection& connection, QWidget* parent)
     : QDialog(parent)
-    , monthPicker(new MonthPicker(connection, this))
+    , monthPicker(new ui::MonthPicker(domain::TimesheetStore(connection).tableYears(), this))
     , workerBox(new QComboBox(this))
     , previewButton(new QPushButton(QStringLiteral("Просмотр"), this))
     , workbookButton(new QPushButton(QStringLiteral("Excel"), this))

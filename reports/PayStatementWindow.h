@@ -3,7 +3,7 @@
 #pragma once
 
 #include "domain/PayStatementStore.h"
-#include "reports/MonthPicker.h"
+#include "ui/MonthChoice.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,7 +26,7 @@ class PayStatementWindow : public QDialog {
 public:
     explicit PayStatementWindow(data::Connection& connection, QWidget* parent = nullptr);
 
-    MonthPicker* monthPicker;
+    ui::MonthPicker* monthPicker;
     QComboBox* workerBox; // "Все работники", then the workers of the month by name
     QPushButton* previewButton;
     QPushButton* workbookButton;

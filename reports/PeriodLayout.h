@@ -3,7 +3,7 @@
 // alike.
 #pragma once
 
-#include "reports/engine/Report.h"
+#include "engine/Report.h"
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"

@@ -3,12 +3,12 @@
 #include "data/DatasetModel.h"
 #include "domain/DataModule.h"
 #include "domain/ReportStore.h"
-#include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
 #include "ui/DateField.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Modal.h"
+#include "workbook/Excel.h"
 
 #include <QFont>
 #include <QGridLayout>

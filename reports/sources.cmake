@@ -5,7 +5,6 @@ set(FOLDER_SOURCES
     WorkersDetailLayout.cpp
     ProductsDetailLayout.cpp
     PeriodLayout.cpp
-    MonthPicker.cpp
     PayStatementLayout.cpp
     PayStatementWindow.cpp
     MonthCheckWindow.cpp

@@ -3,8 +3,10 @@
 
 Layers (cmake/Layers.txt): every folder of the table may include headers of its own library's folders
 and of the folders it uses, directly or through them, and nothing above; a table row may only use
-folders of the rows above it, so no include cycle between folders can arise. Code outside the table
-(app/, tests/, bench/) may include any layer; no layer includes tests/ or bench/.
+folders of the rows above it, so no include cycle between folders can arise. Every include of a layer
+names its header from the source root ("domain/Month.h"): a relative one ("../journal/X.h") is
+refused wherever it points. Code outside the table (tests/, bench/) may include any layer; no layer
+includes tests/ or bench/.
 
 Names: no file, class, member or handler is named after a numbered form or control of the old design
 (Unit<n>, TForm<n>, Button<n>, Edit<n>, ComboBox<n>, DBGrid<n>, ...): names say what a thing is.
@@ -17,7 +19,7 @@ import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
 SOURCES = (".h", ".cpp")
-OUTSIDE = ("app", "tests", "bench")  # code above every layer
+OUTSIDE = ("tests", "bench")  # code above every layer
 
 NUMBERED = re.compile(
     r"\b(Unit[0-9]+|TForm[0-9]+|Forms|TDataModule[0-9]+|Button[0-9]+|Edit[0-9]+|ComboBox[0-9]+|DBGrid[0-9]*|"
@@ -81,6 +83,12 @@ def check_layers(breaches):
                     if not match:
                         continue
                     included = match.group(1)
+                    if ".." in included.split("/") or included.startswith("./"):
+                        # A path relative to the including file slips past the include folders CMake
+                        # gives each library: every include names its header from the source root.
+                        reached = os.path.normpath(os.path.join(os.path.dirname(path), included))
+                        breaches.append(f"{path}:{number}: the relative include {included} (write {reached})")
+                        continue
                     if included.split("/")[0] in ("tests", "bench"):
                         breaches.append(f"{path}:{number}: a layer includes {included}")
                         continue

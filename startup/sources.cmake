@@ -1,1 +1,1 @@
-set(FOLDER_SOURCES VersionCheck.cpp LoginWindow.cpp Startup.cpp ImportCommand.cpp)
+set(FOLDER_SOURCES VersionCheck.cpp LoginWindow.cpp Startup.cpp)

@@ -2,13 +2,13 @@
 // searched by the first letters of their caption.
 #pragma once
 
-#include "directories/ListWindow.h"
+#include "ui/ListWindow.h"
 
 namespace timesheets {
 
 // "Выбрать" or a double click takes the current item's caption and id; "Выход" takes nothing. The list
 // is open only while the picker is shown; the search text and its filter stay for the next opening.
-class NomenclaturePicker : public directories::ListWindow {
+class NomenclaturePicker : public ui::ListWindow {
     Q_OBJECT
 public:
     explicit NomenclaturePicker(data::Connection& connection, QWidget* parent = nullptr);

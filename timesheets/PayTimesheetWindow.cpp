@@ -2,13 +2,13 @@
 
 #include "domain/DataModule.h"
 #include "reports/PayStatementWindow.h"
-#include "reports/workbook/Excel.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Modal.h"
 #include "ui/Placed.h"
 #include "ui/ScreenFit.h"
+#include "workbook/Excel.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 // the month, the plant's money totals of the month, the rebuild of the extra-work rows and the export.
 #pragma once
 
-#include "timesheets/MonthChoice.h"
+#include "timesheets/DayColumns.h"
 #include "ui/DbGrid.h"
 #include "ui/ScreenFit.h"
 

@@ -2,7 +2,7 @@
 // timesheet rows, on A4 landscape.
 #pragma once
 
-#include "reports/engine/Report.h"
+#include "engine/Report.h"
 
 #include "data/Dataset.h"
 

@@ -1,11 +1,11 @@
 #include "timesheets/ShiftTimesheetWindow.h"
 
 #include "domain/DataModule.h"
-#include "reports/workbook/Excel.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Modal.h"
 #include "ui/Placed.h"
+#include "workbook/Excel.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // from the journal on demand, printed and exported.
 #pragma once
 
-#include "timesheets/MonthChoice.h"
+#include "timesheets/DayColumns.h"
 #include "timesheets/ShiftTimesheetLayout.h"
 #include "ui/DbGrid.h"
 #include "ui/ScreenFit.h"

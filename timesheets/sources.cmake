@@ -1,5 +1,5 @@
 set(FOLDER_SOURCES
-    MonthChoice.cpp
+    DayColumns.cpp
     ShiftTimesheetLayout.cpp
     ShiftTimesheetWindow.cpp
     ExtraWorkEditor.cpp

@@ -4,11 +4,11 @@
 
 namespace testing {
 
-void openAsDirectory(directories::ListWindow& window) {
+void openAsDirectory(ui::ListWindow& window) {
     window.prepareDirectory();
 }
 
-QStringList gridColumn(directories::ListWindow& window, int column) {
+QStringList gridColumn(ui::ListWindow& window, int column) {
     QStringList out;
     auto* model = window.grid->model();
     for (int row = 0; row < model->rowCount(); ++row)

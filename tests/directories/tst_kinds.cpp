@@ -152,7 +152,7 @@ private Q_SLOTS:
                  program->db.value("select id from accounts_dep.vid_oper where vid = 'Сборка'"));
         QVERIFY(!kinds().active());
 
-        QCOMPARE(list->pick(), std::optional(directories::ListWindow::Choice{QString(), 0}));
+        QCOMPARE(list->pick(), std::optional(ui::ListWindow::Choice{QString(), 0}));
         QVERIFY(kinds().filtered());
 
         // The main menu's opening switches the filter off first.

@@ -1,13 +1,13 @@
 // The operation price list, its editor and the norms window against the real server: the list with
 // its lowest prices and norm counts, search, new and changed price rows, norms, deletes, the empty
 // list and the spreadsheet export.
-#include "reports/workbook/Excel.h"
 #include "startup/Startup.h"
 #include "tests/directories/ListSupport.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
+#include "workbook/Excel.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -74,7 +74,7 @@ class PricesTest : public QObject {
     }
 
     // A script for a picker list: the row whose field holds the text is chosen.
-    static std::function<int(QDialog*)> choose(directories::ListWindow* picker, const QString& field,
+    static std::function<int(QDialog*)> choose(ui::ListWindow* picker, const QString& field,
                                                const QString& text) {
         return [=](QDialog*) {
             if (!picker->list().locate(field, text)) qWarning("no row %s", qPrintable(text));

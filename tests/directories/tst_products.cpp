@@ -371,7 +371,7 @@ private Q_SLOTS:
             list->changeButton->click();
             return list->result();
         });
-        QCOMPARE(list->pick(), std::optional(directories::ListWindow::Choice{name, id}));
+        QCOMPARE(list->pick(), std::optional(ui::ListWindow::Choice{name, id}));
         QVERIFY(list->searchBox->isHidden());
         QVERIFY(!list->changeButton->isDefault());
         QVERIFY(!izdel().active());

@@ -152,11 +152,10 @@ private Q_SLOTS:
             list->useRow();
             return list->result();
         });
-        const std::optional<directories::ListWindow::Choice> choice = list->pick();
+        const std::optional<ui::ListWindow::Choice> choice = list->pick();
         QVERIFY(!list->isVisible());
         QCOMPARE(choice.has_value(), handed);
-        if (handed)
-            QCOMPARE(*choice, (directories::ListWindow::Choice{name, workerId(*program, name).toInt()}));
+        if (handed) QCOMPARE(*choice, (ui::ListWindow::Choice{name, workerId(*program, name).toInt()}));
         QVERIFY(!workers().active());
         QVERIFY(searchFocused);
         // The main menu's opening keeps the search the picker left.

@@ -1,6 +1,6 @@
 // The expression evaluator of report items: functions, operators, names, masks and blanks.
-#include "reports/engine/Expression.h"
-#include "reports/engine/Layout.h"
+#include "engine/Expression.h"
+#include "engine/Layout.h"
 #include "tests/engine/Fixture.h"
 #include "tests/support/TestMain.h"
 

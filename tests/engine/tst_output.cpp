@@ -1,11 +1,11 @@
 // Paper, PDF and preview output of a report: the texts reach the PDF, the page looks as laid out,
 // the same report on other paper keeps every line, no text passes its item's edges, and the preview
 // opens maximised with the whole page in view, sets the page up, prints and saves a PDF.
-#include "reports/engine/PageSetupDialog.h"
-#include "reports/engine/Preview.h"
-#include "reports/engine/Renderer.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/SavedFiles.h"
+#include "engine/PageSetupDialog.h"
+#include "engine/Preview.h"
+#include "engine/Renderer.h"
+#include "engine/Report.h"
+#include "engine/SavedFiles.h"
 #include "tests/engine/Fixture.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/PdfReader.h"

@@ -1,8 +1,8 @@
 // Laying bands out into pages over real query rows: grouping and sums, empty reports, page breaks,
 // positions in millimetres and pixels.
 #include "data/DbError.h"
-#include "reports/engine/Renderer.h"
-#include "reports/engine/Rows.h"
+#include "engine/Renderer.h"
+#include "engine/Rows.h"
 #include "tests/engine/Fixture.h"
 #include "tests/support/TestMain.h"
 

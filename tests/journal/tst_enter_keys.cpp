@@ -2,7 +2,7 @@
 // the window is closed once with a click on its cancel or exit button, opened again, typed into, and
 // Enter saves, hands the choice back or (in directory mode) opens the add editor; Tab to the cancel
 // button and Enter close it without a trace. Real mouse clicks and key presses throughout.
-#include "reports/engine/Preview.h"
+#include "engine/Preview.h"
 #include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/TestMain.h"
@@ -67,8 +67,7 @@ class EnterKeysTest : public QObject {
     }
 
     // "Изменить" in a directory list, on the row whose column holds the value.
-    static std::function<void()> changeIn(directories::ListWindow& list, const char* column,
-                                          const QVariant& value) {
+    static std::function<void()> changeIn(ui::ListWindow& list, const char* column, const QVariant& value) {
         return [&list, column, value] {
             list.prepareDirectory();
             list.list().locate(QLatin1String(column), value);
@@ -173,7 +172,7 @@ class EnterKeysTest : public QObject {
         const struct {
             const char* name;
             const char* item;
-            directories::ListWindow* list;
+            ui::ListWindow* list;
             const char* typed[2];
             const char* addCaption;
         } lists[] = {
@@ -188,7 +187,7 @@ class EnterKeysTest : public QObject {
         };
         for (const auto& l : lists) {
             if (name != QLatin1String(l.name)) continue;
-            directories::ListWindow* list = l.list;
+            ui::ListWindow* list = l.list;
             QAction* item = p->journal.menuBar->findChild<QAction*>(QLatin1String(l.item));
             const QString typed[] = {QString::fromUtf8(l.typed[0]), QString::fromUtf8(l.typed[1])};
             const bool searches = !typed[0].isEmpty(); // the kinds list hides its search box here
@@ -216,7 +215,7 @@ class EnterKeysTest : public QObject {
         const struct {
             const char* name;
             std::function<void()> open;
-            directories::ListWindow* list;
+            ui::ListWindow* list;
             QLineEdit* field; // where the editor shows what was handed back
             const char* typed[2];
             const char* handedBack;

@@ -1,7 +1,6 @@
 // The journal's row actions (delete with its timesheet adjustment, the confirmation toggle) and its
 // main menu with the directory openers and the about item.
 #include "ProgramInfo.h"
-#include "directories/ListWindow.h"
 #include "directories/OperationKindList.h"
 #include "directories/PriceList.h"
 #include "directories/ProductList.h"
@@ -13,6 +12,7 @@
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
+#include "ui/ListWindow.h"
 #include "ui/Messages.h"
 
 #include <QTest>
@@ -347,11 +347,11 @@ private Q_SLOTS:
         JournalProgram p;
         QVERIFY(p.logIn());
         startup::Windows& windows = *p.program.windows;
-        const QMap<QString, directories::ListWindow*> lists{{"workersItem", &windows.workers},
-                                                            {"productsItem", &windows.products},
-                                                            {"pricesItem", &windows.prices},
-                                                            {"operationKindsItem", &windows.operationKinds}};
-        directories::ListWindow* const window = lists.value(item);
+        const QMap<QString, ui::ListWindow*> lists{{"workersItem", &windows.workers},
+                                                   {"productsItem", &windows.products},
+                                                   {"pricesItem", &windows.prices},
+                                                   {"operationKindsItem", &windows.operationKinds}};
+        ui::ListWindow* const window = lists.value(item);
         data::Query* const list = &window->list();
         testing::ModalScripts scripts;
         // As a picker leaves it: a search typed, nothing chosen.
@@ -364,8 +364,8 @@ private Q_SLOTS:
 
         bool checked = false;
         scripts.push([&](QDialog* d) {
-            checked = d == window && window->mode() == directories::ListWindow::Mode::Directory &&
-                      list->active() && !window->changeButton->isDefault() &&
+            checked = d == window && window->mode() == ui::ListWindow::Mode::Directory && list->active() &&
+                      !window->changeButton->isDefault() &&
                       window->changeButton->text() == QStringLiteral("Изменить") &&
                       window->addButton->isVisible() && window->deleteButton->isVisible() &&
                       window->searchBox->text() == QStringLiteral("Ив") && list->filtered() == filtered;

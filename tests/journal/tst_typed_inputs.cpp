@@ -12,9 +12,9 @@
 #include "directories/WorkerEditor.h"
 #include "directories/WorkerList.h"
 #include "domain/EntryRules.h"
+#include "engine/PageSetupDialog.h"
 #include "journal/EntryEditor.h"
 #include "journal/JournalWindow.h"
-#include "reports/engine/PageSetupDialog.h"
 #include "startup/Startup.h"
 #include "tests/journal/JournalFixture.h"
 #include "tests/support/EntryNumbers.h"
@@ -123,7 +123,7 @@ class TypedInputsTest : public QObject {
     }
 
     // "Добавить" in a list opened from the menu.
-    static void addFromDirectory(directories::ListWindow& list) {
+    static void addFromDirectory(ui::ListWindow& list) {
         list.prepareDirectory();
         list.addRow();
         list.list().close();

@@ -2,7 +2,7 @@
 // the plant's workers): the journal, the shift timesheet with its print, and both worker reports go on
 // working, and such a person matches nobody's entries.
 #include "domain/MonthRebuild.h"
-#include "reports/engine/Preview.h"
+#include "engine/Preview.h"
 #include "startup/Startup.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"

@@ -3,13 +3,13 @@
 // "(продолжение)", the body of the first page is laid out as before; a saved PDF is titled with the
 // report's title and named after the report and its period, and exports of one period keep both
 // workbooks.
+#include "engine/Preview.h"
 #include "reports/PeriodLayout.h"
 #include "reports/ProductsDetailLayout.h"
 #include "reports/ProductsReportLayout.h"
 #include "reports/SummaryReportsWindow.h"
 #include "reports/WorkersDetailLayout.h"
 #include "reports/WorkersReportLayout.h"
-#include "reports/engine/Preview.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/TestMain.h"

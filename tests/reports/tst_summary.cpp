@@ -7,12 +7,12 @@
 #include "reports/SummaryReportsWindow.h"
 #include "reports/WorkersDetailLayout.h"
 #include "reports/WorkersReportLayout.h"
-#include "reports/workbook/Excel.h"
 #include "startup/Startup.h"
 #include "tests/reports/tst_summary_fixture.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
+#include "workbook/Excel.h"
 
 #include <QDir>
 #include <QTest>

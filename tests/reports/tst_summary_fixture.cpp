@@ -1,9 +1,9 @@
 #include "tests/reports/tst_summary_fixture.h"
 
-#include "reports/engine/Preview.h"
-#include "reports/workbook/Excel.h"
+#include "engine/Preview.h"
 #include "startup/Startup.h"
 #include "ui/Clock.h"
+#include "workbook/Excel.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "tests/support/ExcelCapture.h"
 
-#include "reports/workbook/Excel.h"
 #include "tests/support/Support.h"
+#include "workbook/Excel.h"
 
 #include <QDir>
 #include <QFile>

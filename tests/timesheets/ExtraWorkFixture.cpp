@@ -107,7 +107,7 @@ bool ExtraWorkProgram::inEditor(void (timesheets::ExtraWorkRegister::*open)(),
 namespace {
 
 // A picker's script: the row with the id is chosen.
-std::function<int(QDialog*)> choose(directories::ListWindow& picker, int id) {
+std::function<int(QDialog*)> choose(ui::ListWindow& picker, int id) {
     return [&picker, id](QDialog*) {
         if (!picker.list().locate(QStringLiteral("id"), id)) qWarning("no row %d", id);
         picker.useRow();

@@ -265,7 +265,7 @@ private Q_SLOTS:
                 p.scripts.push([&](QDialog* d) {
                     [&] {
                         QCOMPARE(d, static_cast<QDialog*>(&workers));
-                        QCOMPARE(workers.mode(), directories::ListWindow::Mode::Picker);
+                        QCOMPARE(workers.mode(), ui::ListWindow::Mode::Picker);
                         testing::typeText(workers.searchBox, QStringLiteral("Пет"));
                         workers.changeButton->click();
                     }();

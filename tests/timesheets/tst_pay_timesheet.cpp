@@ -2,7 +2,6 @@
 // with the day columns, what each view lists, the plant's totals, the rebuild of the extra-work rows
 // (against the statement-by-statement method, in one transaction) and the workbook export.
 #include "data/Dataset.h"
-#include "reports/workbook/Excel.h"
 #include "startup/Startup.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
@@ -11,6 +10,7 @@
 #include "tests/timesheets/tst_shift_reference.h"
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
+#include "workbook/Excel.h"
 
 #include <QDir>
 #include <QJsonArray>

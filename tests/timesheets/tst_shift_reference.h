@@ -6,7 +6,7 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "timesheets/MonthChoice.h"
+#include "timesheets/DayColumns.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,8 @@
 // and cell painting, who is listed on which tab, the rebuild from the journal (by day, in one
 // transaction), the printout and the workbook export.
 #include "data/Dataset.h"
+#include "engine/Preview.h"
 #include "journal/JournalWindow.h"
-#include "reports/engine/Preview.h"
-#include "reports/workbook/Excel.h"
 #include "startup/Startup.h"
 #include "tests/support/ExcelCapture.h"
 #include "tests/support/Support.h"
@@ -14,6 +13,7 @@
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 #include "ui/ScreenFit.h"
+#include "workbook/Excel.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,0 +1,2 @@
+# main.cpp is the executable of its own; these are the batch commands it runs.
+set(FOLDER_SOURCES BatchCommands.cpp ImportCommand.cpp)

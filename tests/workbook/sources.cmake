@@ -1,0 +1,1 @@
+set(FOLDER_SOURCES tst_excel.cpp)

@@ -1,0 +1,75 @@
+#include "workbook/ExcelFile.h"
+
+#include "workbook/ExcelWorkbook.h"
+
+#include <QFile>
+#include <xlsxwriter.h>
+
+namespace excel {
+namespace {
+
+// The cell formats a workbook uses: text format "@", bold, and money (two decimals with digit groups),
+// each on or off; text wins over money.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* book) {
+        for (int i = 1; i < kCount; ++i) {
+            formats_[i] = workbook_add_format(book);
+            if (i & kText)
+                format_set_num_format(formats_[i], "@");
+            else if (i & kMoney)
+                format_set_num_format(formats_[i], "#,##0.00");
+            if (i & kBold) format_set_bold(formats_[i]);
+        }
+    }
+    lxw_format* of(const Cell& cell) const {
+        return formats_[(cell.textFormat ? kText : 0) | (cell.bold ? kBold : 0) | (cell.money ? kMoney : 0)];
+    }
+
+private:
+    static constexpr int kText = 1, kBold = 2, kMoney = 4, kCount = 8;
+    lxw_format* formats_[kCount] = {};
+};
+
+bool writeCell(lxw_worksheet* sheet, int row, int column, const Cell& cell, lxw_format* format) {
+    const lxw_row_t r = lxw_row_t(row - 1);
+    const lxw_col_t c = lxw_col_t(column - 1);
+    if (cell.isNumber) return worksheet_write_number(sheet, r, c, cell.number, format) == LXW_NO_ERROR;
+    if (cell.text.isEmpty()) return worksheet_write_blank(sheet, r, c, format) == LXW_NO_ERROR;
+    return worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(), format) == LXW_NO_ERROR;
+}
+
+bool writeSheet(lxw_worksheet* target, const Sheet& sheet, const Formats& formats) {
+    bool ok = true;
+    for (const auto& [column, pixels] : sheet.fittedPixels())
+        ok = ok && worksheet_set_column_pixels(target, lxw_col_t(column - 1), lxw_col_t(column - 1),
+                                               uint32_t(pixels), nullptr) == LXW_NO_ERROR;
+    for (const auto& [row, cells] : sheet.rows())
+        for (const auto& [column, cell] : cells)
+            ok = ok && writeCell(target, row, column, cell, formats.of(cell));
+    return ok;
+}
+
+} // namespace
+
+bool saveWorkbook(const Workbook& book, const QString& path, const QString& tempFolder) {
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray scratch = QFile::encodeName(tempFolder);
+    lxw_workbook_options options = {};
+    options.tmpdir = scratch.data();
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* target = workbook_new_opt(file.constData(), &options);
+    if (!target) return false;
+
+    const Formats formats(target);
+    bool ok = true;
+    int number = 0;
+    for (const Sheet& sheet : book.sheets()) {
+        const QByteArray name = QStringLiteral("Лист%1").arg(++number).toUtf8();
+        lxw_worksheet* worksheet = workbook_add_worksheet(target, name.constData());
+        ok = ok && worksheet && writeSheet(worksheet, sheet, formats);
+    }
+    return workbook_close(target) == LXW_NO_ERROR && ok; // closing also frees the workbook
+}
+
+} // namespace excel

@@ -1,0 +1,104 @@
+#include "workbook/ExcelWorkbook.h"
+
+#include "workbook/ExcelValue.h"
+
+#include "data/DatasetModel.h"
+
+#include <algorithm>
+
+namespace excel {
+namespace {
+
+// The first cell of a row at or after the column.
+template <typename Cells> auto columnAt(Cells& cells, int column) {
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const auto& entry, int c) { return entry.first < c; });
+}
+
+int cellPixels(const Cell& cell) {
+    if (cell.isNumber)
+        return textPixels(cell.money ? data::money(cell.number) : generalText(cell.number), cell.bold);
+    return textPixels(cell.text, cell.bold);
+}
+
+} // namespace
+
+bool Sheet::contains(int row, int column) {
+    return row >= 1 && row <= kMaxRow && column >= 1 && column <= kMaxColumn;
+}
+
+bool Sheet::write(int row, int column, const QString& value, bool textFormat, bool bold, bool money) {
+    Cell& target = cell(row, column);
+    if (textFormat) target.textFormat = true;
+    if (money) target.money = true;
+    if (value.size() > kMaxTextLength) return false;
+
+    const int before = cellPixels(target);
+    const std::optional<double> number = target.textFormat ? std::nullopt : typedNumber(value);
+    target.isNumber = number.has_value();
+    target.number = number.value_or(0);
+    target.text = number ? QString() : value;
+    target.bold = bold;
+
+    Widest& widest = widest_[column];
+    const int after = cellPixels(target);
+    if (after >= widest.pixels)
+        widest.pixels = after;
+    else if (before == widest.pixels)
+        widest.stale = true;
+    return true;
+}
+
+void Sheet::fitColumn(int column) {
+    fitted_[column] = fittedColumnPixels(widestPixels(column));
+}
+
+Cell& Sheet::cell(int row, int column) {
+    Row& cells = rows_[row];
+    if (cells.empty() || cells.back().first < column) return cells.emplace_back(column, Cell{}).second;
+    auto at = columnAt(cells, column);
+    if (at != cells.end() && at->first == column) return at->second;
+    return cells.insert(at, {column, Cell{}})->second;
+}
+
+int Sheet::widestPixels(int column) {
+    Widest& widest = widest_[column];
+    if (widest.stale) {
+        widest = {};
+        for (const auto& [row, cells] : rows_) {
+            auto at = columnAt(cells, column);
+            if (at != cells.end() && at->first == column)
+                widest.pixels = std::max(widest.pixels, cellPixels(at->second));
+        }
+    }
+    return widest.pixels;
+}
+
+Workbook::Workbook()
+    : sheets_(kNewWorkbookSheets) {}
+
+Sheet* Workbook::sheet(int number) {
+    if (number < 1 || number > int(sheets_.size())) return nullptr;
+    return &sheets_[number - 1];
+}
+
+Workbook& Application::addWorkbook() {
+    forgetSavedExcept(nullptr); // once another workbook is active they cannot be written
+    return *workbooks_.emplace_back(std::make_unique<Workbook>());
+}
+
+Workbook* Application::activeWorkbook() {
+    return workbooks_.empty() ? nullptr : workbooks_.back().get();
+}
+
+void Application::forgetSaved() {
+    forgetSavedExcept(activeWorkbook());
+}
+
+void Application::forgetSavedExcept(const Workbook* kept) {
+    std::erase_if(workbooks_, [kept](const std::unique_ptr<Workbook>& book) {
+        return !book->unsaved && book.get() != kept;
+    });
+}
+
+} // namespace excel
