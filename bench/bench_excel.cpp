@@ -1,6 +1,7 @@
 // Workbook writer: a pay-timesheet-sized export (10,000 rows of 36 columns) written cell by cell,
-// then saved as .xlsx; time of each phase and peak memory. The last workbook is read back. --small:
-// 200 rows, one run.
+// then saved as .xlsx; time of each phase and peak memory. The floor: libxlsxwriter writing the same
+// cells with the same formats straight into a file, alternating with the writer's runs; the goal is the
+// writer's write + save over it. The last workbook is read back. --small: 200 rows, one run.
 #include "bench/Bench.h"
 #include "bench/PeakMemory.h"
 #include "tests/support/ExcelCapture.h"
@@ -10,7 +11,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -29,6 +33,48 @@ void writeRow(int row, int n) {
     ExcelWriteCell(1, 36, row, QString::number(187.35 + n % 7 * 0.01, 'g', 15), false, true, false);
 }
 
+// The same cells written with libxlsxwriter directly: texts in the text format "@", numbers as
+// numbers, the titles bold, empty cells left out; column widths set once. Milliseconds taken.
+double floorWorkbook(const QString& path, int rows) {
+    QElapsedTimer t;
+    t.start();
+    const QByteArray file = path.toLocal8Bit();
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    lxw_format* text = workbook_add_format(book);
+    format_set_num_format(text, "@");
+    lxw_format* boldText = workbook_add_format(book);
+    format_set_num_format(boldText, "@");
+    format_set_bold(boldText);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Лист1");
+    worksheet_set_column_pixels(sheet, 0, 0, 180, nullptr);
+    worksheet_set_column_pixels(sheet, 1, 35, 40, nullptr);
+    worksheet_write_string(sheet, 0, 0, "Январь 2024", boldText);
+    worksheet_write_string(sheet, 1, 0, "Фамилия И.О.", boldText);
+    for (int day = 1; day <= 31; ++day)
+        worksheet_write_number(sheet, 1, lxw_col_t(day + 1), day, bold);
+    for (int n = 0; n < rows; ++n) {
+        const lxw_row_t row = lxw_row_t(n + 2);
+        worksheet_write_string(sheet, row, 0,
+                               QStringLiteral("Работник %1 Петрович").arg(n).toUtf8().constData(), text);
+        if (n % 3) worksheet_write_string(sheet, row, 1, "н", text);
+        int hours = 0;
+        for (int day = 1; day <= 31; ++day) {
+            const bool worked = day % 7 != 6 && day % 7 != 0;
+            hours += worked ? 8 : 0;
+            if (worked) worksheet_write_number(sheet, row, lxw_col_t(day + 1), 8, nullptr);
+        }
+        worksheet_write_number(sheet, row, 33, hours, nullptr);
+        worksheet_write_number(sheet, row, 34, hours * 187.35 + n % 100, nullptr);
+        worksheet_write_number(sheet, row, 35, 187.35 + n % 7 * 0.01, nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) qFatal("cannot write %s", file.constData());
+    return t.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -39,7 +85,9 @@ int main(int argc, char* argv[]) {
     const auto saved = [&] { return capture.opened.isEmpty() ? QString() : capture.opened.last(); };
 
     const int rows = arguments.size(10000, 200);
-    const int rounds = arguments.size(3, 1);
+    const int rounds = arguments.size(7, 1);
+    QTemporaryDir scratch;
+    std::vector<double> writerTimes, floorTimes;
     std::printf("%-50s %12s\n", "measure", "value");
     for (int round = 1; round <= rounds; ++round) {
         const long before = bench::peakKb();
@@ -67,7 +115,15 @@ int main(int argc, char* argv[]) {
                     bench::peakKb() - before);
         std::printf("%-50s %9lld kB\n", qPrintable(QStringLiteral("file size (run %1)").arg(round)),
                     QFileInfo(saved()).size() / 1024);
+        const QString floorFile = scratch.filePath(QStringLiteral("floor.xlsx"));
+        const double floorMs = floorWorkbook(floorFile, rows);
+        std::printf("%-50s %9.1f ms\n",
+                    qPrintable(QStringLiteral("floor: libxlsxwriter directly (run %1)").arg(round)), floorMs);
+        writerTimes.push_back(totalMs);
+        floorTimes.push_back(floorMs);
     }
+    std::printf("%-50s %9.1f ms\n", "median write + save", bench::median(writerTimes));
+    std::printf("%-50s %9.1f ms\n", "median floor", bench::median(floorTimes));
     std::printf("%-50s %9ld kB\n", "peak memory of the process", bench::peakKb());
 
     // The workbook as a spreadsheet application reads it: every row, and the last one's day hours as
@@ -82,5 +138,7 @@ int main(int argc, char* argv[]) {
     check(last.at(0).toString() == QStringLiteral("Работник %1 Петрович").arg(rows - 1) && hours > 0 &&
               hours == last.at(33).toDouble(),
           QStringLiteral("the last row's name, hours and total"));
-    return check.report();
+    const int status = check.report();
+    bench::goal("workbook", bench::median(writerTimes) / bench::median(floorTimes), 1.2);
+    return status;
 }

@@ -1,6 +1,12 @@
 // Journal window: one activation over a busy day (2,000 entries in each of the four shifts): the
-// four lists read again and the grid painted. --small: 200 entries a shift, 3 activations.
+// four lists read again and the grid painted; the program's peak memory with them open. The floor:
+// the same four statements executed and fetched into memory through the same ODBC driver with plain
+// ODBC calls (SQLExecDirect, bound columns, SQLFetch), alternating with the activations; the goal is
+// the activation over it. The same read through libpq is shown for the record (the driver's share).
+// --small: 200 entries a shift, 3 activations.
 #include "bench/Bench.h"
+#include "bench/PeakMemory.h"
+#include "data/Statement.h"
 #include "domain/DataModule.h"
 #include "journal/JournalWindow.h"
 #include "startup/Startup.h"
@@ -14,6 +20,9 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <libpq-fe.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <vector>
 
 using bench::median;
@@ -52,6 +61,97 @@ double cpuSeconds(qint64 pid) {
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / 100.0; // utime, stime in ticks
 }
 
+// A connection of plain ODBC calls; each read fetches every row into memory through bound columns.
+class BareOdbc {
+public:
+    explicit BareOdbc(const QString& connectionString) {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+        const std::u16string text = connectionString.toStdU16String();
+        const SQLRETURN r = SQLDriverConnectW(dbc_, nullptr, (SQLWCHAR*)text.c_str(), SQL_NTS, nullptr, 0,
+                                              nullptr, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(r)) qFatal("bare ODBC: cannot connect");
+    }
+    ~BareOdbc() {
+        SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    }
+    // Rows read; every value kept as the driver's UTF-16 text.
+    long read(const QString& statement) {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt);
+        const std::u16string text = statement.toStdU16String();
+        if (!SQL_SUCCEEDED(SQLExecDirectW(stmt, (SQLWCHAR*)text.c_str(), SQL_NTS)))
+            qFatal("bare ODBC: read failed: %s", qPrintable(statement));
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(stmt, &columns);
+        constexpr SQLLEN kWidth = 256; // characters per value
+        std::vector<SQLWCHAR> buffers(std::size_t(columns) * kWidth);
+        std::vector<SQLLEN> lengths(static_cast<std::size_t>(columns));
+        for (SQLSMALLINT c = 0; c < columns; ++c)
+            SQLBindCol(stmt, SQLUSMALLINT(c + 1), SQL_C_WCHAR, &buffers[std::size_t(c) * kWidth],
+                       kWidth * SQLLEN(sizeof(SQLWCHAR)), &lengths[std::size_t(c)]);
+        long rows = 0;
+        while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+            std::vector<std::u16string> row(static_cast<std::size_t>(columns));
+            for (SQLSMALLINT c = 0; c < columns; ++c)
+                if (lengths[std::size_t(c)] != SQL_NULL_DATA)
+                    row[std::size_t(c)].assign(
+                        reinterpret_cast<const char16_t*>(&buffers[std::size_t(c) * kWidth]),
+                        std::size_t(lengths[std::size_t(c)]) / sizeof(SQLWCHAR));
+            kept_.push_back(std::move(row));
+            ++rows;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        return rows;
+    }
+    void forget() { kept_.clear(); }
+
+private:
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    std::vector<std::vector<std::u16string>> kept_;
+};
+
+// libpq's conninfo for the ODBC connection string's server, database and login.
+QByteArray libpqConninfo(const QString& odbc) {
+    QString host, port, database, user, password;
+    for (const QString& pair : odbc.split(QLatin1Char(';'))) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0).toUpper();
+        const QString value = pair.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("SERVER")) host = value;
+        if (key == QLatin1String("PORT")) port = value;
+        if (key == QLatin1String("DATABASE")) database = value;
+        if (key == QLatin1String("UID")) user = value;
+        if (key == QLatin1String("PWD")) password = value;
+    }
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+        .arg(host, port, database, user, password)
+        .toUtf8();
+}
+
+// The same reads through libpq, every value copied into memory. Rows read.
+long readWithLibpq(PGconn* pg, const QStringList& statements, std::vector<std::vector<QByteArray>>& kept) {
+    long rows = 0;
+    for (const QString& statement : statements) {
+        PGresult* result = PQexec(pg, statement.toUtf8().constData());
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) qFatal("libpq: read failed");
+        const int n = PQntuples(result), columns = PQnfields(result);
+        for (int r = 0; r < n; ++r) {
+            std::vector<QByteArray> row(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c)
+                if (!PQgetisnull(result, r, c))
+                    row[std::size_t(c)] = QByteArray(PQgetvalue(result, r, c), PQgetlength(result, r, c));
+            kept.push_back(std::move(row));
+        }
+        rows += n;
+        PQclear(result);
+    }
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -78,6 +178,22 @@ int main(int argc, char* argv[]) {
     const qint64 serverPid = backend.value(0).toLongLong();
     const qint64 ownPid = QCoreApplication::applicationPid();
 
+    // The texts of the four lists' statements as the program sends them: the floor reads the same.
+    QStringList statements;
+    for (int shift = 1; shift <= 4; ++shift) {
+        const data::Statement& statement = journal.shiftList(shift).statement();
+        const data::Statement::Translated sent = statement.translate();
+        QVector<QVariant> values;
+        for (const QString& name : sent.positional)
+            values << statement.param(name);
+        statements << data::withValues(sent.text, values);
+    }
+    BareOdbc bare(program.db.connectionString());
+    PGconn* pg = PQconnectdb(libpqConninfo(program.db.connectionString()).constData());
+    if (PQstatus(pg) != CONNECTION_OK) qFatal("libpq: cannot connect");
+    std::vector<double> floorTimes, libpqTimes;
+    long floorRows = 0, libpqRows = 0;
+
     std::vector<double> total, lists, paint;
     const double ownBefore = cpuSeconds(ownPid);
     const double serverBefore = cpuSeconds(serverPid);
@@ -94,6 +210,23 @@ int main(int argc, char* argv[]) {
     }
     const double ownMs = (cpuSeconds(ownPid) - ownBefore) * 1000 / rounds;
     const double serverMs = (cpuSeconds(serverPid) - serverBefore) * 1000 / rounds;
+    const long peakWithJournalOpen = bench::peakKb();
+    // The floors after the activations, so that their memory is not counted with the journal's. Each
+    // floor's reads are kept until the next run, as the journal keeps its lists.
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        bare.forget();
+        floorRows = 0;
+        for (const QString& statement : statements)
+            floorRows += bare.read(statement);
+        floorTimes.push_back(t.nsecsElapsed() / 1e6);
+        std::vector<std::vector<QByteArray>> kept;
+        t.start();
+        libpqRows = readWithLibpq(pg, statements, kept);
+        libpqTimes.push_back(t.nsecsElapsed() / 1e6);
+    }
+    PQfinish(pg);
     int rows = 0;
     for (int shift = 1; shift <= 4; ++shift)
         rows += journal.shiftList(shift).recordCount();
@@ -108,12 +241,21 @@ int main(int argc, char* argv[]) {
     // Wall time depends on what else the machine runs; CPU time does not.
     std::printf("%-58s %9.1f ms\n", "CPU per activation: the program", ownMs);
     std::printf("%-58s %9.1f ms\n", "CPU per activation: its server process", serverMs);
+    std::printf("%-58s %9.1f ms\n", "floor: the four statements by plain ODBC calls", median(floorTimes));
+    std::printf("%-58s %9.1f ms\n", "the same read through libpq (for the record)", median(libpqTimes));
+    std::printf("%-58s %9ld kB\n", "peak memory with the journal open", peakWithJournalOpen);
     bench::Checks check;
     check(rows == 4 * perShift, QStringLiteral("%1 entries in the four lists").arg(rows));
     check(journal.entryGrid->model()->rowCount() == perShift,
           QStringLiteral("the shown shift's %1 entries in the grid")
               .arg(journal.entryGrid->model()->rowCount()));
+    check(statements.size() == 4 && floorRows == rows && libpqRows == rows,
+          QStringLiteral("the floors read the same %1 statements and %2 rows")
+              .arg(statements.size())
+              .arg(floorRows));
     journal.hide();
     ui::Clock::set(QDateTime());
-    return check.report();
+    const int status = check.report();
+    bench::goal("journal", median(total) / median(floorTimes), 1.5);
+    return status;
 }

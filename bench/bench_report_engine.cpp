@@ -1,5 +1,7 @@
 // The report engine over a 5,000-row report grouped three levels deep (shop, worker, nomenclature
-// group): time to lay the pages out, time to paint them into a PDF file, pages per second.
+// group): time to lay the pages out, time to paint them into a PDF file, pages per second. The floor:
+// the same texts painted at the same positions with QPdfWriter, with no layout and no clipping,
+// alternating with the engine's runs; the goal is layout and PDF over it.
 // Optional argument: where to keep the PDF (otherwise a temporary file). --small: 500 rows, one run.
 #include "bench/Bench.h"
 #include "data/Connection.h"
@@ -10,6 +12,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -63,6 +69,43 @@ report::Report groupedReport(data::Dataset& rows) {
     return r;
 }
 
+// The document's texts painted at their boxes' top-left corners, each in its font, straight into a PDF
+// of the same paper: no measuring, no fitting, no clipping. Milliseconds taken.
+double barePaint(const Document& document, const QString& file) {
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(file);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(document.page.pageSize(), document.page.orientation(), QMarginsF()));
+    QPainter painter(&writer);
+    const double dotsPerMm = writer.resolution() / 25.4;
+    struct Font {
+        QFont font;
+        double ascent;
+    };
+    QHash<QString, Font> fonts;
+    bool first = true;
+    for (const Page& page : document.pages) {
+        if (!first) writer.newPage();
+        first = false;
+        for (const TextRun& text : page.texts) {
+            const QString key = QStringLiteral("%1|%2|%3").arg(text.family).arg(text.size).arg(text.bold);
+            auto font = fonts.find(key);
+            if (font == fonts.end()) {
+                QFont f(text.family);
+                f.setPointSizeF(text.size);
+                f.setBold(text.bold);
+                font = fonts.insert(key, {f, QFontMetricsF(f, &writer).ascent()});
+            }
+            painter.setFont(font->font);
+            painter.drawText(
+                QPointF(text.rect.left() * dotsPerMm, text.rect.top() * dotsPerMm + font->ascent), text.text);
+        }
+    }
+    painter.end();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -70,7 +113,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const bench::Arguments arguments = bench::Arguments::of(app);
     const int rowCount = arguments.size(5000, 500);
-    const int runs = arguments.size(5, 1);
+    const int runs = arguments.size(7, 1);
     testing::TestDb db;
     db.exec(
         QStringLiteral(
@@ -110,6 +153,7 @@ int main(int argc, char* argv[]) {
         t.cpu.push_back(double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
     };
     size_t pages = 0;
+    std::vector<double> engineTimes, floorTimes;
     for (int run = 0; run < runs; ++run) {
         start();
         const Document document = report.prepare();
@@ -126,6 +170,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         stop(pdfTime);
+        engineTimes.push_back(layoutTime.wall.back() + pdfTime.wall.back());
+        floorTimes.push_back(barePaint(document, dir.filePath(QStringLiteral("floor.pdf"))));
     }
     std::printf("report engine: %d rows, groups shop > fio > nom, %zu pages, median of %d runs\n", rowCount,
                 pages, runs);
@@ -142,9 +188,13 @@ int main(int argc, char* argv[]) {
     line("PDF (paint and write)", pdfWall, pdfCpu);
     line("both", layoutWall + pdfWall, layoutCpu + pdfCpu);
     std::printf("PDF: %.0f KB\n", QFileInfo(pdf).size() / 1024.0);
+    std::printf("floor (the same texts painted bare with QPdfWriter): %.1f ms wall, median\n",
+                median(floorTimes));
     bench::Checks check;
     check(rows.recordCount() == rowCount, QStringLiteral("%1 rows read").arg(rows.recordCount()));
     check(pages > 0 && bench::pdfPageCount(pdf) == int(pages),
           QStringLiteral("the PDF holds the %1 pages laid out").arg(pages));
-    return check.report();
+    const int status = check.report();
+    bench::goal("report-pdf", median(engineTimes) / median(floorTimes), 1.5);
+    return status;
 }

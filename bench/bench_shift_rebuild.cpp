@@ -1,7 +1,8 @@
-// The shift timesheet's month rebuild for a plant of 50 and of 300 workers (three shifts, two journal
-// entries per worker on every working day): the rebuild as built (a delete, a read per day and one
-// insert of the month's rows, in one transaction), the statement-by-statement method it replaces (a count and
-// an insert or update per worker and day), and one INSERT ... SELECT for the whole month, the lower bound.
+// The shift timesheet's month rebuild for a plant of 50, of 300 and of 10,000 workers (three shifts, two
+// journal entries per worker on every working day): the rebuild as built (the month's lock, then one
+// statement that deletes and writes the month's rows, in one transaction), the statement-by-statement
+// method it replaces (a count and an insert or update per worker and day; not at 10,000 workers, where it
+// would take minutes), and one INSERT ... SELECT for the whole month after the delete, the lower bound.
 // Each method leaves the same rows; the table shows the statements each sends and its time, and the
 // goals are the rebuild over the lower bound. --small: 50 workers, medians of 3 runs.
 #include "bench/Bench.h"
@@ -64,11 +65,13 @@ QString lowerBoundInsert(const timesheets::Month& month) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const bench::Arguments arguments = bench::Arguments::of(app);
-    const std::vector<int> plants = arguments.size<std::vector<int>>({50, 300}, {50});
+    const std::vector<int> plants = arguments.size<std::vector<int>>({50, 300, 10000}, {50});
+    // The statement-by-statement method sends a few statements per worker and day: too slow beyond this.
+    constexpr int kLargestReferencePlant = 300;
     const int rounds = arguments.size(9, 3);
     bench::Checks check;
     std::vector<std::pair<int, double>> ratios; // workers, the rebuild over the lower bound
-    std::printf("%-8s %-36s %11s %10s %9s\n", "workers", "method", "statements", "time", "ratio");
+    std::printf("%-8s %-36s %11s %11s %9s\n", "workers", "method", "statements", "time", "ratio");
     for (int workers : plants) {
         testing::TestDb db;
         db.exec(plant(workers));
@@ -89,25 +92,32 @@ int main(int argc, char* argv[]) {
             runOnce(db, builtResult, built);
             runOnce(db, boundResult, bound);
         }
-        runOnce(db, referenceResult, [&] {
-            return shiftreference::referenceRebuild(connection, shiftreference::shiftReference, kMonth);
-        });
+        const bool withReference = workers <= kLargestReferencePlant;
+        if (withReference)
+            runOnce(db, referenceResult, [&] {
+                return shiftreference::referenceRebuild(connection, shiftreference::shiftReference, kMonth);
+            });
 
         const auto line = [&](const char* method, const Result& r, const QString& ratio) {
-            std::printf("%-8d %-36s %11d %7.1f ms %9s\n", workers, method, r.statements, r.median(),
+            std::printf("%-8d %-36s %11d %8.1f ms %9s\n", workers, method, r.statements, r.median(),
                         qPrintable(ratio));
         };
         const double builtMs = builtResult.median();
         line("rebuild as built", builtResult, QString());
-        line("statement by statement", referenceResult,
-             QStringLiteral("%1x").arg(referenceResult.median() / builtMs, 0, 'f', 1));
+        if (withReference)
+            line("statement by statement", referenceResult,
+                 QStringLiteral("%1x").arg(referenceResult.median() / builtMs, 0, 'f', 1));
         line("one INSERT ... SELECT (lower bound)", boundResult,
              QStringLiteral("%1x").arg(builtMs / boundResult.median(), 0, 'f', 2));
         // Each worker works in one shift: one row each.
         check(builtResult.rowCount() == workers,
               QStringLiteral("%1 workers: %2 rows rebuilt").arg(workers).arg(builtResult.rowCount()));
-        check(builtResult.rows == referenceResult.rows && builtResult.rows == boundResult.rows,
-              QStringLiteral("%1 workers: the same rows by all three methods").arg(workers));
+        check(builtResult.rows == boundResult.rows &&
+                  (!withReference || builtResult.rows == referenceResult.rows),
+              QStringLiteral("%1 workers: the same rows by %2")
+                  .arg(workers)
+                  .arg(withReference ? QStringLiteral("all three methods")
+                                     : QStringLiteral("the rebuild and the lower bound")));
         ratios.emplace_back(workers, builtMs / boundResult.median());
     }
     std::printf("times: medians of %d alternating runs (the statement-by-statement method: one run); "

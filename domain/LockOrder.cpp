@@ -4,6 +4,8 @@
 #include "data/Sql.h"
 #include "data/Waits.h"
 
+#include <QSqlQuery>
+
 using data::sql::integer;
 
 namespace domain {
@@ -41,27 +43,79 @@ QString monthLockStatement(TimesheetRows rows, const Month& month, bool exclusiv
 }
 
 void WriteLocks::add(TimesheetRows rows, int worker, const QDate& day) {
-    months_.insert({rows, Month::of(day)});
+    months_.emplace(std::pair{rows, Month::of(day)}, false);
     workers_.insert(workerMonth(worker, day));
 }
 
-void WriteLocks::take(data::Connection& connection) const {
-    Q_ASSERT(connection.inTransaction()); // outside a transaction a lock would end at once
-    // std::set iterates in ascending order; the month keys ascend with (rows, month) as well.
-    {
-        const data::WaitingFor waiting(connection, kMonthRebuilt);
-        for (const auto& [rows, month] : months_)
-            connection.execute(monthLockStatement(rows, month, false));
-    }
-    const data::WaitingFor waiting(connection, kWorkerMonthWritten);
-    for (const WorkerMonth& month : workers_)
-        connection.execute(workerMonthLockStatement(month));
+void WriteLocks::addExclusive(TimesheetRows rows, const Month& month) {
+    months_[{rows, month}] = true;
 }
 
-void lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month) {
-    Q_ASSERT(connection.inTransaction());
-    const data::WaitingFor waiting(connection, kMonthWritten);
-    connection.execute(monthLockStatement(rows, month, true));
+std::vector<WriteLocks::Lock> WriteLocks::inOrder() const {
+    std::vector<Lock> locks;
+    // std::map and std::set iterate in ascending order; the month keys ascend with (rows, month) as well.
+    for (const auto& [key, exclusive] : months_) {
+        const QString wait = monthLockStatement(key.first, key.second, exclusive).mid(7); // after "select "
+        locks.push_back(
+            {wait, QStringLiteral("pg_try_") + wait.mid(3), exclusive ? kMonthWritten : kMonthRebuilt});
+    }
+    for (const WorkerMonth& month : workers_) {
+        const QString wait = workerMonthLockStatement(month).mid(7);
+        locks.push_back({wait, QStringLiteral("pg_try_") + wait.mid(3), kWorkerMonthWritten});
+    }
+    return locks;
+}
+
+QString WriteLocks::attemptStatement(const std::vector<Lock>& locks, std::size_t from, bool withItems) const {
+    // A CASE tries its conditions in order and stops at the first that holds.
+    QString taken = QStringLiteral("case");
+    for (std::size_t i = from; i < locks.size(); ++i)
+        taken += QStringLiteral(" when not %1 then %2").arg(locks[i].attempt).arg(i - from);
+    taken += QStringLiteral(" else %1 end").arg(locks.size() - from);
+    QStringList items{from < locks.size() ? taken : QStringLiteral("0")};
+    if (withItems) items << alsoSelect_;
+    return QStringLiteral("select ") + items.join(QLatin1String(", "));
+}
+
+QVariantList WriteLocks::take(data::Connection& connection) const {
+    Q_ASSERT(connection.inTransaction()); // outside a transaction a lock would end at once
+    const std::vector<Lock> locks = inOrder();
+    if (locks.empty() && alsoSelect_.isEmpty()) return {};
+    bool waited = false;
+    std::size_t from = 0;
+    for (;;) {
+        QSqlQuery attempt = connection.exec(attemptStatement(locks, from, !waited));
+        attempt.next();
+        from += attempt.value(0).toUInt();
+        if (from == locks.size()) {
+            QVariantList values;
+            if (!waited) {
+                for (qsizetype i = 0; i < alsoSelect_.size(); ++i)
+                    values << attempt.value(int(i) + 1);
+            } else if (!alsoSelect_.isEmpty()) {
+                QSqlQuery after =
+                    connection.exec(QStringLiteral("select ") + alsoSelect_.join(QLatin1String(", ")));
+                after.next();
+                for (qsizetype i = 0; i < alsoSelect_.size(); ++i)
+                    values << after.value(int(i));
+            }
+            return values;
+        }
+        // Held elsewhere: wait for this one, then try the rest again.
+        const data::WaitingFor waiting(connection, locks[from].waitingFor);
+        connection.execute(QStringLiteral("select ") + locks[from].wait);
+        waited = true;
+        ++from;
+    }
+}
+
+QVariantList lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month,
+                                 const QStringList& alsoSelect) {
+    WriteLocks locks;
+    locks.addExclusive(rows, month);
+    for (const QString& item : alsoSelect)
+        locks.alsoSelect(item);
+    return locks.take(connection);
 }
 
 } // namespace domain

@@ -10,14 +10,23 @@
 //   3. rows (select … for update, then the writes).
 // Within each step the keys are taken in ascending order. Taken this way no two writes can wait on
 // each other in a circle, and a rebuild never runs beside a save of its month.
+//
+// The locks of a write travel in one statement: it tries them in that order and stops at the first one
+// another transaction holds, so it holds a prefix of the list and nothing out of order. Only then does
+// the write wait, for that lock alone (saying what it waits for), and try the rest again the same way.
+// A write nobody is in the way of takes all its locks in one round trip.
 #pragma once
 
 #include "domain/Month.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace data {
 class Connection;
@@ -44,20 +53,45 @@ QString workerMonthLockStatement(const WorkerMonth& month);
 // number, a space the server keeps apart from the two-number keys, so it cannot meet a worker-month key.
 QString monthLockStatement(TimesheetRows rows, const Month& month, bool exclusive);
 
-// The advisory locks of one save, change or delete, gathered first and then taken in the order above.
+// The advisory locks of one write, gathered first and then taken in the order above.
 class WriteLocks {
 public:
     // The cell's month (shared) and the worker's month.
     void add(TimesheetRows rows, int worker, const QDate& day);
-    // Takes them; waits while another transaction holds one. Must run inside a transaction.
-    void take(data::Connection& connection) const;
+    // The month's exclusive lock, as a rebuild (or the closing of the month) takes it.
+    void addExclusive(TimesheetRows rows, const Month& month);
+    // Select items that ride in the statement taking the last lock, e.g. a check of the month's state
+    // ("exists (select 1 from … where …)"): take() returns their values in the order given. They see
+    // the rows committed when that statement began; when the write had to wait for a lock, they are
+    // read by a statement of their own after the locks, so they see what the holder committed.
+    void alsoSelect(const QString& item) { alsoSelect_ << item; }
+    // Takes them; waits while another transaction holds one. Must run inside a transaction. The values
+    // of the alsoSelect items, in their order.
+    QVariantList take(data::Connection& connection) const;
+
+    // One lock: the call that waits for it, the call that only tries it, and what a wait for it waits for.
+    struct Lock {
+        QString wait;
+        QString attempt;
+        QString waitingFor;
+    };
+    // The locks in the order they are taken.
+    std::vector<Lock> inOrder() const;
+    // The statement that tries the locks from the given one on, in order (and reads the alsoSelect items
+    // when asked): its first column is the number of locks it took; it stops at the first one held
+    // elsewhere.
+    QString attemptStatement(const std::vector<Lock>& locks, std::size_t from, bool withItems) const;
 
 private:
-    std::set<std::pair<TimesheetRows, Month>> months_;
+    // The month-wide keys, each true when its lock is exclusive.
+    std::map<std::pair<TimesheetRows, Month>, bool> months_;
     std::set<WorkerMonth> workers_;
+    QStringList alsoSelect_;
 };
 
-// The exclusive month-wide lock of a rebuild. Must run inside a transaction.
-void lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month);
+// The exclusive month-wide lock of a rebuild, with the rebuild's alsoSelect items (their values are
+// returned). Must run inside a transaction.
+QVariantList lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month,
+                                 const QStringList& alsoSelect = {});
 
 } // namespace domain

@@ -1,22 +1,17 @@
 #include "domain/MonthRebuild.h"
 
 #include "data/Connection.h"
-#include "data/Dataset.h"
 #include "data/Sql.h"
 #include "domain/WorkerIdentity.h"
 #include "domain/Write.h"
 
 #include <QStringList>
-#include <map>
 
 using data::sql::integer;
 
 namespace domain {
 
 namespace {
-
-// Rows per insert statement, so that a large plant's month is written in statements of modest size.
-constexpr std::size_t kRowsPerInsert = 500;
 
 QString monthCondition(const Month& month) {
     return QStringLiteral("month=%1 and year=%2").arg(integer(month.month), integer(month.year));
@@ -27,15 +22,6 @@ QString keyColumns(const RowKind& kind) {
     for (const KeyColumn& k : kind.key)
         columns << k.column;
     return columns.join(QLatin1String(", "));
-}
-
-// The elements of an integer array as the database writes it: "{8,12,4}"; none for an empty text.
-QStringList integers(const QString& array) {
-    return array.mid(1, array.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-QString hoursText(const std::optional<qint64>& hours) {
-    return hours ? integer(*hours) : QStringLiteral("null");
 }
 
 // The entries a shift row counts: those of a shift the journal shows (1 to 4), with hours, of a worker
@@ -100,81 +86,40 @@ QString deleteMonthStatement(const RowKind& kind, const Month& month) {
         .arg(kind.ownRows, monthCondition(month));
 }
 
-QString dayHoursStatement(const RowKind& kind, const QDate& day) {
-    QStringList keys;
-    QStringList groups;
-    QStringList arrays;
-    for (const KeyColumn& k : kind.key) {
-        keys << k.source + QLatin1String("::integer as ") + k.column;
-        groups << k.source;
-        arrays << QStringLiteral("array_agg(%1) as %1").arg(k.column);
-    }
-    arrays << QStringLiteral("array_agg(tim) as tim");
-    return QStringLiteral(
-               "select %1 from (select %2, sum(%3) as tim from %4 where %5='%6' and %7 group by %8 "
-               "having sum(%3) is not null) day")
-        .arg(arrays.join(QLatin1String(", ")), keys.join(QLatin1String(", ")), kind.hours, kind.source,
-             kind.day, data::sql::date(day), kind.records, groups.join(QLatin1String(", ")));
-}
-
-QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows) {
-    // Each row's hours travel as one array: far cheaper for the server than 31 constants a row.
-    QStringList days;
-    QStringList hours;
-    for (int d = 1; d <= month.days(); ++d) {
-        days << QStringLiteral("d%1").arg(d);
-        hours << QStringLiteral("h[%1]").arg(d);
-    }
-    QStringList values;
-    for (const MonthRow& row : rows) {
-        QStringList fields;
-        for (qint64 k : row.key)
-            fields << integer(k);
-        QStringList dayHours;
-        for (int d = 0; d < month.days(); ++d)
-            dayHours << hoursText(row.days[d]);
-        fields << QStringLiteral("'{%1}'::integer[]").arg(dayHours.join(QLatin1Char(',')));
-        values << QLatin1Char('(') + fields.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    return QStringLiteral("insert into accounts_dep.h_tabel(%1, month, year, %2)\n"
-                          "select %1, %3, %4, %5 from (values\n%6) as month_rows(%1, h)")
-        .arg(keyColumns(kind), days.join(QLatin1String(", ")), integer(month.month), integer(month.year),
-             hours.join(QLatin1String(", ")), values.join(QLatin1String(",\n")));
-}
-
 namespace {
 
-// The month's rows by key, in key order, filled day by day. Each day's sums come as one row of arrays,
-// which the driver hands over far faster than a row per key.
-std::map<std::vector<qint64>, MonthRow> readMonth(data::Connection& connection, const RowKind& kind,
-                                                  const Month& month,
-                                                  const std::function<void(int day)>& progress) {
-    std::map<std::vector<qint64>, MonthRow> rows;
-    data::Query day(connection);
-    for (int d = 1; d <= month.days(); ++d) {
-        day.close();
-        day.setText(dayHoursStatement(kind, month.day(d)));
-        day.open();
-        // One row of arrays, element i of each for the i-th key.
-        std::vector<QStringList> keys;
-        for (const KeyColumn& k : kind.key)
-            keys.push_back(integers(day.fieldByName(k.column).asString()));
-        const QStringList hours = integers(day.fieldByName(QStringLiteral("tim")).asString());
-        for (qsizetype i = 0; i < hours.size(); ++i) {
-            std::vector<qint64> key;
-            for (const QStringList& values : keys)
-                key.push_back(values.value(i).toLongLong());
-            MonthRow& row = rows[key];
-            row.key = std::move(key);
-            row.days[d - 1] = hours[i].toLongLong();
-        }
-        day.close();
-        if (progress) progress(d);
-    }
-    return rows;
+QString isoDate(const QDate& day) {
+    return QStringLiteral("date '%1'").arg(day.toString(Qt::ISODate));
 }
 
 } // namespace
+
+QString rebuildRowsStatement(const RowKind& kind, const Month& month) {
+    QStringList keys, sources, days, sums;
+    for (const KeyColumn& k : kind.key) {
+        keys << k.column;
+        sources << k.source;
+    }
+    for (int d = 1; d <= month.days(); ++d) {
+        days << QStringLiteral("d%1").arg(d);
+        sums << QStringLiteral("sum(%1) filter (where %2=%3)")
+                    .arg(kind.hours, kind.day, isoDate(month.day(d)));
+    }
+    QStringList keyValues;
+    for (const QString& source : sources)
+        keyValues << source + QLatin1String("::integer");
+    // The delete runs to its end before the first row is inserted (the count needs all of it), so the
+    // month's new rows never meet its old ones, whatever indexes a site keeps on the table.
+    return QStringLiteral("with old_rows as (%1 returning 1)\n"
+                          "insert into accounts_dep.h_tabel(%2, month, year, %3)\n"
+                          "select %4, %5, %6, %7 from %8 where %9>=%10 and %9<%11 and %12 group by %13 "
+                          "having sum(%14) is not null and (select count(*) from old_rows)>=0 order by %13")
+        .arg(deleteMonthStatement(kind, month), keys.join(QLatin1String(", ")),
+             days.join(QLatin1String(", ")), keyValues.join(QLatin1String(", ")), integer(month.month),
+             integer(month.year), sums.join(QLatin1String(", ")), kind.source, kind.day)
+        .arg(isoDate(month.first()), isoDate(month.next()), kind.records, sources.join(QLatin1String(", ")),
+             kind.hours);
+}
 
 namespace {
 
@@ -184,10 +129,6 @@ QString workersIn(const QString& column, const QList<int>& workers) {
     for (int w : workers)
         ids << integer(w);
     return QStringLiteral(" and %1 in (%2)").arg(column, ids.join(QLatin1Char(',')));
-}
-
-QString isoDate(const QDate& day) {
-    return QStringLiteral("date '%1'").arg(day.toString(Qt::ISODate));
 }
 
 } // namespace
@@ -227,31 +168,18 @@ QString differingCellsStatement(const RowKind& kind, const Month& month, const Q
 
 int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month& month,
                  const std::function<void(int day)>& progress, const WriteSeam& seam) {
-    int sent = 0;
     runWrite(connection, [&] {
-        sent = 0;
         lockMonthForRebuild(connection, kind.lock, month);
         if (seam) seam(WriteStep::Locked);
-        connection.execute(deleteMonthStatement(kind, month));
-        ++sent;
-        std::map<std::vector<qint64>, MonthRow> rows = readMonth(connection, kind, month, progress);
-        sent += month.days();
-
-        std::vector<MonthRow> batch;
-        const auto writeBatch = [&] {
-            connection.execute(insertRowsStatement(kind, month, batch));
-            ++sent;
-            batch.clear();
-        };
-        for (auto& [key, row] : rows) {
-            batch.push_back(std::move(row));
-            if (batch.size() == kRowsPerInsert) writeBatch();
-        }
-        if (!batch.empty()) writeBatch();
+        connection.execute(rebuildRowsStatement(kind, month));
         if (seam) seam(WriteStep::Written);
         return true;
     });
-    return sent;
+    // Every day of the month is written by the one statement.
+    if (progress)
+        for (int d = 1; d <= month.days(); ++d)
+            progress(d);
+    return 1;
 }
 
 } // namespace domain

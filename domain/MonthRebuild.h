@@ -4,11 +4,10 @@
 //
 // The rebuild takes the month's exclusive month-wide lock of the kind (domain/LockOrder.h), so it runs
 // neither beside another rebuild of the month nor beside a save, change or delete that touches the
-// month's rows of the kind. Then the month's rows of the kind are deleted; each day of the month is
-// read by one statement that sums the day's hours per row key, and the month's rows, one per key, are
-// written at the end by a few multi-row inserts. A key whose hours are all empty on a day writes
-// nothing for that day (and no row when it has no hours on any day). Everything runs in one
-// transaction: a failure leaves the month as it was.
+// month's rows of the kind. Then one statement deletes the month's rows of the kind and writes them
+// again, one per key, each day's cell the sum of that day's hours: the server does the work, in one
+// round trip. A key whose hours are all empty on a day writes nothing for that day (and no row when it
+// has no hours on any day). Everything runs in one transaction: a failure leaves the month as it was.
 #pragma once
 
 #include "domain/LockOrder.h"
@@ -17,9 +16,7 @@
 
 #include <QList>
 #include <QString>
-#include <array>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace data {
@@ -54,22 +51,15 @@ const RowKind& shiftRows();
 // exists, whose reference names a person, count; the month check lists the others.
 const RowKind& extraWorkRows();
 
-// One row of the month: its key values (in the order of RowKind::key) and its hours per day.
-struct MonthRow {
-    std::vector<qint64> key;
-    std::array<std::optional<qint64>, 31> days;
-};
-
 // "coalesce(d1, 0)=0 and ... and coalesce(d31, 0)=0": a timesheet row none of whose days holds hours.
 QString noDayHoldsHours();
 
 // "delete from accounts_dep.h_tabel where {ownRows} and month={m} and year={y}"
 QString deleteMonthStatement(const RowKind& kind, const Month& month);
-// The day's hours per key as one row of integer arrays: one per key column under its h_tabel name, then
-// tim; element i of each belongs to the i-th key. Keys without hours are left out.
-QString dayHoursStatement(const RowKind& kind, const QDate& day);
-// "insert into accounts_dep.h_tabel({key}, month, year, d1, ..., d{last day}) select ..." of the rows
-QString insertRowsStatement(const RowKind& kind, const Month& month, const std::vector<MonthRow>& rows);
+// The month's rows of the kind written again in one statement: the delete above, then one row per key
+// with each day's sum of the hours ("with old_rows as (delete …) insert into accounts_dep.h_tabel(…)
+// select … group by {key}"). Keys without hours on any day write no row.
+QString rebuildRowsStatement(const RowKind& kind, const Month& month);
 
 // Checks of the month's rows of the kind against the records their hours come from, each a count in
 // the column cnt; with workers given, only those workers' rows and records count.
@@ -79,8 +69,8 @@ QString duplicateRowsStatement(const RowKind& kind, const Month& month, const QL
 // and no hours all count as 0).
 QString differingCellsStatement(const RowKind& kind, const Month& month, const QList<int>& workers = {});
 
-// Takes the month's exclusive lock, deletes the month's rows of the kind, reads each day's hours
-// (calling progress(day) after each) and writes the month's rows; all inside one transaction. A
+// Takes the month's exclusive lock and writes the month's rows of the kind again (rebuildRowsStatement),
+// then calls progress(day) for each day written; all inside one transaction. A
 // database failure rolls everything back and is raised (data::DbError); a deadlock or serialization
 // failure is retried once first. The seam is called once locked and once written. Returns the number of
 // statements sent (the lock and the transaction's own statements not counted).
