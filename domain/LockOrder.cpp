@@ -81,32 +81,31 @@ QVariantList WriteLocks::take(data::Connection& connection) const {
     Q_ASSERT(connection.inTransaction()); // outside a transaction a lock would end at once
     const std::vector<Lock> locks = inOrder();
     if (locks.empty() && alsoSelect_.isEmpty()) return {};
-    bool waited = false;
+    const auto valuesOf = [this](QSqlQuery& query, int first) {
+        QVariantList values;
+        for (qsizetype i = 0; i < alsoSelect_.size(); ++i)
+            values << query.value(first + int(i));
+        return values;
+    };
     std::size_t from = 0;
-    for (;;) {
+    bool waited = false;
+    while (!waited || from < locks.size()) {
         QSqlQuery attempt = connection.exec(attemptStatement(locks, from, !waited));
         attempt.next();
         from += attempt.value(0).toUInt();
-        if (from == locks.size()) {
-            QVariantList values;
-            if (!waited) {
-                for (qsizetype i = 0; i < alsoSelect_.size(); ++i)
-                    values << attempt.value(int(i) + 1);
-            } else if (!alsoSelect_.isEmpty()) {
-                QSqlQuery after =
-                    connection.exec(QStringLiteral("select ") + alsoSelect_.join(QLatin1String(", ")));
-                after.next();
-                for (qsizetype i = 0; i < alsoSelect_.size(); ++i)
-                    values << after.value(int(i));
-            }
-            return values;
-        }
+        if (from == locks.size() && !waited) return valuesOf(attempt, 1);
+        if (from == locks.size()) break;
         // Held elsewhere: wait for this one, then try the rest again.
         const data::WaitingFor waiting(connection, locks[from].waitingFor);
         connection.execute(QStringLiteral("select ") + locks[from].wait);
         waited = true;
         ++from;
     }
+    // After a wait the items are read once every lock is held, so they see what the holder committed.
+    if (alsoSelect_.isEmpty()) return {};
+    QSqlQuery after = connection.exec(QStringLiteral("select ") + alsoSelect_.join(QLatin1String(", ")));
+    after.next();
+    return valuesOf(after, 0);
 }
 
 QVariantList lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month,

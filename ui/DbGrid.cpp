@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 namespace ui {
@@ -150,9 +151,14 @@ int DbGrid::fittedWidth(int column) const {
     const QFontMetrics metrics(bold);
     QString widestNumber;
     int widestAdvance = 0;
+    // Measuring a text shapes it, the dearest step here: a column's numbers repeat (quantities, prices),
+    // so each different text is measured once.
+    QSet<QString> measured;
     for (int row = 0; row < model_->rowCount(); ++row) {
         if (!isNumber(model_->rawValue(row, column))) continue;
         const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
+        if (measured.contains(text)) continue;
+        measured.insert(text);
         const int advance = metrics.horizontalAdvance(text);
         if (advance > widestAdvance) {
             widestAdvance = advance;

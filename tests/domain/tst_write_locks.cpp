@@ -2,12 +2,14 @@
 // workers never wait on each other, and a deadlock or serialization failure is retried once without a
 // word.
 #include "data/DbError.h"
+#include "domain/LockOrder.h"
 #include "domain/Write.h"
 #include "tests/domain/StoreFixture.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 
 #include <QTest>
+#include <memory>
 
 using domain::WriteResult;
 using domain::WriteStep;
@@ -40,6 +42,40 @@ private Q_SLOTS:
         QCOMPARE(mine, WriteResult::Done);
         QCOMPARE(theirs, WriteResult::Done);
         QCOMPARE(f.differingCells(), 0);
+    }
+
+    void locksTravelInOneStatement_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("nobody in the way") << false;
+        QTest::newRow("the last lock held by a write that commits a mark") << true;
+    }
+    // A write's locks and the checks riding with them take one statement; when another workstation
+    // holds one of them, the write holds those before it, waits for that one alone, and reads the checks
+    // after the locks, so that it sees what the holder committed.
+    void locksTravelInOneStatement() {
+        QFETCH(bool, held);
+        StoreFixture f(testing::journalArea());
+        f.db.exec(QStringLiteral("create table public.marks (n integer)"));
+        const QString lastLock = domain::workerMonthLockStatement({2, 2021, 3});
+        std::unique_ptr<testing::HeldLock> other;
+        if (held) {
+            other = std::make_unique<testing::HeldLock>(
+                f.db.connectionString(), lastLock + QStringLiteral("; insert into public.marks values (1)"));
+            other->releaseOnceWaitedFor();
+        }
+        domain::WriteLocks locks;
+        locks.add(domain::TimesheetRows::Shift, 2, march(7));
+        locks.add(domain::TimesheetRows::Shift, 1, march(7));
+        locks.alsoSelect(QStringLiteral("(select count(*) from public.marks)"));
+        QStringList sent;
+        f.connection.watch([&](const QString& statement) { sent << statement; });
+        data::Transaction transaction(f.connection);
+        const QVariantList values = locks.take(f.connection);
+        transaction.commit();
+        f.connection.watch({});
+        QCOMPARE(values.value(0).toInt(), held ? 1 : 0);
+        QCOMPARE(sent.size(), held ? 3 : 1);
+        if (held) QCOMPARE(sent.at(1), lastLock);
     }
 
     void conflictsAreRetriedOnce_data() {
