@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const Run run =
             import(QStringList{f.db.name(), testing::testServer()} + options << write(dir, file, bytes));
-        QCOMPARE(run.code, int(startup::ImportFailed));
+        QCOMPARE(run.code, int(batch::ImportFailed));
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
         QCOMPARE(run.out, QString());
         QCOMPARE(f.savedEntries(), QStringList());
@@ -108,7 +108,7 @@ private Q_SLOTS:
         const QStringList options{"--day", "05.03.2021", "--shift", "1"};
         const Run bad = import(QStringList{f.db.name(), testing::testServer()} + options
                                << write(dir, "bad.txt", withWorkerOnLine(rows, 501, "Никто Н.Н.").toUtf8()));
-        QCOMPARE(bad.code, int(startup::ImportRefused));
+        QCOMPARE(bad.code, int(batch::ImportRefused));
         QCOMPARE(bad.err, QStringLiteral("Проверено строк: 1000 из 1000\n"));
         QCOMPARE(bad.out, QStringLiteral("Строка 501: ФИО: Рабочий «Никто Н.Н.» не найден\n"
                                          "Ничего не записано: строк с ошибками 1 из 1000\n"));
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         const Run good = import(QStringList{f.db.name(), testing::testServer()} + options
                                 << write(dir, "good.txt", rows.toUtf8()));
-        QCOMPARE(good.code, int(startup::ImportSaved));
+        QCOMPARE(good.code, int(batch::ImportSaved));
         QCOMPARE(good.out, QStringLiteral("Записано строк: 1000 (05.03.2021, смена 1)\n"));
         // A line per thousand rows checked and written, beside the result.
         QCOMPARE(good.err, QStringLiteral("Проверено строк: 1000 из 1000\nЗаписано строк: 1000 из 1000\n"));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const Run run = import(QStringList{f.db.name(), testing::testServer(), "--day", "05.03.2021",
                                            "--shift", "1", "--wait", "1"}
                                << write(dir, "rows.txt", testing::lines({kValidWelding}).toUtf8()));
-        QCOMPARE(run.code, int(startup::ImportFailed));
+        QCOMPARE(run.code, int(batch::ImportFailed));
         QVERIFY2(
             run.err.startsWith(QStringLiteral("Ждали 1 с: месяц перестраивается на другом рабочем месте. "
                                               "Действие не выполнено, ничего не записано.")),

@@ -139,12 +139,12 @@ private Q_SLOTS:
         QCOMPARE(err, QString());
         QCOMPARE(savedValue(f, EntryField(field)), saved);
         if (saved.isEmpty()) {
-            QCOMPARE(code, int(startup::ImportRefused));
+            QCOMPARE(code, int(batch::ImportRefused));
             QCOMPARE(
                 out,
                 QStringLiteral("Строка 1: %1\nНичего не записано: строк с ошибками 1 из 1\n").arg(message));
         } else {
-            QCOMPARE(code, int(startup::ImportSaved));
+            QCOMPARE(code, int(batch::ImportSaved));
         }
     }
 };
