@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Sql.h"
 #include "data/Waits.h"
+#include "domain/ClosedMonths.h"
 
 #include <QSqlQuery>
 
@@ -78,6 +79,25 @@ QString WriteLocks::attemptStatement(const std::vector<Lock>& locks, std::size_t
 }
 
 QVariantList WriteLocks::take(data::Connection& connection) const {
+    const QVariantList values = takeLocks(connection);
+    // Under the month-wide locks, which a close takes exclusively: no close can come between.
+    std::set<Month> months;
+    for (const auto& entry : months_)
+        months.insert(entry.first.second);
+    refuseClosedMonths(connection, months);
+    return values;
+}
+
+void lockMonthForWrite(data::Connection& connection, TimesheetRows rows, const Month& month) {
+    Q_ASSERT(connection.inTransaction());
+    {
+        const data::WaitingFor waiting(connection, kMonthRebuilt);
+        connection.execute(monthLockStatement(rows, month, false));
+    }
+    refuseClosedMonths(connection, {month});
+}
+
+QVariantList WriteLocks::takeLocks(data::Connection& connection) const {
     Q_ASSERT(connection.inTransaction()); // outside a transaction a lock would end at once
     const std::vector<Lock> locks = inOrder();
     if (locks.empty() && alsoSelect_.isEmpty()) return {};

@@ -83,6 +83,8 @@ public:
     QString attemptStatement(const std::vector<Lock>& locks, std::size_t from, bool withItems) const;
 
 private:
+    // take() without the check of closed months.
+    QVariantList takeLocks(data::Connection& connection) const;
     // The month-wide keys, each true when its lock is exclusive.
     std::map<std::pair<TimesheetRows, Month>, bool> months_;
     std::set<WorkerMonth> workers_;
@@ -93,5 +95,10 @@ private:
 // returned). Must run inside a transaction.
 QVariantList lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month,
                                  const QStringList& alsoSelect = {});
+// The shared month-wide lock of a write of the month's records that touches no timesheet row (pricing
+// average piecework). Must run inside a transaction.
+void lockMonthForWrite(data::Connection& connection, TimesheetRows rows, const Month& month);
+// Every taking of locks above refuses a month that is closed (domain/ClosedMonths.h, MonthClosedError),
+// read once the locks are held.
 
 } // namespace domain

@@ -127,6 +127,8 @@ const RecordKind<ExtraWorkCell> kRecords{
      &TimesheetStore::extraWorkClearDayStatement, &TimesheetStore::extraWorkDeleteEmptyRowStatement},
     RollUpRule::FollowHours,
     RollUpRule::FollowHours,
+    {QStringLiteral("accounts_dep.fatigue"), QStringLiteral("id_p"), QStringLiteral("d_date"),
+     QStringLiteral("id")},
 };
 
 } // namespace
@@ -310,7 +312,13 @@ QString TimesheetStore::averagePieceworkStatement(const QDate& day) {
 }
 
 void TimesheetStore::priceAveragePiecework(const QDate& day) const {
-    connection_.execute(averagePieceworkStatement(day));
+    runWrite(connection_, [&] {
+        lockMonthForWrite(connection_, TimesheetRows::ExtraWork, Month::of(day));
+        connection_.execute(recorded(averagePieceworkStatement(day), action::kAveragePrice, kRecords.history,
+                                     QStringLiteral("i_mnth=%1 and i_year=%2 and id_o=7778")
+                                         .arg(integer(day.month()), integer(day.year()))));
+        return true;
+    });
 }
 
 QString TimesheetStore::insertExtraWorkStatement(const ExtraWorkRecord& r) {

@@ -19,3 +19,4 @@ set(FOLDER_SOURCES
     PayStatementStore.cpp
     MonthCheckStore.cpp
     MonthChartStore.cpp)
+list(APPEND FOLDER_SOURCES ProgramSchema.cpp ClosedMonths.cpp History.cpp)
