@@ -30,7 +30,8 @@ private Q_SLOTS:
         QTest::newRow("journal insert in April")
             << "insert into accounts_dep.smena(data, smena, w_id, time) values ('2021-04-09', 1, 1, 2)"
             << false;
-        QTest::newRow("extra work in March") << "update accounts_dep.fatigue set cnt=1" << true;
+        QTest::newRow("extra work in March")
+            << "insert into accounts_dep.fatigue(id_p, d_date, cnt) values (1, '2021-03-09', 1)" << true;
         QTest::newRow("timesheet row of March")
             << "update accounts_dep.h_tabel set d5=1 where month=3" << true;
         QTest::newRow("history update") << "update piecework.history set reason='x'" << true;
