@@ -5,6 +5,7 @@
 #include "data/Waits.h"
 
 #include <QSqlQuery>
+#include <stdexcept>
 
 using data::sql::integer;
 
@@ -25,6 +26,13 @@ const QString kMonthRebuilt = QStringLiteral("месяц перестраива�
 const QString kMonthWritten = QStringLiteral("в этом месяце записывают на другом рабочем месте");
 const QString kWorkerMonthWritten =
     QStringLiteral("часы этого работника за месяц записывают на другом рабочем месте");
+
+// Outside a transaction a transaction-scoped lock would end with its own statement and guard nothing:
+// refused in every build, before any lock is asked for.
+void requireTransaction(const data::Connection& connection) {
+    if (!connection.inTransaction())
+        throw std::logic_error("write locks taken outside a transaction would guard nothing");
+}
 
 } // namespace
 
@@ -78,7 +86,7 @@ QString WriteLocks::attemptStatement(const std::vector<Lock>& locks, std::size_t
 }
 
 QVariantList WriteLocks::take(data::Connection& connection) const {
-    Q_ASSERT(connection.inTransaction()); // outside a transaction a lock would end at once
+    requireTransaction(connection);
     const std::vector<Lock> locks = inOrder();
     if (locks.empty() && alsoSelect_.isEmpty()) return {};
     const auto valuesOf = [this](QSqlQuery& query, int first) {

@@ -219,5 +219,5 @@ private Q_SLOTS:
     }
 };
 
-PIECEWORK_TEST(SettingsTest)
+PIECEWORK_TEST_WITHOUT_SERVER(SettingsTest)
 #include "tst_settings.moc"

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 using testing::JournalProgram;
@@ -555,10 +556,8 @@ private Q_SLOTS:
                          "brak, color, time, ok) values ('2021-03-05', 1, 1, 11, 102, 12.5, 1, 0, 0, 3, "
                          "'no');\n"
                          "insert into accounts_dep.h_tabel (smena, w_id, month, year, d5) values (1, 1, 3, "
-                         "2021, 3);\n"
-                         "select pg_sleep(1.5);\ncommit;\n"))
+                         "2021, 3);\n"))
                         .toUtf8());
-        other.closeWriteChannel();
         QElapsedTimer waited;
         waited.start();
         while (value("select count(*) from pg_locks where locktype = 'advisory' and granted and database = "
@@ -567,8 +566,22 @@ private Q_SLOTS:
             QVERIFY2(waited.elapsed() < 20000, "the other workstation never took the lock");
             QTest::qWait(20);
         }
+        // The window's events go on while the save waits: the other workstation commits once this
+        // workstation's server process is seen waiting for a lock.
+        QTimer commitOnceWaited;
+        bool committed = false;
+        connect(&commitOnceWaited, &QTimer::timeout, this, [&] {
+            if (committed || value("select count(*) from pg_stat_activity where datname = current_database() "
+                                   "and wait_event_type = 'Lock'") == "0")
+                return;
+            committed = true;
+            other.write("commit;\n");
+            other.closeWriteChannel();
+        });
+        commitOnceWaited.start(20);
         add({.oper = 100, .hours = "5"});
-        // The window's events go on while the save waits: the other workstation may have finished then.
+        commitOnceWaited.stop();
+        QVERIFY2(committed, "the save never waited for the other workstation's lock");
         QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(20000));
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(shiftRows(*p, 1), QStringList{"1: 8 -"});
