@@ -26,7 +26,7 @@ QString namedObject(const QString& serverText, const QString& word) {
 // text may be in any language): "добавлять строки в таблицу «журнал» (accounts_dep.smena)".
 QString refusedAction(const QString& statement) {
     static const QRegularExpression write(
-        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+([\\w.\"]+)"),
+        QStringLiteral("\\b(insert\\s+into|update|delete\\s+from)\\s+([\\w.\"]+)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression read(QStringLiteral("\\bfrom\\s+([\\w.\"]+)"),
                                          QRegularExpression::CaseInsensitiveOption);

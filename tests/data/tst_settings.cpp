@@ -86,7 +86,7 @@ private Q_SLOTS:
             << "default|user|default|default";
         QTest::newRow("quoted values, a comment, other groups")
             << "; the plant's server\n[connection]\ndatabase=\"завод\"\nserver=\"db.plant.local:5432\"\n"
-               "[roles]\nforeman=sys2\n"
+               "[printing]\npaper=A4\n"
             << none << QStringList{} << "завод|db.plant.local:5432|allow|10"
             << "system|system|default|default";
     }

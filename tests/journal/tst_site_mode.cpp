@@ -43,6 +43,9 @@ struct Site {
         cluster.psql(kDatabase,
                      {QStringLiteral("-f"), QStringLiteral(PIECEWORK_SOURCE_DIR "/db/schema.sql")});
         cluster.psql(kDatabase, {QStringLiteral("-c"), QString::fromUtf8(kPlant)});
+        // The plant's persons have ids of their own: new ones come after them.
+        cluster.psql(kDatabase, {QStringLiteral("-c"),
+                                 QStringLiteral("select setval('cmn_contractor.person_id_seq', 100)")});
         QSettings given(QStringLiteral(PIECEWORK_SOURCE_DIR "/tests/journal/site.conf"),
                         QSettings::IniFormat);
         QStringList variables;
