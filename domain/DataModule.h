@@ -18,6 +18,11 @@ public:
     DataModule& operator=(const DataModule&) = delete;
 
     data::Connection connection;
+    // The standby the reports read from, when the settings name one and it could be reached.
+    data::Connection standby{QStringLiteral("piecework-standby")};
+    // The connection the period reports, the pay statements, the charts and the month check's reads
+    // use: the standby when it is open, else the primary.
+    data::Connection& reading() { return standby.isOpen() ? standby : connection; }
     JournalStore journal;
     DirectoryStore directories;
     TimesheetStore timesheets;

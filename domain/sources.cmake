@@ -1,5 +1,6 @@
 set(FOLDER_SOURCES
     Month.cpp
+    Access.cpp
     LockOrder.cpp
     Write.cpp
     MonthRebuild.cpp

@@ -18,8 +18,8 @@ const QString kCaption = QStringLiteral("Проверка табеля");
 
 } // namespace
 
-MonthCheckWindow::MonthCheckWindow(data::Connection& connection, std::function<bool()> mayRepair,
-                                   QWidget* parent)
+MonthCheckWindow::MonthCheckWindow(data::Connection& connection, data::Connection& primary,
+                                   std::function<bool()> mayRepair, QWidget* parent)
     : QDialog(parent)
     , monthPicker(new ui::MonthPicker(domain::TimesheetStore(connection).tableYears(), this))
     , checkButton(new QPushButton(QStringLiteral("Проверить"), this))
@@ -29,6 +29,7 @@ MonthCheckWindow::MonthCheckWindow(data::Connection& connection, std::function<b
     , repairButton(new QPushButton(QStringLiteral("Исправить перестройкой"), this))
     , closeButton(new QPushButton(QStringLiteral("Закрыть"), this))
     , connection_(connection)
+    , primary_(primary)
     , mayRepair_(std::move(mayRepair)) {
     setObjectName(QStringLiteral("monthCheckWindow"));
     setWindowTitle(kCaption);
@@ -123,12 +124,14 @@ void MonthCheckWindow::repairMonth() {
     progressBar->setVisible(true);
     repairButton->setEnabled(false);
     const auto hideProgress = qScopeGuard([this] { progressBar->setVisible(false); });
-    domain::repairMonth(connection_, month, [this](int done, int total) {
+    domain::repairMonth(primary_, month, [this](int done, int total) {
         progressBar->setRange(0, total);
         progressBar->setValue(done);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    checkMonth();
+    // Checked again where the repair wrote: a standby may not have the rows yet.
+    check_ = domain::checkMonth(primary_, month);
+    showFindings();
 }
 
 } // namespace reports

@@ -22,7 +22,9 @@ class MonthCheckWindow : public QDialog {
     Q_OBJECT
 public:
     // mayRepair says whether the user logged in may rebuild timesheets.
-    MonthCheckWindow(data::Connection& connection, std::function<bool()> mayRepair,
+    // The check reads through reading (the reports' standby, when there is one); the repair reads and
+    // writes the primary, under its locks, and checks again there.
+    MonthCheckWindow(data::Connection& reading, data::Connection& primary, std::function<bool()> mayRepair,
                      QWidget* parent = nullptr);
 
     ui::MonthPicker* monthPicker;
@@ -47,6 +49,7 @@ private:
     void showFindings();
 
     data::Connection& connection_;
+    data::Connection& primary_;
     std::function<bool()> mayRepair_;
     domain::MonthCheck check_;
 };

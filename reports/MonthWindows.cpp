@@ -7,9 +7,10 @@
 
 namespace reports {
 
-MonthWindows::MonthWindows(data::Connection& connection, std::function<bool()> mayRepair,
-                           std::function<bool()> maySeePay, QWidget* owner)
+MonthWindows::MonthWindows(data::Connection& connection, data::Connection& primary,
+                           std::function<bool()> mayRepair, std::function<bool()> maySeePay, QWidget* owner)
     : connection_(connection)
+    , primary_(primary)
     , mayRepair_(std::move(mayRepair))
     , maySeePay_(std::move(maySeePay))
     , owner_(owner) {}
@@ -25,7 +26,7 @@ void MonthWindows::openCharts() {
 }
 
 void MonthWindows::openCheck() {
-    if (!check_) check_ = new MonthCheckWindow(connection_, mayRepair_, owner_);
+    if (!check_) check_ = new MonthCheckWindow(connection_, primary_, mayRepair_, owner_);
     ui::showModal(check_);
 }
 

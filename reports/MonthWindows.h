@@ -21,7 +21,9 @@ class MonthWindows {
 public:
     // The windows belong to owner; mayRepair says whether the user logged in may rebuild timesheets
     // (and so repair a month), maySeePay whether he may see what the workers earn.
-    MonthWindows(data::Connection& connection, std::function<bool()> mayRepair,
+    // The windows read through reading (the reports' standby, when there is one); the month check's
+    // repair writes the primary.
+    MonthWindows(data::Connection& reading, data::Connection& primary, std::function<bool()> mayRepair,
                  std::function<bool()> maySeePay, QWidget* owner);
 
     void openStatements();
@@ -30,6 +32,7 @@ public:
 
 private:
     data::Connection& connection_;
+    data::Connection& primary_;
     std::function<bool()> mayRepair_;
     std::function<bool()> maySeePay_;
     QWidget* owner_;

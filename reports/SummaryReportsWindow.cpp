@@ -90,11 +90,12 @@ SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* 
     , productsDetailButton(new QPushButton(QStringLiteral("Детальный отчет по продукции"), this))
     , exportButton(new QPushButton(exportCaption(0, 0), this))
     , exitButton(new QPushButton(QStringLiteral("Выход"), this))
-    , productSummary_(module.connection)
-    , workersReport_(module.connection)
-    , productsReport_(module.connection)
-    , workersDetail_(module.connection)
-    , productsDetail_(module.connection) {
+    // The period reports read the reports' standby when there is one.
+    , productSummary_(module.reading())
+    , workersReport_(module.reading())
+    , productsReport_(module.reading())
+    , workersDetail_(module.reading())
+    , productsDetail_(module.reading()) {
     setObjectName(QStringLiteral("summaryReports"));
     setWindowTitle(QStringLiteral("Отчеты (8)"));
     const std::pair<QWidget*, const char*> named[] = {

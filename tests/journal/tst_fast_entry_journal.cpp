@@ -31,10 +31,10 @@ private Q_SLOTS:
     void openToProfilesThatAdd_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("open");
-        QTest::newRow("full access") << QString::fromLatin1(login::kSecondFullAccessCode) << true;
-        QTest::newRow("foreman") << QString::fromLatin1(login::kForemanCode) << true;
-        QTest::newRow("read only") << QString::fromLatin1(login::kReadOnlyCode) << false;
-        QTest::newRow("finished products") << QString::fromLatin1(login::kFinishedProductsCode) << false;
+        QTest::newRow("full access") << QStringLiteral("7395") << true;
+        QTest::newRow("foreman") << QStringLiteral("foreler") << true;
+        QTest::newRow("read only") << QStringLiteral("auditr") << false;
+        QTest::newRow("finished products") << QStringLiteral("mebor") << false;
     }
     void openToProfilesThatAdd() {
         QFETCH(QString, code);
@@ -52,7 +52,7 @@ private Q_SLOTS:
     void theJournalShowsTheRowsEntered() {
         JournalProgram p;
         p.program.db.exec(kNorms);
-        QVERIFY(p.logIn(QString::fromLatin1(login::kForemanCode)));
+        QVERIFY(p.logIn(QStringLiteral("foreler")));
         const QDate dayBefore = kToday.addDays(-1);
         p.journal.dateEdit->setDate(dayBefore);
         p.journal.showDate();

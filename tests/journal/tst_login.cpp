@@ -134,6 +134,34 @@ private Q_SLOTS:
         QVERIFY(p.journal.timesheetMenu->menuAction()->isEnabled());
     }
 
+    // A site's system-wide file may give a profile codes of its own, as salted hashes; a profile it
+    // leaves out keeps the program's codes. A hash of the wrong form is named as a problem.
+    void siteCodesReplaceAProfilesCodes() {
+        const login::CodeHash own = login::CodeHash::of(QStringLiteral("5521"));
+        QCOMPARE(own.salt.size(), 32);
+        QCOMPARE(login::CodeHash::parse(own.text())->hash, own.hash);
+        QStringList problems;
+        const login::AccessCodes codes =
+            login::AccessCodes::fromSettings({{QStringLiteral("full"), {own.text()}},
+                                              {QStringLiteral("foreman"), {QStringLiteral("abc$123")}}},
+                                             &problems);
+        QCOMPARE(codes.profileOf(QStringLiteral("5521")), login::Profile::Full);
+        QCOMPARE(codes.profileOf(QStringLiteral("7395")), login::Profile::None);
+        QCOMPARE(codes.profileOf(QStringLiteral("auditr")), login::Profile::ReadOnly);
+        QCOMPARE(codes.profileOf(QStringLiteral("foreler")), login::Profile::None);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().startsWith(QStringLiteral("[access] foreman")));
+        // The window takes the site's codes.
+        JournalProgram p;
+        testing::ModalScripts scripts;
+        testing::EndRecorder ends;
+        p.login.setCodes(codes);
+        p.login.codeBox->setText(QStringLiteral("5521"));
+        p.login.logIn();
+        QCOMPARE(scripts.shown.size(), 1);
+        QCOMPARE(p.journal.profile(), login::Profile::Full);
+    }
+
     void cancelEndsTheProgram_data() {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Отмена") << false;

@@ -257,7 +257,7 @@ private Q_SLOTS:
             "ok) values ('2021-03-20', 1, 1, 99, 100, 1, 1, 0, 0, 2, 'ok');"));
         testing::MessageRecorder messages;
         messages.answers = {confirmed};
-        reports::MonthCheckWindow window(plant.connection, [] { return true; });
+        reports::MonthCheckWindow window(plant.connection, plant.connection, [] { return true; });
         window.show();
         window.monthPicker->select(kMarch);
         QTest::mouseClick(window.checkButton, Qt::LeftButton);
@@ -287,7 +287,7 @@ private Q_SLOTS:
 
     void noRepairForProfilesThatMayNotRebuild() {
         testing::MarchPlant plant;
-        reports::MonthCheckWindow window(plant.connection, [] { return false; });
+        reports::MonthCheckWindow window(plant.connection, plant.connection, [] { return false; });
         window.show();
         QVERIFY(!window.repairButton->isVisible());
         QVERIFY(window.checkButton->isVisible());
