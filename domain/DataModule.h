@@ -4,7 +4,10 @@
 
 #include "data/Connection.h"
 #include "domain/DirectoryStore.h"
+#include "domain/ExtraWorkStore.h"
 #include "domain/JournalStore.h"
+#include "domain/MonthStore.h"
+#include "domain/ReportStore.h"
 #include "domain/TimesheetStore.h"
 
 #include <QString>
@@ -26,6 +29,9 @@ public:
     JournalStore journal;
     DirectoryStore directories;
     TimesheetStore timesheets;
+    ExtraWorkStore extraWork;
+    MonthStore month;
+    ReportStore reports;
 
     // The decimal delimiter of the version record, refreshed by every run of the version gate.
     QString decimalDelimiter;

@@ -19,4 +19,6 @@ set(FOLDER_SOURCES
     MonthReads.cpp
     PayStatementStore.cpp
     MonthCheckStore.cpp
+    MonthStore.cpp
+    ExtraWorkStore.cpp
     MonthChartStore.cpp)

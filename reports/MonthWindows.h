@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <functional>
 
-namespace data {
-class Connection;
+namespace domain {
+class MonthStore;
 }
 
 namespace reports {
@@ -21,18 +21,15 @@ class MonthWindows {
 public:
     // The windows belong to owner; mayRepair says whether the user logged in may rebuild timesheets
     // (and so repair a month), maySeePay whether he may see what the workers earn.
-    // The windows read through reading (the reports' standby, when there is one); the month check's
-    // repair writes the primary.
-    MonthWindows(data::Connection& reading, data::Connection& primary, std::function<bool()> mayRepair,
-                 std::function<bool()> maySeePay, QWidget* owner);
+    MonthWindows(domain::MonthStore& month, std::function<bool()> mayRepair, std::function<bool()> maySeePay,
+                 QWidget* owner);
 
     void openStatements();
     void openCharts();
     void openCheck();
 
 private:
-    data::Connection& connection_;
-    data::Connection& primary_;
+    domain::MonthStore& month_;
     std::function<bool()> mayRepair_;
     std::function<bool()> maySeePay_;
     QWidget* owner_;

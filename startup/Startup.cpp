@@ -117,18 +117,17 @@ QString settingsErrors(const data::SiteSettings& settings) {
 Windows::Windows(domain::DataModule& module)
     : waits(module.connection)
     , versionCheck(module)
-    , workers(module)
-    , products(module)
-    , operationKinds(module)
-    , prices(module, products, operationKinds)
-    , shiftTimesheet(module)
-    , payTimesheet(module)
-    , extraWork(module, workers)
-    , reports(module)
-    , journal(module, workers, prices, extraWork)
+    , workers(module.directories)
+    , products(module.directories)
+    , operationKinds(module.directories)
+    , prices(module.directories, products, operationKinds)
+    , shiftTimesheet(module.timesheets)
+    , payTimesheet(module.timesheets, module.month)
+    , extraWork(module.extraWork, module.directories, workers)
+    , reports(module.reports)
+    , journal(module.journal, workers, prices, extraWork)
     , month(
-          module.reading(), module.connection,
-          [this] { return login::mayRebuildTimesheets(journal.profile()); },
+          module.month, [this] { return login::mayRebuildTimesheets(journal.profile()); },
           [this] { return login::maySeePay(journal.profile()); }, &journal)
     , login(versionCheck, [this](login::Profile profile) {
         reports.restrictTo(profile);

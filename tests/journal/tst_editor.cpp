@@ -138,7 +138,7 @@ private Q_SLOTS:
     void cleanup() { p.reset(); }
 
     void statementsAsWritten() {
-        domain::JournalEntry e{15, 7, 120, 12.5, "100", "0", "8", QDate(2021, 3, 5), 1, 0};
+        domain::JournalEntry e{15, 7, 120, 12.5, 100, 0, 8, QDate(2021, 3, 5), 1, 0};
         QCOMPARE(
             domain::JournalStore::duplicateEntryStatement(e),
             QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
@@ -149,7 +149,7 @@ private Q_SLOTS:
                            "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and id<>44 and "
                            "color=0"));
         e.price = 0.39996;
-        e.color = 12;
+        e.colour = 12;
         QCOMPARE(
             domain::JournalStore::updateEntryStatement(e, QDate(2021, 3, 6), 44),
             QStringLiteral("update accounts_dep.SMENA set w_id=15, i_id=7, o_id=120, cena=0.4, kol_vo=100, "
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QFETCH(QString, colour);
         start();
         p->add({.worker = 2, .oper = 102, .hours = 1});
-        p->add({.worker = 1, .oper = oper, .hours = 8, .color = 7});
+        p->add({.worker = 1, .oper = oper, .hours = 8, .colour = 7});
         p->journal.refresh();
         QStringList shown;
         int pickerRow = 0;

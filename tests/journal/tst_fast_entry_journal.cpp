@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(opened.shift, 2);
         QCOMPARE(p.journal.date(), dayBefore);
         QCOMPARE(p.journal.shift(), 2);
-        data::Query& list = p.journal.shiftList(2);
+        data::Dataset& list = p.journal.shiftList(2);
         QCOMPARE(list.recordCount(), 1);
         QCOMPARE(list.fieldByName("fio").asString().trimmed(), QStringLiteral("Алексеев А.А."));
         QCOMPARE(list.fieldByName("cena").asFloat(), 10.0);

@@ -71,8 +71,9 @@ private Q_SLOTS:
         bool journalReadForToday = false;
         testing::ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            journalReadForToday = !p.login.isVisible() && p.journal.shiftList(1).active() &&
-                                  p.journal.shiftList(1).param("data").toDate() == testing::kToday;
+            journalReadForToday =
+                !p.login.isVisible() && p.journal.shiftList(1).active() &&
+                p.journal.shiftList(1).statement().param("data").toDate() == testing::kToday;
             return int(QDialog::Rejected);
         });
         testing::EndRecorder ends;
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(p.journal.shift(), 1);
         QCOMPARE(p.journal.profile(), profile);
         for (int shift = 1; shift <= 4; ++shift)
-            QCOMPARE(p.journal.shiftList(shift).param("ok").toString(), QStringLiteral("ta"));
+            QCOMPARE(p.journal.shiftList(shift).statement().param("ok").toString(), QStringLiteral("ta"));
         const auto controls = journalControls(p.journal);
         for (auto it = controls.begin(); it != controls.end(); ++it)
             QVERIFY2(usable(it.value()) != disabled.contains(it.key()), qPrintable(it.key()));

@@ -126,9 +126,9 @@ const QList<WritePath>& writePaths() {
              e.product = 10;
              e.operation = 100;
              e.price = 10.5;
-             e.quantity = QStringLiteral("5");
-             e.rejects = QStringLiteral("0");
-             e.hours = QStringLiteral("4");
+             e.quantity = 5;
+             e.rejects = 0;
+             e.hours = 4;
              e.day = nextDay();
              e.shift = 2;
              return m.journal.save(e, kToday);
@@ -148,7 +148,7 @@ const QList<WritePath>& writePaths() {
              r.day = nextDay();
              r.hours = 2;
              r.price = 100;
-             return m.timesheets.saveExtraWork(r);
+             return m.extraWork.save(r);
          }},
         {"табель: перестроить месяц",
          [](domain::DataModule& m) {
@@ -262,8 +262,11 @@ private Q_SLOTS:
         const qsizetype primaryBefore = site->cluster.primaryLog().size();
         const qsizetype standbyBefore = site->cluster.standbyLog().size();
         const domain::Month march{2021, 3};
-        domain::checkMonth(m.reading(), march);
-        domain::payStatements(m.reading(), march);
+        // Through the stores the month windows and the reports window are given.
+        m.month.check(march);
+        m.month.statements(march);
+        m.reports.readPeriod(domain::ReportStore::Rows::WorkersReport, QDate(2021, 3, 1), QDate(2021, 4, 1),
+                             QString());
         const QString onPrimary = site->cluster.primaryLog().mid(primaryBefore);
         const QString onStandby = site->cluster.standbyLog().mid(standbyBefore);
         QVERIFY2(onStandby.contains(QStringLiteral("accounts_dep.h_tabel")),
