@@ -91,13 +91,20 @@ bool PrivateCluster::startServer(const QString& data, int port) {
                                           .arg(dir_.path()))));
 }
 
-bool PrivateCluster::run(const QString& command, QString* output) const {
+bool PrivateCluster::run(const QString& command, QString* output, const QByteArray& input) const {
     QProcess process;
+    // The server's owner may not enter the test's folders or read the sources (a clone in a private
+    // folder): it works in the cluster's own folder and gets files on its standard input.
+    process.setWorkingDirectory(dir_.path());
     if (geteuid() == 0)
         process.start(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"),
                                              QStringLiteral("/bin/bash"), QStringLiteral("-c"), command});
     else
         process.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    if (process.waitForStarted()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     process.waitForFinished(120000);
     if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
@@ -115,16 +122,27 @@ QString PrivateCluster::standby() const {
 }
 
 QString PrivateCluster::psql(const QString& database, const QStringList& arguments) const {
+    // A file ("-f FILE") is read here and given on standard input: the server's owner may not read it.
     QStringList quotedArguments;
-    for (const QString& a : arguments)
-        quotedArguments << quoted(a);
+    QByteArray input;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("-f") && i + 1 < arguments.size()) {
+            QFile file(arguments[++i]);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error(("cannot read " + arguments[i]).toStdString());
+            input += file.readAll() + '\n';
+            continue;
+        }
+        quotedArguments << quoted(arguments[i]);
+    }
+    if (!input.isEmpty()) quotedArguments << QStringLiteral("-f -");
     QString output;
     if (!run(QStringLiteral("psql -h %1 -p %2 -U postgres -d %3 -qAtX -v ON_ERROR_STOP=1 %4")
                  .arg(quoted(dir_.path()))
                  .arg(primaryPort_)
                  .arg(quoted(database.isEmpty() ? QStringLiteral("postgres") : database),
                       quotedArguments.join(QLatin1Char(' '))),
-             &output))
+             &output, input))
         throw std::runtime_error(problem_.toStdString());
     return output.trimmed();
 }

@@ -34,7 +34,7 @@ public:
     QString standbyLog() const;
 
 private:
-    bool run(const QString& command, QString* output = nullptr) const;
+    bool run(const QString& command, QString* output = nullptr, const QByteArray& input = {}) const;
     bool startServer(const QString& data, int port);
 
     QTemporaryDir dir_;
