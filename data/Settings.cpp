@@ -235,7 +235,7 @@ std::optional<ConnectionSettings> SiteSettings::reportsConnectionAs(const QStrin
 
 SettingsFiles SettingsFiles::standard() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification: an unset, empty or relative value means the default.
+    // XDG base directory rules: an unset, empty or relative value means the default.
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return {QStringLiteral("/etc/piecework/piecework.conf"),
