@@ -141,14 +141,21 @@ int run(int argc, char* argv[]) {
     const QString problem = parse(arguments.mid(2), parsed);
     if (!problem.isEmpty()) return usage(problem);
 
-    data::Connection connection(QStringLiteral("batch"));
-    connection.setWaitLimits(data::batchWaits(parsed.waitSeconds));
-    const QString trouble = startup::openForCommand(
-        connection, data::SiteSettings::read(data::SettingsFiles::standard(), parsed.databaseAndServer));
+    data::Connection primary(QStringLiteral("batch"));
+    primary.setWaitLimits(data::batchWaits(parsed.waitSeconds));
+    const data::SiteSettings settings =
+        data::SiteSettings::read(data::SettingsFiles::standard(), parsed.databaseAndServer);
+    const QString trouble = startup::openForCommand(primary, settings);
     if (!trouble.isEmpty()) {
         say(stderr, trouble);
         return kCouldNotRun;
     }
+    // Both commands read from the reports' standby when there is one.
+    data::Connection standby(QStringLiteral("batch-standby"));
+    standby.setWaitLimits(data::batchWaits(parsed.waitSeconds));
+    const QString notice = startup::openStandbyForCommand(standby, settings);
+    if (!notice.isEmpty()) say(stderr, notice);
+    data::Connection& connection = standby.isOpen() ? standby : primary;
     // Every transaction of the connection is read-only: the commands cannot change the database. A
     // property of each transaction, not of the session: behind a pooler the session's server
     // connection goes on to serve others.

@@ -164,8 +164,10 @@ int runImport(const QStringList& arguments, QTextStream& out, QTextStream& err) 
     }
     data::Connection connection(QStringLiteral("import"));
     connection.setWaitLimits(data::batchWaits(read->waitSeconds));
+    // Adding a shift's entries is the foreman's work: in site mode the command connects as his role.
     const QString trouble = startup::openForCommand(
-        connection, data::SiteSettings::read(data::SettingsFiles::standard(), read->databaseAndServer));
+        connection, data::SiteSettings::read(data::SettingsFiles::standard(), read->databaseAndServer),
+        login::Profile::Foreman);
     if (!trouble.isEmpty()) {
         err << trouble << "\n";
         return ImportFailed;

@@ -5,6 +5,7 @@
 #include "app/MonthCommands.h"
 #include "data/Connection.h"
 #include "data/Settings.h"
+#include "domain/Access.h"
 #include "startup/Startup.h"
 #include "ui/ErrorReport.h"
 #include "ui/Locale.h"
@@ -45,6 +46,16 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
                 std::printf("%s\n", line.toUtf8().constData());
             return settings.problems.isEmpty() ? 0 : 1;
         }
+        if (std::strcmp(argv[i], "--hash-code") == 0) {
+            // For the system-wide file's [access] group: the code is read from the standard input, so
+            // that it shows neither in the process list nor in the shell's history.
+            char line[256] = {};
+            if (!std::fgets(line, sizeof line, stdin)) return 2;
+            const QString code = QString::fromLocal8Bit(line).trimmed();
+            if (code.isEmpty()) return 2;
+            std::printf("%s\n", qPrintable(login::CodeHash::of(code).text()));
+            return 0;
+        }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("piecework %s\n", piecework::kVersion);
             return 0;
@@ -70,6 +81,7 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
                 "настроек (%s, затем %s),\n"
                 "а без настроек — база %s на сервере %s:5432.\n"
                 "  --settings  действующие настройки и откуда взята каждая\n"
+                "  --hash-code соль$хеш кода доступа со стандартного ввода, для группы [access]\n"
                 "  --version   версия программы\n"
                 "  --help      эта справка\n",
                 qPrintable(data::SettingsFiles::standard().system),

@@ -166,8 +166,6 @@ int main(int argc, char* argv[]) {
     journal::JournalWindow& journal = program.windows->journal;
     // As the login leaves it.
     journal.showShift(1);
-    for (int shift = 1; shift <= 4; ++shift)
-        journal.shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
     journal.show();
     QApplication::processEvents();
 

@@ -98,21 +98,23 @@ int main(int argc, char* argv[]) {
         const char* name;
         const char* file;
         reports::PeriodLayout* layout;
+        domain::ReportStore::Rows rows;
     } reports[] = {
-        {"workers (WorkersReportLayout)", "workersReport", &window.layout(Report::Workers)},
-        {"products (ProductsReportLayout)", "productsReport", &window.layout(Report::Products)},
-        {"detailed workers (WorkersDetailLayout)", "workersDetail", &window.layout(Report::WorkersDetail)},
-        {"detailed products (ProductsDetailLayout)", "productsDetail",
-         &window.layout(Report::ProductsDetail)},
+        {"workers (WorkersReportLayout)", "workersReport", &window.layout(Report::Workers),
+         domain::ReportStore::Rows::WorkersReport},
+        {"products (ProductsReportLayout)", "productsReport", &window.layout(Report::Products),
+         domain::ReportStore::Rows::ProductsReport},
+        {"detailed workers (WorkersDetailLayout)", "workersDetail", &window.layout(Report::WorkersDetail),
+         domain::ReportStore::Rows::WorkersDetail},
+        {"detailed products (ProductsDetailLayout)", "productsDetail", &window.layout(Report::ProductsDetail),
+         domain::ReportStore::Rows::ProductsDetail},
     };
     // The server compiles the large plans of these reports by JIT: the query is timed with the
     // server's setting and again with JIT off in this session.
-    const auto runQuery = [&](data::Query& query) {
-        query.close();
-        reports::setPeriod(query, kFrom, to);
+    const auto runQuery = [&](domain::ReportStore::Rows rows) {
         QElapsedTimer timer;
         timer.start();
-        query.open();
+        program.module->reports.readPeriod(rows, kFrom, to, QString());
         return timer.nsecsElapsed() / 1e6;
     };
     std::printf("period %s to %s (excluded), median of %d runs, wall time\n",
@@ -124,8 +126,8 @@ int main(int argc, char* argv[]) {
                 "\n");
     data::Connection& connection = program.module->connection;
     bench::Checks check;
-    for (const auto& [name, fileName, layout] : reports) {
-        data::Query& query = layout->query;
+    for (const auto& [name, fileName, layout, rows] : reports) {
+        data::Dataset& query = layout->rows;
         std::vector<double> queryMs, noJitMs, layoutMs;
         size_t pages = 0;
         layout->setTitle(QStringLiteral("   Отчет за период с %1 по %2")
@@ -133,9 +135,9 @@ int main(int argc, char* argv[]) {
                                   to.toString(QStringLiteral("dd.MM.yyyy"))));
         for (int run = 0; run < runs; ++run) {
             connection.execute(QStringLiteral("reset jit"));
-            queryMs.push_back(runQuery(query));
+            queryMs.push_back(runQuery(rows));
             connection.execute(QStringLiteral("set jit to off"));
-            noJitMs.push_back(runQuery(query));
+            noJitMs.push_back(runQuery(rows));
             QElapsedTimer timer;
             timer.start();
             const report::Document document = layout->report.prepare();

@@ -9,6 +9,7 @@
 #include "domain/MonthChartStore.h"
 #include "domain/MonthCheckStore.h"
 #include "domain/MonthRebuild.h"
+#include "domain/MonthStore.h"
 #include "domain/PayStatementStore.h"
 #include "engine/Document.h"
 #include "reports/MonthChartsWindow.h"
@@ -110,7 +111,8 @@ int main(int argc, char* argv[]) {
             laidOut >= workers && bench::pdfPageCount(pdf) == laidOut,
             QStringLiteral("%1 workers: the statements' PDF holds their %2 pages").arg(workers).arg(laidOut));
         const Measure charts = timed([&] {
-            reports::MonthChartsWindow window(connection);
+            const domain::MonthStore store(connection);
+            reports::MonthChartsWindow window(store);
             window.monthPicker->select(kMonth);
             window.show();
             const QPixmap drawn = window.grab();

@@ -199,7 +199,7 @@ std::optional<Plant> createPlant(data::Connection& c) {
                            QStringLiteral("select id from accounts_dep.izdel where marka = '%1'").arg(bench));
     };
     if ((p.product = product()) == 0) {
-        directories.addProduct(bench, QStringLiteral("0"), p.group);
+        directories.addProduct(bench, 0, p.group);
         p.product = product();
     }
     p.kind = readInteger(
@@ -264,16 +264,8 @@ private:
     }
     domain::JournalEntry entry() {
         const int hours = 1 + random_.bounded(8);
-        return {worker(),
-                plant_.product,
-                plant_.operation,
-                10,
-                QString::number(1 + random_.bounded(20)),
-                QStringLiteral("0"),
-                QString::number(hours),
-                day(),
-                1 + random_.bounded(4),
-                0};
+        return {worker(), plant_.product, plant_.operation,       10, 1 + int(random_.bounded(20)), 0,
+                hours,    day(),          1 + random_.bounded(4), 0};
     }
     domain::ExtraWorkRecord record() {
         return {
@@ -287,7 +279,7 @@ private:
         case JournalAdd:
             return domain::JournalStore(c_).save(entry(), today);
         case ExtraAdd:
-            return domain::TimesheetStore(c_).saveExtraWork(record());
+            return domain::ExtraWorkStore(c_).save(record());
         case JournalChange:
         case JournalDelete:
         case ExtraChange:
@@ -305,9 +297,9 @@ private:
         case JournalDelete:
             return domain::JournalStore(c_).remove(id);
         case ExtraChange:
-            return domain::TimesheetStore(c_).saveExtraWork(record(), id);
+            return domain::ExtraWorkStore(c_).save(record(), id);
         default:
-            return domain::TimesheetStore(c_).deleteExtraWork(id);
+            return domain::ExtraWorkStore(c_).remove(id);
         }
     }
 

@@ -24,6 +24,8 @@ endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/piecework.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The statements a site runs once to create the roles of site mode.
+install(FILES ${PROJECT_SOURCE_DIR}/db/site-roles.sql DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME piecework)
 set(CPACK_PACKAGE_VENDOR "Piecework maintainers")

@@ -43,7 +43,6 @@ class Dataset : public QObject {
 public:
     explicit Dataset(Connection& connection, QObject* parent = nullptr);
 
-    Connection& connection() const { return connection_; }
     // The statement the dataset reads.
     virtual const Statement& statement() const = 0;
 
@@ -90,13 +89,15 @@ public:
     bool filtered() const { return filtered_; }
 
 Q_SIGNALS:
-    void reset();                 // rows replaced (open, close, filter, a row added or removed)
-    void currentChanged(int row); // current row moved (0-based visible row, -1 none)
-    void rowChanged(int row);     // a row's values changed (written)
+    void reset();                  // rows replaced (open, close, filter, a row added or removed)
+    void currentChanged(int row);  // current row moved (0-based visible row, -1 none)
+    void rowChanged(int row);      // a row's values changed (written)
     void staleChanged(bool stale); // also after each failed read, with what it shows since
 
 private:
     friend class RowWriter;
+    // Not the windows': they are given datasets by the stores, never the connection under them.
+    Connection& connection() const { return connection_; }
     // What a row writer has stored: a new row (the dataset moves to it), the current row's new values,
     // the current row gone.
     void appendRow(QVector<QVariant> row);

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace data {
 
@@ -44,6 +47,12 @@ struct ConnectionSettings {
     QString connectionString() const;
 };
 
+// A database role of site mode: its name and password.
+struct RoleLogin {
+    QString user;
+    QString password;
+};
+
 // The files settings are read from, in this order.
 struct SettingsFiles {
     QString system; // /etc/piecework/piecework.conf
@@ -60,6 +69,27 @@ public:
     static SiteSettings read(const SettingsFiles& files, const QStringList& arguments = {});
 
     ConnectionSettings connection;
+
+    // The standby the reports read from ([connection] reports_server, host or host:port); none: the
+    // reports read the primary.
+    Setting<std::optional<ServerAddress>> reportsServer{std::nullopt};
+
+    // Site mode, chosen only in the system-wide file: group [roles] names a database role for each
+    // profile (full, read_only, foreman, finished_products, each with <key>_password), and each
+    // profile connects as its own role. Empty: every profile connects with the program's own login.
+    std::vector<std::pair<QString, RoleLogin>> roles;
+    bool siteMode() const { return !roles.empty(); }
+    // The connection as the profile's role of site mode (its key, as in [roles]); outside site mode the
+    // program's own login.
+    ConnectionSettings connectionAs(const QString& profileKey) const;
+    // The standby's connection: the connection's settings with the standby's address.
+    std::optional<ConnectionSettings> reportsConnectionAs(const QString& profileKey) const;
+
+    // The access codes of the system-wide file's group [access]: for a profile's key, its codes as
+    // "salt$hash" texts (domain/Access.h reads them). Ignored in the user's file.
+    std::vector<std::pair<QString, QStringList>> accessHashes;
+    // The file [roles] and [access] came from.
+    SettingOrigin siteOrigin;
 
     // Values that cannot be used, each naming its file and key, or the command line. The program
     // does not connect while there are any: a misspelt server must not lead it to another database.

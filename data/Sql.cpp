@@ -37,6 +37,17 @@ QString date(const QDate& day) {
     return day.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+QString decimal(double value, int decimals) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 QString integer(qint64 value) {
     return QString::number(value);
 }

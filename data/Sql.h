@@ -14,6 +14,9 @@ QString escaped(const QString& text);
 // A price rounded to four decimals (halves to even), with up to 15 significant digits and "." as
 // the point: 12.5 -> "12.5", 0.33333 -> "0.3333", 10 -> "10".
 QString price(double value);
+// A decimal with at most the given number of decimals (rounded there), trailing zeros dropped and "."
+// as the point: decimal(1.25, 6) -> "1.25", decimal(3, 6) -> "3".
+QString decimal(double value, int decimals);
 // DD.MM.YYYY.
 QString date(const QDate& day);
 // Plain decimal integer.

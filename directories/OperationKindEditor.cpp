@@ -1,8 +1,7 @@
 #include "directories/OperationKindEditor.h"
 
 #include "data/Dataset.h"
-#include "data/RowWriter.h"
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/FieldGuard.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
@@ -11,11 +10,10 @@
 
 namespace directories {
 
-OperationKindEditor::OperationKindEditor(domain::DataModule& module, data::Query& kinds, QWidget* parent)
+OperationKindEditor::OperationKindEditor(domain::DirectoryStore& directories, QWidget* parent)
     : EditorWindow(QStringLiteral("Вид операции"), parent)
     , nameBox(new QLineEdit(fields))
-    , module_(module)
-    , kinds_(kinds) {
+    , directories_(directories) {
     setObjectName(QStringLiteral("operationKindEditor"));
     nameBox->setObjectName(QStringLiteral("nameBox"));
     nameBox->setFixedWidth(337);
@@ -33,7 +31,7 @@ bool OperationKindEditor::add() {
 }
 
 bool OperationKindEditor::change() {
-    nameBox->setText(kinds_.fieldByName(QStringLiteral("vid")).asString().trimmed());
+    nameBox->setText(directories_.kindList().fieldByName(QStringLiteral("vid")).asString().trimmed());
     return edit(Mode::Change, QStringLiteral("Изменение данных вида операции"));
 }
 
@@ -45,18 +43,17 @@ void OperationKindEditor::save() {
     }
     if (!ui::fieldsAcceptable({nameBox})) return;
     const bool adding = mode() == Mode::Add;
-    if (module_.directories.kindTaken(name,
-                                      adding ? 0 : kinds_.fieldByName(QStringLiteral("id")).asInteger())) {
+    if (directories_.kindTaken(
+            name, adding ? 0 : directories_.kindList().fieldByName(QStringLiteral("id")).asInteger())) {
         ui::error(QStringLiteral("Такая операция уже заведена!"));
         return;
     }
-    const data::RowWriter::Values kind{{QStringLiteral("vid"), name}};
     if (adding)
-        data::RowWriter(kinds_).insert(kind);
+        directories_.addKind(name);
     else
-        data::RowWriter(kinds_).update(kind);
-    kinds_.close();
-    kinds_.open();
+        directories_.renameCurrentKind(name);
+    directories_.kindList().close();
+    directories_.kindList().open();
     accept();
 }
 

@@ -5,20 +5,17 @@
 
 #include <QLineEdit>
 
-namespace data {
-class Query;
-}
 namespace domain {
-class DataModule;
+class DirectoryStore;
 }
 
 namespace directories {
 
-// Writes the kinds through the kinds list, whose current row a change is made to.
+// Writes the kinds through the directory store's kind list, whose current row a change is made to.
 class OperationKindEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
-    OperationKindEditor(domain::DataModule& module, data::Query& kinds, QWidget* parent = nullptr);
+    explicit OperationKindEditor(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
     // A new kind / the list's current kind; true when saved.
     bool add();
@@ -30,8 +27,7 @@ public Q_SLOTS:
     void save() override;
 
 private:
-    domain::DataModule& module_;
-    data::Query& kinds_;
+    domain::DirectoryStore& directories_;
 };
 
 } // namespace directories

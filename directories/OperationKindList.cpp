@@ -1,19 +1,18 @@
 #include "directories/OperationKindList.h"
 
-#include "data/RowWriter.h"
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/Messages.h"
 
 #include <QHeaderView>
 
 namespace directories {
 
-OperationKindList::OperationKindList(domain::DataModule& module, QWidget* parent)
-    : ListWindow(module.connection, parent)
-    , editor_(module, list()) {
+OperationKindList::OperationKindList(domain::DirectoryStore& directories, QWidget* parent)
+    : ListWindow(directories.kindList(), parent)
+    , directories_(directories)
+    , editor_(directories) {
     setObjectName(QStringLiteral("operationKindList"));
     setWindowTitle(QStringLiteral("Виды операций (8)"));
-    list().setText(domain::DirectoryStore::kindListStatement());
     grid->bind(list(), {{QStringLiteral("vid"), QStringLiteral("Операции"), 309}});
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     placeSearchUnderGrid();
@@ -39,7 +38,7 @@ void OperationKindList::change() {
 
 void OperationKindList::remove() {
     if (!ui::question(QStringLiteral("Удалить вид операции?"))) return;
-    data::RowWriter(list()).remove();
+    directories_.deleteCurrentKind();
     reopenAt(0);
 }
 

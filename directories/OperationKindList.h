@@ -10,7 +10,7 @@ namespace directories {
 class OperationKindList : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit OperationKindList(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit OperationKindList(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
     OperationKindEditor& editor() { return editor_; }
 
@@ -23,6 +23,7 @@ protected:
     void remove() override;
 
 private:
+    domain::DirectoryStore& directories_;
     OperationKindEditor editor_;
 };
 

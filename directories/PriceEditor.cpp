@@ -2,7 +2,7 @@
 
 #include "directories/OperationKindList.h"
 #include "directories/ProductList.h"
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
@@ -13,7 +13,7 @@
 
 namespace directories {
 
-PriceEditor::PriceEditor(domain::DataModule& module, ProductList& products, OperationKindList& kinds,
+PriceEditor::PriceEditor(domain::DirectoryStore& directories, ProductList& products, OperationKindList& kinds,
                          QWidget* parent)
     : EditorWindow(QStringLiteral("Цена операции"), parent)
     , productBox(new QLineEdit(fields))
@@ -21,7 +21,7 @@ PriceEditor::PriceEditor(domain::DataModule& module, ProductList& products, Oper
     , kindBox(new QLineEdit(fields))
     , kindButton(new QPushButton(QStringLiteral("..."), fields))
     , outputBox(new QComboBox(fields))
-    , module_(module)
+    , directories_(directories)
     , products_(products)
     , kinds_(kinds) {
     setObjectName(QStringLiteral("priceEditor"));
@@ -73,7 +73,7 @@ bool PriceEditor::change(const PriceRow& row) {
     productBox->setText(row.mark);
     kindBox->setText(row.kindName);
     // Any value other than 0 reads as blanks, so the editor never writes a value the box cannot show.
-    outputBox->setCurrentIndex(row.naimen == 0 ? 0 : 1);
+    outputBox->setCurrentIndex(row.output == 0 ? 0 : 1);
     productId_ = row.product;
     kindId_ = row.kind;
     priceRowId_ = row.id;
@@ -108,16 +108,16 @@ void PriceEditor::save() {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    const int naimen = outputBox->currentIndex() == 0 ? 0 : 1;
+    const int output = outputBox->currentIndex() == 0 ? 0 : 1;
     const bool adding = mode() == Mode::Add;
-    if (module_.directories.priceRowTaken(kindId_, naimen, productId_, adding ? 0 : priceRowId_)) {
+    if (directories_.priceRowTaken(kindId_, output, productId_, adding ? 0 : priceRowId_)) {
         ui::error(QStringLiteral("Операция с такими параметрами уже заведена!"));
         return;
     }
     if (adding)
-        module_.directories.addPriceRow(kindId_, naimen, productId_);
+        directories_.addPriceRow(kindId_, output, productId_);
     else
-        module_.directories.changePriceRow(priceRowId_, kindId_, naimen, productId_);
+        directories_.changePriceRow(priceRowId_, kindId_, output, productId_);
     accept();
 }
 

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 namespace domain {
-class DataModule;
+class DirectoryStore;
 }
 
 namespace directories {
@@ -24,14 +24,14 @@ struct PriceRow {
     QString mark;
     int kind = 0;
     QString kindName;
-    int naimen = 0;   // 0 finished products, otherwise blanks
+    int output = 0;   // the kind of output: 0 finished products, otherwise blanks
     double price = 0; // the lowest price of its norms
 };
 
 class PriceEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
-    PriceEditor(domain::DataModule& module, ProductList& products, OperationKindList& kinds,
+    PriceEditor(domain::DirectoryStore& directories, ProductList& products, OperationKindList& kinds,
                 QWidget* parent = nullptr);
 
     // A new price row / a given one; true when saved.
@@ -51,7 +51,7 @@ public Q_SLOTS:
 
 private:
     void focusNextToFill(QWidget* picked);
-    domain::DataModule& module_;
+    domain::DirectoryStore& directories_;
     ProductList& products_;
     OperationKindList& kinds_;
     // The product and the operation kind, from the pickers or the row being changed.

@@ -1,7 +1,7 @@
 #include "directories/PriceList.h"
 
 #include "data/DatasetModel.h"
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/Clock.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
@@ -9,20 +9,18 @@
 
 namespace directories {
 
-PriceList::PriceList(domain::DataModule& module, ProductList& products, OperationKindList& kinds,
+PriceList::PriceList(domain::DirectoryStore& directories, ProductList& products, OperationKindList& kinds,
                      QWidget* parent)
-    : ListWindow(module.connection, parent)
+    : ListWindow(directories.priceList(), parent)
     , normsBox(new QCheckBox(QStringLiteral("Цены"), this))
     , exportButton(new QPushButton(QStringLiteral("Excel"), this))
-    , module_(module)
-    , editor_(module, products, kinds)
-    , norms_(module) {
+    , directories_(directories)
+    , editor_(directories, products, kinds)
+    , norms_(directories) {
     setObjectName(QStringLiteral("priceList"));
     setWindowTitle(QStringLiteral("Операции"));
     normsBox->setObjectName(QStringLiteral("normsBox"));
     exportButton->setObjectName(QStringLiteral("exportButton"));
-    for (const QString& line : domain::DirectoryStore::priceListStatement())
-        list().add(line);
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -56,7 +54,7 @@ PriceList::PriceList(domain::DataModule& module, ProductList& products, Operatio
 }
 
 PriceRow PriceList::currentRow() const {
-    const data::Query& rows = list();
+    const data::Dataset& rows = list();
     const auto field = [&rows](const char* name) { return rows.fieldByName(QLatin1String(name)); };
     return {
         field("id").asInteger(),       field("i_id").asInteger(),         field("marka").asString().trimmed(),
@@ -122,15 +120,12 @@ void PriceList::change() {
 
 void PriceList::remove() {
     if (!ui::question(QStringLiteral("Удалить операцию?"))) return;
-    module_.directories.deletePriceRow(list().fieldByName(QStringLiteral("id")).asInteger());
+    directories_.deletePriceRow(list().fieldByName(QStringLiteral("id")).asInteger());
     reopenAt(0);
 }
 
 void PriceList::exportPrices() {
-    data::Query rows(module_.connection);
-    for (const QString& line : domain::DirectoryStore::priceExportStatement())
-        rows.add(line);
-    rows.open();
+    data::Dataset& rows = directories_.readPriceExport();
     if (ExcelOpen(QString()) == -1) return;
     ExcelNameWorkbook(QStringLiteral("Цены операций на ") +
                       ui::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));

@@ -17,7 +17,7 @@ class ProductList;
 class PriceList : public ui::ListWindow {
     Q_OBJECT
 public:
-    PriceList(domain::DataModule& module, ProductList& products, OperationKindList& kinds,
+    PriceList(domain::DirectoryStore& directories, ProductList& products, OperationKindList& kinds,
               QWidget* parent = nullptr);
 
     // The entry editor's pick, standing first on the price row given (0: the first row). The list
@@ -48,7 +48,7 @@ protected:
 private:
     PriceRow currentRow() const;
 
-    domain::DataModule& module_;
+    domain::DirectoryStore& directories_;
     PriceEditor editor_;
     PriceNormsWindow norms_;
     int standOn_ = 0;

@@ -1,8 +1,7 @@
 #include "directories/PriceNormsWindow.h"
 
 #include "data/DatasetModel.h"
-#include "data/RowWriter.h"
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/EnterKeys.h"
 #include "ui/FieldGuard.h"
 #include "ui/Guarded.h"
@@ -153,19 +152,18 @@ private:
     QHash<QString, QVariant> values_;
 };
 
-PriceNormsWindow::PriceNormsWindow(domain::DataModule& module, QWidget* parent)
+PriceNormsWindow::PriceNormsWindow(domain::DirectoryStore& directories, QWidget* parent)
     : QDialog(parent)
     , grid(new ui::DbGrid(this))
     , saveButton(new QPushButton(QStringLiteral("Сохранить"), this))
     , deleteButton(new QPushButton(QStringLiteral("Удалить"), this))
-    , module_(module)
-    , norms_(module.connection, QLatin1String(domain::kNormTable)) {
+    , directories_(directories)
+    , norms_(directories.norms()) {
     setObjectName(QStringLiteral("priceNorms"));
     setWindowTitle(QStringLiteral("Норматив"));
     grid->setObjectName(QStringLiteral("grid"));
     saveButton->setObjectName(QStringLiteral("saveButton"));
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    norms_.setOrder(QStringLiteral("norma"));
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     model_ = new NormsModel(*this, {
@@ -211,10 +209,7 @@ PriceNormsWindow::PriceNormsWindow(domain::DataModule& module, QWidget* parent)
 int PriceNormsWindow::openFor(int priceRow) {
     priceRow_ = priceRow;
     model_->forgetNewRow();
-    norms_.close();
-    norms_.setFilter(QStringLiteral("o_id=") + QString::number(priceRow));
-    norms_.setFiltered(true);
-    norms_.open();
+    directories_.readNorms(priceRow);
     return ui::showModal(this);
 }
 
@@ -239,14 +234,14 @@ void PriceNormsWindow::appendRow() {
 void PriceNormsWindow::storeCell(int row, const QString& field, const QVariant& value) {
     if (row < norms_.recordCount()) {
         if (norms_.recNo() != row + 1) norms_.setRecNo(row + 1);
-        data::RowWriter(norms_).update({{field, value}});
+        directories_.setCurrentNorm(field, value);
         return;
     }
     // The new row: its first cell inserts the norm, always with this price row's o_id.
     if (model_->newRowId == 0)
-        model_->newRowId = module_.directories.addNorm(priceRow_, field, value);
+        model_->newRowId = directories_.addNorm(priceRow_, field, value);
     else
-        module_.directories.setNorm(model_->newRowId, field, value);
+        directories_.setNorm(model_->newRowId, field, value);
     model_->setNewValue(field, value);
 }
 
@@ -276,8 +271,7 @@ void PriceNormsWindow::settle() {
 
 void PriceNormsWindow::reread(int id) {
     model_->forgetNewRow();
-    norms_.close();
-    norms_.open();
+    directories_.rereadNorms();
     if (id != 0) norms_.locate(QStringLiteral("id"), id);
 }
 
@@ -302,7 +296,7 @@ void PriceNormsWindow::deleteNorm() {
         return;
     }
     settle();
-    if (norms_.recordCount() > 1) data::RowWriter(norms_).remove();
+    if (norms_.recordCount() > 1) directories_.deleteCurrentNorm();
     norms_.refresh();
 }
 

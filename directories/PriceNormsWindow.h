@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 namespace domain {
-class DataModule;
+class DirectoryStore;
 }
 
 namespace directories {
@@ -26,10 +26,10 @@ class NormsModel;
 class PriceNormsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PriceNormsWindow(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit PriceNormsWindow(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
-    // accounts_dep.norm ordered by norma, filtered to one price row.
-    data::Table& norms() { return norms_; }
+    // The directory store's norms of the price row, ordered by norma.
+    data::Dataset& norms() { return norms_; }
 
     ui::DbGrid* grid;
     QPushButton* saveButton;   // "Сохранить"
@@ -63,8 +63,8 @@ private:
     void leaveNewRow();
     void keepColumn(int column);
 
-    domain::DataModule& module_;
-    data::Table norms_;
+    domain::DirectoryStore& directories_;
+    data::Dataset& norms_;
     NormsModel* model_;
     int priceRow_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "directories/ProductEditor.h"
 
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/FieldGuard.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
@@ -9,15 +9,15 @@
 
 namespace directories {
 
-ProductEditor::ProductEditor(domain::DataModule& module, QWidget* parent)
+ProductEditor::ProductEditor(domain::DirectoryStore& directories, QWidget* parent)
     : EditorWindow(QStringLiteral("Данные об изделии"), parent)
     , markLabel(new QLabel(QStringLiteral("Марка"), fields))
     , markBox(new QLineEdit(fields))
     , rateLabel(new QLabel(QStringLiteral("Расценка"), fields))
     , rateBox(new QLineEdit(fields))
     , groupBox(new ui::LookupCombo(fields))
-    , module_(module)
-    , groups_(module.connection, QLatin1String(domain::kClassifierTable)) {
+    , directories_(directories)
+    , groups_(directories.productGroups()) {
     setObjectName(QStringLiteral("productEditor"));
     setWindowTitle(QStringLiteral("Изделие"));
     markLabel->setObjectName(QStringLiteral("markLabel"));
@@ -26,9 +26,6 @@ ProductEditor::ProductEditor(domain::DataModule& module, QWidget* parent)
     rateBox->setObjectName(QStringLiteral("rateBox"));
     groupBox->setObjectName(QStringLiteral("groupBox"));
 
-    groups_.setFilter(QStringLiteral("id_level=2"));
-    groups_.setFiltered(true);
-    groups_.setOrder(QStringLiteral("s_caption"));
     groupBox->bind(groups_, QStringLiteral("id"), QStringLiteral("s_caption"));
     ui::textField(markBox, data::fields::kProductMark);
     ui::selectWholeOnFocus(markBox);
@@ -80,15 +77,15 @@ void ProductEditor::save() {
         ui::error(QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    const QString number = *ui::numberIn(rateBox);
-    if (module_.directories.markTaken(mark, mode() == Mode::Add ? 0 : productId_)) {
+    const double rateValue = ui::numberIn(rateBox)->toDouble();
+    if (directories_.markTaken(mark, mode() == Mode::Add ? 0 : productId_)) {
         ui::error(QStringLiteral("Такая марка изделия уже заведена!"));
         return;
     }
     if (mode() == Mode::Add)
-        module_.directories.addProduct(mark, number, group);
+        directories_.addProduct(mark, rateValue, group);
     else
-        module_.directories.changeProduct(productId_, mark, module_.withDecimalDelimiter(number), group);
+        directories_.changeProduct(productId_, mark, rateValue, group);
     accept();
 }
 

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 
 namespace domain {
-class DataModule;
+class DirectoryStore;
 }
 
 namespace directories {
@@ -26,7 +26,7 @@ struct Product {
 class ProductEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
-    explicit ProductEditor(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit ProductEditor(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
     // A new product (the group box keeps the group of the editor's previous use) / a given one; true
     // when saved.
@@ -46,8 +46,8 @@ private:
     // The nomenclature groups are read for each opening.
     bool editWithGroups(Mode mode, const QString& title);
 
-    domain::DataModule& module_;
-    data::Table groups_; // classifier items of level 2
+    domain::DirectoryStore& directories_;
+    data::Dataset& groups_; // the directory store's nomenclature groups (classifier items of level 2)
     int productId_ = 0;
 };
 

@@ -1,18 +1,17 @@
 #include "directories/ProductList.h"
 
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/Clock.h"
 #include "ui/Messages.h"
 
 namespace directories {
 
-ProductList::ProductList(domain::DataModule& module, QWidget* parent)
-    : ListWindow(module.connection, parent)
-    , module_(module)
-    , editor_(module) {
+ProductList::ProductList(domain::DirectoryStore& directories, QWidget* parent)
+    : ListWindow(directories.productList(), parent)
+    , directories_(directories)
+    , editor_(directories) {
     setObjectName(QStringLiteral("productList"));
     setWindowTitle(QStringLiteral("Изделия (3)"));
-    list().setText(domain::DirectoryStore::productListStatement());
     grid->bind(list(), {{QStringLiteral("marka"), QStringLiteral("Марка изделия"), 315},
                         {QStringLiteral("nom"), QStringLiteral("Номенклатурная группа"), 162},
                         {QStringLiteral("massa"), QStringLiteral("Коробки"), 67}});
@@ -43,19 +42,19 @@ void ProductList::change() {
 // entries when it has recent ones and the operator agrees to lose them.
 void ProductList::remove() {
     const int id = list().fieldByName(QStringLiteral("id")).asInteger();
-    const qint64 entries = module_.directories.productEntries(
-        id, domain::DirectoryStore::recentEntriesSince(ui::Clock::today()));
-    const qint64 prices = module_.directories.productPriceRows(id);
+    const qint64 entries =
+        directories_.productEntries(id, domain::DirectoryStore::recentEntriesSince(ui::Clock::today()));
+    const qint64 prices = directories_.productPriceRows(id);
 
     // The prices answer stands by itself: the product questions follow whatever it was.
     if (prices > 0 && ui::question(QStringLiteral("По изделию есть расценки они будут удалены!!!")))
-        module_.directories.deleteProductPriceRows(id);
+        directories_.deleteProductPriceRows(id);
     if (entries > 0) {
         if (ui::question(QStringLiteral("По изделию есть операции в текущем, предыдущем месяцах и ранее, они "
                                         "будут удалены. Удалить изделие? ")))
-            module_.directories.deleteProductWithEntries(id);
+            directories_.deleteProductWithEntries(id);
     } else if (ui::question(QStringLiteral("Удалить изделие? "))) {
-        module_.directories.deleteProduct(id);
+        directories_.deleteProduct(id);
     }
     reopenAt(0);
 }

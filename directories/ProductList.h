@@ -9,7 +9,7 @@ namespace directories {
 class ProductList : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit ProductList(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit ProductList(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
     ProductEditor& editor() { return editor_; }
 
@@ -20,7 +20,7 @@ protected:
     void afterPick() override;
 
 private:
-    domain::DataModule& module_;
+    domain::DirectoryStore& directories_;
     ProductEditor editor_;
 };
 

@@ -1,6 +1,6 @@
 #include "directories/WorkerEditor.h"
 
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/FieldGuard.h"
 #include "ui/Messages.h"
 #include "ui/TextFields.h"
@@ -9,16 +9,16 @@
 
 namespace directories {
 
-WorkerEditor::WorkerEditor(domain::DataModule& module, QWidget* parent)
+WorkerEditor::WorkerEditor(domain::DirectoryStore& directories, QWidget* parent)
     : EditorWindow(QStringLiteral("Данные о работнике"), parent)
     , nameBox(new QLineEdit(fields))
     , departmentBox(new ui::LookupCombo(fields))
     , staffPositionBox(new ui::LookupCombo(fields))
     , roleBox(new ui::LookupCombo(fields))
-    , module_(module)
-    , departments_(module.connection, QLatin1String(domain::kDepartmentTable))
-    , staffPositions_(module.connection, QLatin1String(domain::kStaffPositionTable))
-    , roles_(module.connection, QLatin1String(domain::kRoleTable)) {
+    , directories_(directories)
+    , departments_(directories.departments())
+    , staffPositions_(directories.staffPositions())
+    , roles_(directories.roles()) {
     setObjectName(QStringLiteral("workerEditor"));
     nameBox->setObjectName(QStringLiteral("nameBox"));
     departmentBox->setObjectName(QStringLiteral("departmentBox"));
@@ -42,10 +42,7 @@ WorkerEditor::WorkerEditor(domain::DataModule& module, QWidget* parent)
 }
 
 void WorkerEditor::reopenLookups() {
-    for (data::Table* table : {&staffPositions_, &roles_, &departments_}) {
-        table->close();
-        table->open();
-    }
+    directories_.readWorkerChoices();
 }
 
 bool WorkerEditor::add() {
@@ -71,9 +68,9 @@ void WorkerEditor::save() {
     // The department shown is stored as the worker's position; the other two boxes are not stored.
     const QString department = departmentBox->currentText();
     if (mode() == Mode::Add)
-        module_.directories.addWorker(name, department);
+        directories_.addWorker(name, department);
     else
-        module_.directories.changeWorker(workerId_, name, department);
+        directories_.changeWorker(workerId_, name, department);
     accept();
 }
 

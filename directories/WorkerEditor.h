@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 namespace domain {
-class DataModule;
+class DirectoryStore;
 }
 
 namespace directories {
@@ -17,7 +17,7 @@ namespace directories {
 class WorkerEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
-    explicit WorkerEditor(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit WorkerEditor(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
     // A new worker / the worker with the id and name; true when saved.
     bool add();
@@ -37,10 +37,11 @@ private:
     // The three lookup tables are read again at each opening.
     void reopenLookups();
 
-    domain::DataModule& module_;
-    data::Table departments_;
-    data::Table staffPositions_;
-    data::Table roles_;
+    domain::DirectoryStore& directories_;
+    // The directory store's tables of choices.
+    data::Dataset& departments_;
+    data::Dataset& staffPositions_;
+    data::Dataset& roles_;
     int workerId_ = 0;
 };
 

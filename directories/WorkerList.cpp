@@ -1,17 +1,16 @@
 #include "directories/WorkerList.h"
 
-#include "domain/DataModule.h"
+#include "domain/DirectoryStore.h"
 #include "ui/Messages.h"
 
 namespace directories {
 
-WorkerList::WorkerList(domain::DataModule& module, QWidget* parent)
-    : ListWindow(module.connection, parent)
-    , module_(module)
-    , editor_(module) {
+WorkerList::WorkerList(domain::DirectoryStore& directories, QWidget* parent)
+    : ListWindow(directories.workerList(), parent)
+    , directories_(directories)
+    , editor_(directories) {
     setObjectName(QStringLiteral("workerList"));
     setWindowTitle(QStringLiteral("Список рабочих"));
-    list().setText(domain::DirectoryStore::workerListStatement());
     grid->bind(list(), {{QStringLiteral("fio"), QStringLiteral("ФИО"), 300},
                         {QStringLiteral("s_staffpos_hl"), QStringLiteral("Должность"), 300}});
     searchBox->setFixedWidth(241);
@@ -37,7 +36,7 @@ void WorkerList::change() {
 void WorkerList::remove() {
     if (!ui::question(QStringLiteral("Удалить работника?"))) return;
     const int at = list().recNo();
-    module_.directories.deleteWorker(list().fieldByName(QStringLiteral("id")).asInteger());
+    directories_.deleteWorker(list().fieldByName(QStringLiteral("id")).asInteger());
     reopenAt(at);
 }
 

@@ -10,7 +10,7 @@ namespace directories {
 class WorkerList : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit WorkerList(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit WorkerList(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
     WorkerEditor& editor() { return editor_; }
 
@@ -20,7 +20,7 @@ protected:
     void remove() override;
 
 private:
-    domain::DataModule& module_;
+    domain::DirectoryStore& directories_;
     WorkerEditor editor_;
 };
 

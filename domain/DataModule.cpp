@@ -5,7 +5,10 @@ namespace domain {
 DataModule::DataModule()
     : journal(connection)
     , directories(connection)
-    , timesheets(connection) {}
+    , timesheets(connection)
+    , extraWork(connection)
+    , month(connection, standby)
+    , reports(connection, standby) {}
 
 QString DataModule::withDecimalDelimiter(const QString& number) const {
     int at = number.indexOf(QLatin1Char(','));

@@ -4,7 +4,10 @@
 
 #include "data/Connection.h"
 #include "domain/DirectoryStore.h"
+#include "domain/ExtraWorkStore.h"
 #include "domain/JournalStore.h"
+#include "domain/MonthStore.h"
+#include "domain/ReportStore.h"
 #include "domain/TimesheetStore.h"
 
 #include <QString>
@@ -18,9 +21,17 @@ public:
     DataModule& operator=(const DataModule&) = delete;
 
     data::Connection connection;
+    // The standby the reports read from, when the settings name one and it could be reached.
+    data::Connection standby{QStringLiteral("piecework-standby")};
+    // The connection the period reports, the pay statements, the charts and the month check's reads
+    // use: the standby when it is open, else the primary.
+    data::Connection& reading() { return standby.isOpen() ? standby : connection; }
     JournalStore journal;
     DirectoryStore directories;
     TimesheetStore timesheets;
+    ExtraWorkStore extraWork;
+    MonthStore month;
+    ReportStore reports;
 
     // The decimal delimiter of the version record, refreshed by every run of the version gate.
     QString decimalDelimiter;

@@ -2,16 +2,140 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/RowWriter.h"
 #include "data/Sql.h"
 #include "domain/Write.h"
-
-#include <QRegularExpression>
 
 using data::sql::escaped;
 using data::sql::integer;
 using data::sql::quoted;
 
 namespace domain {
+
+namespace {
+
+// A product's rate as its column (numeric(28,6)) keeps it.
+QString rateText(double rate) {
+    return data::sql::decimal(rate, 6);
+}
+
+} // namespace
+
+struct DirectoryStore::Lists {
+    explicit Lists(data::Connection& connection)
+        : workers(connection)
+        , products(connection)
+        , kinds(connection)
+        , prices(connection)
+        , nomenclature(connection)
+        , departments(connection, QLatin1String(kDepartmentTable))
+        , staffPositions(connection, QLatin1String(kStaffPositionTable))
+        , roles(connection, QLatin1String(kRoleTable))
+        , productGroups(connection, QLatin1String(kClassifierTable))
+        , norms(connection, QLatin1String(kNormTable))
+        , priceExport(connection) {
+        workers.setText(workerListStatement());
+        products.setText(productListStatement());
+        kinds.setText(kindListStatement());
+        for (const QString& line : priceListStatement())
+            prices.add(line);
+        nomenclature.setText(nomenclatureListStatement());
+        productGroups.setFilter(QStringLiteral("id_level=2"));
+        productGroups.setFiltered(true);
+        productGroups.setOrder(QStringLiteral("s_caption"));
+        norms.setOrder(QStringLiteral("norma"));
+        for (const QString& line : priceExportStatement())
+            priceExport.add(line);
+    }
+    data::Query workers, products, kinds, prices, nomenclature;
+    data::Table departments, staffPositions, roles, productGroups, norms;
+    data::Query priceExport;
+};
+
+DirectoryStore::DirectoryStore(data::Connection& connection)
+    : connection_(connection) {}
+
+DirectoryStore::~DirectoryStore() = default;
+
+DirectoryStore::Lists& DirectoryStore::lists() {
+    if (!lists_) lists_ = std::make_unique<Lists>(connection_);
+    return *lists_;
+}
+
+data::Dataset& DirectoryStore::workerList() {
+    return lists().workers;
+}
+
+data::Dataset& DirectoryStore::productList() {
+    return lists().products;
+}
+
+data::Dataset& DirectoryStore::kindList() {
+    return lists().kinds;
+}
+
+data::Dataset& DirectoryStore::priceList() {
+    return lists().prices;
+}
+
+data::Dataset& DirectoryStore::nomenclatureList() {
+    return lists().nomenclature;
+}
+
+data::Dataset& DirectoryStore::departments() {
+    return lists().departments;
+}
+
+data::Dataset& DirectoryStore::staffPositions() {
+    return lists().staffPositions;
+}
+
+data::Dataset& DirectoryStore::roles() {
+    return lists().roles;
+}
+
+void DirectoryStore::readWorkerChoices() {
+    for (data::Dataset* table : {&staffPositions(), &roles(), &departments()}) {
+        table->close();
+        table->open();
+    }
+}
+
+data::Dataset& DirectoryStore::productGroups() {
+    return lists().productGroups;
+}
+
+data::Dataset& DirectoryStore::norms() {
+    return lists().norms;
+}
+
+void DirectoryStore::readNorms(int priceRow) {
+    data::Table& norms = lists().norms;
+    norms.close();
+    norms.setFilter(QStringLiteral("o_id=") + integer(priceRow));
+    norms.setFiltered(true);
+    norms.open();
+}
+
+void DirectoryStore::rereadNorms() {
+    norms().close();
+    norms().open();
+}
+
+void DirectoryStore::setCurrentNorm(const QString& column, const QVariant& value) {
+    data::RowWriter(norms()).update({{column, value}});
+}
+
+void DirectoryStore::deleteCurrentNorm() {
+    data::RowWriter(norms()).remove();
+}
+
+data::Dataset& DirectoryStore::readPriceExport() {
+    data::Query& rows = lists().priceExport;
+    rows.close();
+    rows.open();
+    return rows;
+}
 
 // ---- Workers ----
 
@@ -107,11 +231,6 @@ void DirectoryStore::deleteProduct(int product) const {
     connection_.execute(deleteProductStatement(product));
 }
 
-bool DirectoryStore::isRate(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^([0-9]+[.,]?[0-9]*|[.,][0-9]+)$"));
-    return number.match(text).hasMatch();
-}
-
 QString DirectoryStore::markTakenStatement(const QString& upperMark) {
     return QStringLiteral("select count(*) as cnt from accounts_dep.izdel where upper(marka)='") +
            escaped(upperMark) + QStringLiteral("'");
@@ -128,32 +247,42 @@ bool DirectoryStore::markTaken(const QString& mark, int product) const {
                .toInt() > 0;
 }
 
-QString DirectoryStore::insertProductStatement(const QString& mark, const QString& rate, qint64 group) {
+QString DirectoryStore::insertProductStatement(const QString& mark, double rate, qint64 group) {
     return QStringLiteral(
                "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
                "id_class_item)VALUES(") +
-           quoted(mark) + QStringLiteral(", '', 6, ") + rate + QStringLiteral(",") + integer(group) +
-           QStringLiteral(")");
+           quoted(mark) + QStringLiteral(", '', 6, ") + rateText(rate) + QStringLiteral(",") +
+           integer(group) + QStringLiteral(")");
 }
 
-QString DirectoryStore::updateProductStatement(const QString& mark, const QString& rate, qint64 group,
-                                               int product) {
+QString DirectoryStore::updateProductStatement(const QString& mark, double rate, qint64 group, int product) {
     return QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption=") + quoted(mark) +
-           QStringLiteral(", s_description='', id_msm_bs=6, massa=") + rate +
+           QStringLiteral(", s_description='', id_msm_bs=6, massa=") + rateText(rate) +
            QStringLiteral(", id_class_item=") + integer(group) + QStringLiteral(" where id=") +
            integer(product);
 }
 
-void DirectoryStore::addProduct(const QString& mark, const QString& rate, qint64 group) const {
+void DirectoryStore::addProduct(const QString& mark, double rate, qint64 group) const {
     connection_.execute(insertProductStatement(mark, rate, group));
 }
 
-void DirectoryStore::changeProduct(int product, const QString& mark, const QString& rate,
-                                   qint64 group) const {
+void DirectoryStore::changeProduct(int product, const QString& mark, double rate, qint64 group) const {
     connection_.execute(updateProductStatement(mark, rate, group, product));
 }
 
 // ---- Operation kinds ----
+
+void DirectoryStore::addKind(const QString& name) {
+    data::RowWriter(kindList()).insert({{QStringLiteral("vid"), name}});
+}
+
+void DirectoryStore::renameCurrentKind(const QString& name) {
+    data::RowWriter(kindList()).update({{QStringLiteral("vid"), name}});
+}
+
+void DirectoryStore::deleteCurrentKind() {
+    data::RowWriter(kindList()).remove();
+}
 
 QString DirectoryStore::kindListStatement() {
     return QStringLiteral("select * from accounts_dep.VID_OPER order by vid");
@@ -201,8 +330,8 @@ QStringList DirectoryStore::priceExportStatement() {
     };
 }
 
-QString DirectoryStore::outputName(int naimen) {
-    return naimen == 0 ? QStringLiteral("Готовая продукция") : QStringLiteral("Заготовки");
+QString DirectoryStore::outputName(int output) {
+    return output == 0 ? QStringLiteral("Готовая продукция") : QStringLiteral("Заготовки");
 }
 
 QString DirectoryStore::deletePriceRowStatement() {
@@ -216,37 +345,37 @@ void DirectoryStore::deletePriceRow(int priceRow) const {
     remove.execute();
 }
 
-QString DirectoryStore::priceRowTakenStatement(int kind, int naimen, int product) {
+QString DirectoryStore::priceRowTakenStatement(int kind, int output, int product) {
     return QStringLiteral(
                "select count(ID) as cnt from accounts_dep.OPER where vid=%1 and naimen=%2 and i_id=%3")
-        .arg(integer(kind), integer(naimen), integer(product));
+        .arg(integer(kind), integer(output), integer(product));
 }
 
-QString DirectoryStore::priceRowTakenStatement(int kind, int naimen, int product, int priceRow) {
+QString DirectoryStore::priceRowTakenStatement(int kind, int output, int product, int priceRow) {
     return QStringLiteral("select count(*) as cnt from accounts_dep.OPER where vid=%1 and naimen=%2 and "
                           "i_id=%3 and id<>%4")
-        .arg(integer(kind), integer(naimen), integer(product), integer(priceRow));
+        .arg(integer(kind), integer(output), integer(product), integer(priceRow));
 }
 
-bool DirectoryStore::priceRowTaken(int kind, int naimen, int product, int priceRow) const {
-    return data::scalar(connection_, priceRow == 0 ? priceRowTakenStatement(kind, naimen, product)
-                                                   : priceRowTakenStatement(kind, naimen, product, priceRow))
+bool DirectoryStore::priceRowTaken(int kind, int output, int product, int priceRow) const {
+    return data::scalar(connection_, priceRow == 0 ? priceRowTakenStatement(kind, output, product)
+                                                   : priceRowTakenStatement(kind, output, product, priceRow))
                .toInt() > 0;
 }
 
-QString DirectoryStore::insertPriceRowStatement(int kind, int naimen, int product) {
+QString DirectoryStore::insertPriceRowStatement(int kind, int output, int product) {
     return QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (%1, %2, %3, 0)")
-        .arg(integer(kind), integer(naimen), integer(product));
+        .arg(integer(kind), integer(output), integer(product));
 }
 
-QString DirectoryStore::updatePriceRowStatement(int kind, int naimen, int product, int priceRow) {
+QString DirectoryStore::updatePriceRowStatement(int kind, int output, int product, int priceRow) {
     return QStringLiteral("update accounts_dep.oper set vid=%1, naimen=%2,  i_id=%3 where id=%4")
-        .arg(integer(kind), integer(naimen), integer(product), integer(priceRow));
+        .arg(integer(kind), integer(output), integer(product), integer(priceRow));
 }
 
-void DirectoryStore::addPriceRow(int kind, int naimen, int product) const {
+void DirectoryStore::addPriceRow(int kind, int output, int product) const {
     runWrite(connection_, [&] {
-        connection_.execute(insertPriceRowStatement(kind, naimen, product));
+        connection_.execute(insertPriceRowStatement(kind, output, product));
         const int created =
             data::scalar(
                 connection_,
@@ -262,8 +391,8 @@ void DirectoryStore::addPriceRow(int kind, int naimen, int product) const {
     });
 }
 
-void DirectoryStore::changePriceRow(int priceRow, int kind, int naimen, int product) const {
-    connection_.execute(updatePriceRowStatement(kind, naimen, product, priceRow));
+void DirectoryStore::changePriceRow(int priceRow, int kind, int output, int product) const {
+    connection_.execute(updatePriceRowStatement(kind, output, product, priceRow));
 }
 
 int DirectoryStore::addNorm(int priceRow, const QString& column, const QVariant& value) const {

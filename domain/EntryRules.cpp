@@ -27,8 +27,8 @@ const data::NumberRange* entryRange(EntryField field) {
     }
 }
 
-QString operationText(const QString& mark, const QString& kind, int naimen) {
-    return mark + QStringLiteral("; ") + kind + QStringLiteral("; ") + DirectoryStore::outputName(naimen);
+QString operationText(const QString& mark, const QString& kind, int output) {
+    return mark + QStringLiteral("; ") + kind + QStringLiteral("; ") + DirectoryStore::outputName(output);
 }
 
 double unitPrice(double base, bool dayOff, int shift) {

@@ -36,7 +36,7 @@ inline const QString kDuplicateEntry = QStringLiteral("Позиция с так�
 
 // The editor's operation text (the kind of output named by DirectoryStore::outputName): "А-11; Покраска;
 // Заготовки".
-QString operationText(const QString& mark, const QString& kind, int naimen);
+QString operationText(const QString& mark, const QString& kind, int output);
 
 // The unit price of an operation: its base price (the lowest norm price), times 2 on a day off, times
 // 1.2 in shift 3 or 1.5 in shift 4.

@@ -6,9 +6,11 @@
 #include "domain/MonthReads.h"
 #include "domain/MonthRebuild.h"
 #include "domain/RecordWrite.h"
+#include "domain/ShiftEntryStore.h"
 #include "domain/WorkerIdentity.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <set>
 
@@ -50,13 +52,76 @@ const RecordKind<ShiftCell> kEntries{
 
 } // namespace
 
+struct JournalStore::ShiftLists {
+    explicit ShiftLists(data::Connection& connection)
+        : lists{data::Query(connection), data::Query(connection), data::Query(connection),
+                data::Query(connection)} {
+        for (int shift = 1; shift <= int(lists.size()); ++shift) {
+            data::Query& list = lists[size_t(shift - 1)];
+            for (const QString& line : shiftListStatement(shift))
+                list.add(line);
+            // "ta" is never a mark, so the list holds confirmed and unconfirmed entries alike.
+            list.setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+        }
+    }
+    std::array<data::Query, 4> lists;
+};
+
+JournalStore::JournalStore(data::Connection& connection)
+    : connection_(connection) {}
+
+JournalStore::~JournalStore() = default;
+
+JournalStore::ShiftLists& JournalStore::shiftLists() {
+    if (!shiftLists_) shiftLists_ = std::make_unique<ShiftLists>(connection_);
+    return *shiftLists_;
+}
+
+data::Dataset& JournalStore::shiftList(int shift) {
+    std::array<data::Query, 4>& lists = shiftLists().lists;
+    return lists[shift >= 2 && shift <= int(lists.size()) ? size_t(shift - 1) : 0];
+}
+
+void JournalStore::readShiftLists(const QDate& day) {
+    for (data::Query& list : shiftLists().lists) {
+        list.close();
+        list.setParam(QStringLiteral("data"), day);
+    }
+    rereadShiftLists();
+}
+
+void JournalStore::rereadShiftLists() {
+    std::array<data::Query, 4>& lists = shiftLists().lists;
+    data::openAll({&lists[0], &lists[1], &lists[2], &lists[3]});
+}
+
+void JournalStore::closeShiftLists() {
+    for (data::Query& list : shiftLists().lists) {
+        list.close();
+        list.setFiltered(false);
+    }
+}
+
+EntryReferences JournalStore::entryReferences() const {
+    return EntryReferences::load(connection_);
+}
+
+JournalDays JournalStore::markDuplicates(QList<CheckedRow>& rows) const {
+    return domain::markDuplicates(connection_, rows);
+}
+
+int JournalStore::saveShiftRows(QList<CheckedRow>& rows, const QDate& today, const JournalDays& checked,
+                                const WriteOptions& options, const RowProgress& progress) const {
+    return domain::saveShiftRows(connection_, rows, today, checked, options, progress);
+}
+
 QString JournalStore::duplicateEntryStatement(const JournalEntry& e, int id) {
     const QString self = id == 0 ? QString() : QStringLiteral(" and id<>") + integer(id);
     return QStringLiteral(
                "select count(id) as cnt from accounts_dep.SMENA where w_id=%1 and o_id=%2 and i_id=%3 and "
                "data=to_date('%4', 'DD.MM.YYYY') and smena=%5%6 and color=%7")
         .arg(integer(e.worker), integer(e.operation), integer(e.product), data::sql::date(e.day),
-             integer(e.shift), self, integer(e.color));
+             integer(e.shift), self, integer(e.colour));
 }
 
 namespace {
@@ -70,8 +135,9 @@ QString entryValues(const JournalEntry& e, const QDate& today) {
     return QStringLiteral("(%1, %2, %3, %4,%5, %6, to_date('%7', 'DD.MM.YYYY HH24:MI:SS'), %8, %9, %10, "
                           "'%11', 'no', 0, 0, 0, 0, 0, 0)")
         .arg(integer(e.worker), integer(e.product), integer(e.operation), data::sql::price(e.price),
-             e.quantity, e.rejects, data::sql::date(e.day), integer(e.shift), integer(e.color))
-        .arg(e.hours, data::sql::date(today));
+             integer(e.quantity), integer(e.rejects), data::sql::date(e.day), integer(e.shift),
+             integer(e.colour))
+        .arg(integer(e.hours), data::sql::date(today));
 }
 
 // "a, b, c": each value once, in ascending order.
@@ -161,7 +227,7 @@ bool JournalDays::holds(const JournalEntry& entry) const {
     if (found == entries_.end()) return false;
     return std::any_of(found->second.begin(), found->second.end(), [&entry](const Entry& held) {
         return held.product == entry.product && held.operation == entry.operation &&
-               held.color == entry.color;
+               held.colour == entry.colour;
     });
 }
 
@@ -189,8 +255,9 @@ QString JournalStore::updateEntryStatement(const JournalEntry& e, const QDate& t
                "data=to_date('%7', 'DD.MM.YYYY'), smena=%8, color=%9, time=%10, vvod='%11', prize=0, "
                "id_doc=0, id_doc_item=0, f_gds_qty_use=0, id_gds_use=0, id_cons_use=0 where id=%12")
         .arg(integer(e.worker), integer(e.product), integer(e.operation), data::sql::price(e.price),
-             e.quantity, e.rejects, data::sql::date(e.day), integer(e.shift), integer(e.color))
-        .arg(e.hours, data::sql::date(today), integer(id));
+             integer(e.quantity), integer(e.rejects), data::sql::date(e.day), integer(e.shift),
+             integer(e.colour))
+        .arg(integer(e.hours), data::sql::date(today), integer(id));
 }
 
 QString JournalStore::deleteEntryStatement(int id) {
@@ -324,12 +391,6 @@ WriteResult JournalStore::save(const JournalEntry& entry, const QDate& today, in
     return saveRecord(kEntries, connection_, id, entrySave(connection_, entry, today, id), options);
 }
 
-WriteResult JournalStore::saveIn(data::Transaction& transaction, const JournalEntry& entry,
-                                 const QDate& today, int id, const WriteOptions& options) {
-    return saveRecordIn(kEntries, transaction, id, entrySave(transaction.connection(), entry, today, id),
-                        options);
-}
-
 void JournalStore::saveNewIn(data::Transaction& transaction, const QList<JournalEntry>& entries,
                              const QDate& today, const JournalDays& held,
                              const std::function<void(int written)>& written) {
@@ -346,7 +407,7 @@ void JournalStore::saveNewIn(data::Transaction& transaction, const QList<Journal
         const ShiftCell cell{e.worker, e.shift, e.day};
         const auto [at, first] = added.emplace(std::tuple{e.worker, e.shift, e.day.toJulianDay()}, 0);
         if (first) cells << cell;
-        at->second += e.hours.toInt();
+        at->second += e.hours;
     }
     // As a single save rolls up its cell: whether the row exists is read first, then the day is set or
     // the row inserted with it; a row inserted here exists for the cells after it.

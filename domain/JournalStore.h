@@ -20,12 +20,14 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 namespace data {
 class Connection;
+class Dataset;
 class Transaction;
 } // namespace data
 
@@ -37,12 +39,12 @@ struct JournalEntry {
     int product = 0;
     int operation = 0; // the price row (accounts_dep.oper), not the operation kind
     double price = 0;  // the unit price
-    QString quantity;  // the texts as typed (digits)
-    QString rejects;
-    QString hours;
+    int quantity = 0;
+    int rejects = 0;
+    int hours = 0;
     QDate day;
     int shift = 1;
-    int color = 0;
+    int colour = 0;
 };
 
 // One day cell of a worker's shift row: worker, shift 1 to 4, the day (its month and year name the row).
@@ -76,7 +78,7 @@ public:
 private:
     struct Entry {
         int id = 0;
-        std::optional<int> product, operation, color; // none: null, which equals nothing
+        std::optional<int> product, operation, colour; // none: null, which equals nothing
         int hours = 0;
         bool operator==(const Entry&) const = default;
     };
@@ -87,34 +89,43 @@ private:
     std::map<Key, std::vector<Entry>> entries_; // every cell read, those without entries too, by id
 };
 
+struct CheckedRow;
+class EntryReferences;
+// How far a long check or save of rows has come: done rows of all.
+enum class RowStage { Checked, Written };
+using RowProgress = std::function<void(RowStage stage, int done, int all)>;
+
 class JournalStore {
 public:
-    explicit JournalStore(data::Connection& connection)
-        : connection_(connection) {}
+    explicit JournalStore(data::Connection& connection);
+    ~JournalStore();
+    JournalStore(const JournalStore&) = delete;
+    JournalStore& operator=(const JournalStore&) = delete;
+
+    // The journal's list of a shift's entries (1 to 4; any other number is shift 1) of the day last
+    // read, every entry listed, confirmed or not. The store reads it; the window moves through it.
+    data::Dataset& shiftList(int shift);
+    // Reads the four shift lists of the day together: when one read fails, each keeps its last rows,
+    // marked as not current (data::openAll).
+    void readShiftLists(const QDate& day);
+    // Reads them again for the day they were last read for.
+    void rereadShiftLists();
+    // Empties the lists and drops their filters, as before the journal's first read.
+    void closeShiftLists();
 
     // The list of a shift's entries of a day (shift 1 to 4), line by line; parameters data (the day)
     // and ok (a mark no entry has: every entry is listed).
     static QStringList shiftListStatement(int shift);
-    // Sets an entry's confirmation mark; parameters ok and id.
-    static QString confirmationStatement();
 
     // The duplicate count: a new entry (id 0), or a change of the entry with the id.
     static QString duplicateEntryStatement(const JournalEntry& e, int id = 0);
     static QString insertEntryStatement(const JournalEntry& e, const QDate& today);
-    // The same insert of several entries in one statement (the same columns and values, row after row).
-    static QString insertEntriesStatement(const QList<JournalEntry>& entries, const QDate& today);
     // The entries of the worker-days (id, w_id, smena, data, i_id, o_id, color, time): those of every
     // listed day, shift and worker, a few more than the cells when they mix days, shifts and workers.
     static QString dayEntriesStatement(const QList<ShiftCell>& cells);
     static QString updateEntryStatement(const JournalEntry& e, const QDate& today, int id);
-    // delete from accounts_dep.smena where id={ID}
-    static QString deleteEntryStatement(int id);
     // Where an entry stands (w_id, smena, data), locking its row when forUpdate.
     static QString entryCellStatement(int id, bool forUpdate);
-    // A price row's base price, the lowest of its norms (column cena).
-    static QString basePriceStatement(int priceRow);
-    // A product's mark (column marka).
-    static QString productMarkStatement(int product);
 
     // The shift roll-up's statements.
     // select sum(time) as tim from accounts_dep.smena where ... (the worker's hours of the day and shift)
@@ -129,8 +140,6 @@ public:
     static QString shiftClearDayStatement(const ShiftCell& cell);
     // Deletes the row once none of its days holds hours.
     static QString shiftDeleteEmptyRowStatement(const ShiftCell& cell);
-    // The shift rows of the cells' workers, shifts and months that exist: w_id, smena, month, year, cnt.
-    static QString shiftRowsStatement(const QList<ShiftCell>& cells);
 
     double basePrice(int priceRow) const;
     QString productMark(int product) const;
@@ -139,10 +148,6 @@ public:
     // entry reaches and, when it moved, the cell it left. today is written as the entry's "vvod".
     WriteResult save(const JournalEntry& entry, const QDate& today, int id = 0,
                      const WriteOptions& options = {}) const;
-    // The same save inside a transaction the caller holds (a batch of entries saved all or none):
-    // nothing is committed here, and a refused save (Duplicate, Missing) has written nothing.
-    static WriteResult saveIn(data::Transaction& transaction, const JournalEntry& entry, const QDate& today,
-                              int id = 0, const WriteOptions& options = {});
     // Saves new entries inside the caller's transaction, which holds the locks of their cells
     // (domain/LockOrder.h), has read there what the journal holds for them (held) and has refused the
     // duplicates: the entries are inserted a few hundred to a statement, and each cell gets the day's
@@ -156,8 +161,34 @@ public:
     // Confirms the entry ("ok") or takes the confirmation back ("no").
     void setConfirmed(int id, bool confirmed) const;
 
+    // The rows of one shift entered at once (domain/ShiftEntryStore.h): the workers, products and
+    // operations they are checked against; their duplicates marked; the valid ones saved.
+    EntryReferences entryReferences() const;
+    JournalDays markDuplicates(QList<CheckedRow>& rows) const;
+    int saveShiftRows(QList<CheckedRow>& rows, const QDate& today, const JournalDays& checked,
+                      const WriteOptions& options = {}, const RowProgress& progress = {}) const;
+
 private:
+    // The statement texts only the store sends.
+    // Sets an entry's confirmation mark; parameters ok and id.
+    static QString confirmationStatement();
+    // The same insert of several entries in one statement (the same columns and values, row after row).
+    static QString insertEntriesStatement(const QList<JournalEntry>& entries, const QDate& today);
+    // delete from accounts_dep.smena where id={ID}
+    static QString deleteEntryStatement(int id);
+    // A price row's base price, the lowest of its norms (column cena).
+    static QString basePriceStatement(int priceRow);
+    // A product's mark (column marka).
+    static QString productMarkStatement(int product);
+    // The shift rows of the cells' workers, shifts and months that exist: w_id, smena, month, year, cnt.
+    static QString shiftRowsStatement(const QList<ShiftCell>& cells);
+
+    struct ShiftLists;
+    // Made at the first use: a store made for one write needs none.
+    ShiftLists& shiftLists();
+
     data::Connection& connection_;
+    std::unique_ptr<ShiftLists> shiftLists_;
 };
 
 } // namespace domain

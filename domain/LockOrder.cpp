@@ -6,6 +6,7 @@
 #include "domain/ClosedMonths.h"
 
 #include <QSqlQuery>
+#include <stdexcept>
 
 using data::sql::integer;
 
@@ -26,6 +27,13 @@ const QString kMonthRebuilt = QStringLiteral("месяц перестраива�
 const QString kMonthWritten = QStringLiteral("в этом месяце записывают на другом рабочем месте");
 const QString kWorkerMonthWritten =
     QStringLiteral("часы этого работника за месяц записывают на другом рабочем месте");
+
+// Outside a transaction a transaction-scoped lock would end with its own statement and guard nothing:
+// refused in every build, before any lock is asked for.
+void requireTransaction(const data::Connection& connection) {
+    if (!connection.inTransaction())
+        throw std::logic_error("write locks taken outside a transaction would guard nothing");
+}
 
 } // namespace
 
@@ -98,7 +106,7 @@ void lockMonthForWrite(data::Connection& connection, TimesheetRows rows, const M
 }
 
 QVariantList WriteLocks::takeLocks(data::Connection& connection) const {
-    Q_ASSERT(connection.inTransaction()); // outside a transaction a lock would end at once
+    requireTransaction(connection);
     const std::vector<Lock> locks = inOrder();
     if (locks.empty() && alsoSelect_.isEmpty()) return {};
     const auto valuesOf = [this](QSqlQuery& query, int first) {

@@ -123,9 +123,9 @@ std::optional<qint64> optionalInteger(const QVariant& value) {
     return value.toLongLong();
 }
 
-QString outputOf(const QVariant& naimen) {
-    if (naimen.isNull()) return QString();
-    return naimen.toInt() == 0 ? QStringLiteral("Готовая продукция") : QStringLiteral("Заготовки");
+QString outputOf(const QVariant& output) {
+    if (output.isNull()) return QString();
+    return output.toInt() == 0 ? QStringLiteral("Готовая продукция") : QStringLiteral("Заготовки");
 }
 
 // The workers of the month with their totals, and where each stands in the list.

@@ -1,6 +1,13 @@
 #include "domain/ReportStore.h"
 
+#include "data/Connection.h"
+
 #include "domain/WorkerIdentity.h"
+
+#include "data/Dataset.h"
+
+#include <QRegularExpression>
+#include <array>
 
 namespace domain {
 
@@ -132,6 +139,55 @@ QStringList ReportStore::productSummaryStatement(Boxes boxes) {
         QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
         QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
     };
+}
+
+void setReportPeriod(data::Query& query, const QDate& from, const QDate& to) {
+    static const QRegularExpression periodBound(QStringLiteral("^data(\\d+)$"));
+    for (const QString& name : query.sql().paramNames()) {
+        const QRegularExpressionMatch match = periodBound.match(name);
+        if (match.hasMatch()) query.setParam(name, match.captured(1).toInt() % 2 == 1 ? from : to);
+    }
+}
+
+struct ReportStore::Lists {
+    explicit Lists(data::Connection& connection)
+        : rows{data::Query(connection), data::Query(connection), data::Query(connection),
+               data::Query(connection), data::Query(connection)} {
+        const auto fill = [this](Rows which, const QStringList& statement) {
+            for (const QString& line : statement)
+                rows[size_t(which)].add(line);
+        };
+        fill(Rows::WorkersReport, workersReportStatement());
+        fill(Rows::ProductsReport, productSummaryStatement(Boxes::Rounded));
+        fill(Rows::WorkersDetail, workersDetailStatement());
+        fill(Rows::ProductsDetail, productsDetailStatement());
+        fill(Rows::ProductSummary, productSummaryStatement(Boxes::AsComputed));
+    }
+    std::array<data::Query, 5> rows;
+};
+
+ReportStore::ReportStore(data::Connection& primary, data::Connection& standby)
+    : connection_(primary)
+    , standby_(standby) {}
+
+ReportStore::~ReportStore() = default;
+
+ReportStore::Lists& ReportStore::lists() {
+    if (!lists_) lists_ = std::make_unique<Lists>(standby_.isOpen() ? standby_ : connection_);
+    return *lists_;
+}
+
+data::Dataset& ReportStore::rows(Rows which) {
+    return lists().rows[size_t(which)];
+}
+
+void ReportStore::readPeriod(Rows which, const QDate& from, const QDate& to, const QString& outputFilter) {
+    data::Query& query = lists().rows[size_t(which)];
+    query.close();
+    setReportPeriod(query, from, to);
+    if (!outputFilter.isEmpty()) query.setFilter(outputFilter);
+    query.setFiltered(!outputFilter.isEmpty());
+    query.open();
 }
 
 } // namespace domain

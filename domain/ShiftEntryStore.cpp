@@ -17,7 +17,7 @@ namespace {
 // What makes two entries of one shift the same entry (the editor's duplicate check).
 using EntryKey = std::tuple<int, int, int, int, int, QDate>;
 EntryKey keyOf(const JournalEntry& e) {
-    return {e.worker, e.operation, e.product, e.color, e.shift, e.day};
+    return {e.worker, e.operation, e.product, e.colour, e.shift, e.day};
 }
 
 QString repeats(int line) {
@@ -109,12 +109,12 @@ CheckedRow checkRow(const EntryReferences& references, const ShiftOfDay& shift, 
                                  .product = row.priceRow->product,
                                  .operation = row.priceRow->id,
                                  .price = row.unitPrice,
-                                 .quantity = *numbers.quantity,
-                                 .rejects = *numbers.rejects,
-                                 .hours = *numbers.hours,
+                                 .quantity = numbers.quantity->toInt(),
+                                 .rejects = numbers.rejects->toInt(),
+                                 .hours = numbers.hours->toInt(),
                                  .day = shift.day,
                                  .shift = shift.shift,
-                                 .color = painting && numbers.colour ? numbers.colour->toInt() : 0};
+                                 .colour = painting && numbers.colour ? numbers.colour->toInt() : 0};
     }
     return row;
 }

@@ -90,10 +90,6 @@ QList<CheckedRow> checkShiftRows(const EntryReferences& references, const ShiftO
 QList<CheckedRow> checkShiftText(const EntryReferences& references, const ShiftOfDay& shift,
                                  const QString& text, bool* headerSkipped = nullptr);
 
-// How far a long check or save of rows has come: done rows of all.
-enum class RowStage { Checked, Written };
-using RowProgress = std::function<void(RowStage stage, int done, int all)>;
-
 // Refuses every valid row that repeats an earlier valid row or an entry in the journal (what the
 // editor's count statement finds), reading the journal once for all the rows' worker-days, and returns
 // what it read. A grid shows this before saving; the save re-checks under its locks what changed since.

@@ -7,6 +7,7 @@
 #include "domain/RecordWrite.h"
 #include "domain/WorkerIdentity.h"
 
+#include <array>
 #include <optional>
 
 using data::sql::integer;
@@ -95,43 +96,125 @@ QStringList extraWorkStatement(const QString& kind) {
     return lines;
 }
 
-// The worker's extra-work row of the kind, night flag and month.
-QString extraWorkRow(const ExtraWorkCell& cell) {
-    return QStringLiteral("w_id=%1 and i_type=%2 and month=%3 and year=%4 and i_night=%5")
-        .arg(integer(cell.worker), integer(cell.kind), integer(cell.day.month()), integer(cell.day.year()),
-             integer(cell.night));
+// The month's bounds of a statement's d_date1, d_date2, ...: odd the next month's first day, even the
+// month's first day.
+void setMonthBounds(data::Query& query, const Month& month, int bounds) {
+    for (int n = 1; n <= bounds; ++n)
+        query.setParam(QStringLiteral("d_date%1").arg(n),
+                       n % 2 ? month.nextFirstDayText() : month.firstDayText());
 }
-
-// Where the record stands now; none when it no longer exists.
-std::optional<ExtraWorkCell> recordCell(data::Connection& connection, int id, bool forUpdate) {
-    data::Query record(connection);
-    record.setText(TimesheetStore::extraWorkCellStatement(id, forUpdate));
-    record.open();
-    if (record.isEmpty()) return std::nullopt;
-    return ExtraWorkCell{
-        record.fieldByName(QStringLiteral("id_p")).asInteger(),
-        record.fieldByName(QStringLiteral("id_o")).asInteger(),
-        record.fieldByName(QStringLiteral("i_night")).asInteger(),
-        record.fieldByName(QStringLiteral("d_date")).asDate(),
-    };
-}
-
-// Every cell a record has reached or left gets the hours the worker's records of that kind and night
-// flag hold on that day: the day is set (the row inserted when it does not exist), or cleared when no
-// hours remain, and the row goes once none of its days holds hours.
-const RecordKind<ExtraWorkCell> kRecords{
-    TimesheetRows::ExtraWork,
-    &recordCell,
-    {&TimesheetStore::extraWorkDayHoursStatement, &TimesheetStore::extraWorkRowCountStatement,
-     &TimesheetStore::extraWorkSetDayStatement, &TimesheetStore::extraWorkInsertRowStatement,
-     &TimesheetStore::extraWorkClearDayStatement, &TimesheetStore::extraWorkDeleteEmptyRowStatement},
-    RollUpRule::FollowHours,
-    RollUpRule::FollowHours,
-    {QStringLiteral("accounts_dep.fatigue"), QStringLiteral("id_p"), QStringLiteral("d_date"),
-     QStringLiteral("id")},
-};
 
 } // namespace
+
+struct TimesheetStore::Lists {
+    explicit Lists(data::Connection& connection)
+        : shifts{data::Query(connection), data::Query(connection), data::Query(connection)}
+        , summary(connection)
+        , views{data::Query(connection), data::Query(connection), data::Query(connection),
+                data::Query(connection)}
+        , totals{data::Query(connection), data::Query(connection), data::Query(connection),
+                 data::Query(connection)} {
+        const auto fill = [](data::Query& query, const QStringList& lines) {
+            for (const QString& line : lines)
+                query.add(line);
+        };
+        for (int shift = 1; shift <= 3; ++shift)
+            fill(shifts[size_t(shift - 1)], shiftTimesheetStatement(shift));
+        fill(summary, monthSummaryStatement());
+        for (PayView view :
+             {PayView::Piecework, PayView::Housekeeping, PayView::AveragePiecework, PayView::General})
+            fill(views[size_t(view)], payTimesheetStatement(view));
+        fill(totals[size_t(PayTotal::All)], monthMoneyStatement());
+        totals[size_t(PayTotal::Journal)].setText(journalMoneyStatement());
+        totals[size_t(PayTotal::Housekeeping)].setText(extraWorkMoneyStatement(kHousekeeping));
+        totals[size_t(PayTotal::AveragePiecework)].setText(extraWorkMoneyStatement(kAveragePiecework));
+    }
+    std::array<data::Query, 3> shifts;
+    data::Query summary;
+    std::array<data::Query, 4> views;  // by PayView
+    std::array<data::Query, 4> totals; // by PayTotal
+};
+
+TimesheetStore::TimesheetStore(data::Connection& connection)
+    : connection_(connection) {}
+
+TimesheetStore::~TimesheetStore() = default;
+
+TimesheetStore::Lists& TimesheetStore::lists() {
+    if (!lists_) lists_ = std::make_unique<Lists>(connection_);
+    return *lists_;
+}
+
+data::Dataset& TimesheetStore::shiftTimesheet(int shift) {
+    return lists().shifts.at(size_t(shift - 1));
+}
+
+void TimesheetStore::readShiftTimesheets(const Month& month) {
+    for (data::Query& list : lists().shifts) {
+        list.close();
+        list.setParam(QStringLiteral("mnth"), month.month);
+        list.setParam(QStringLiteral("yea"), month.year);
+        list.setParam(QStringLiteral("date1"), month.firstDayText());
+        list.setParam(QStringLiteral("date2"), month.nextFirstDayText());
+    }
+    rereadShiftTimesheets();
+}
+
+void TimesheetStore::rereadShiftTimesheets() {
+    std::array<data::Query, 3>& shifts = lists().shifts;
+    data::openAll({&shifts[0], &shifts[1], &shifts[2]});
+}
+
+void TimesheetStore::closeShiftTimesheets() {
+    for (data::Query& list : lists().shifts)
+        list.close();
+}
+
+data::Dataset& TimesheetStore::monthSummary() {
+    return lists().summary;
+}
+
+data::Dataset& TimesheetStore::readMonthSummary(const Month& month) {
+    data::Query& summary = lists().summary;
+    summary.close();
+    summary.setParam(QStringLiteral("mnth"), month.month);
+    summary.setParam(QStringLiteral("yea"), month.year);
+    summary.open();
+    return summary;
+}
+
+data::Dataset& TimesheetStore::payView(PayView view) {
+    return lists().views.at(size_t(view));
+}
+
+data::Dataset& TimesheetStore::payTotal(PayTotal total) {
+    return lists().totals.at(size_t(total));
+}
+
+void TimesheetStore::readPayMonth(PayView view, const Month& month) {
+    Lists& all = lists();
+    data::Query& shown = all.views.at(size_t(view));
+    shown.close();
+    shown.setParam(QStringLiteral("i_month"), month.month);
+    shown.setParam(QStringLiteral("i_year"), month.year);
+    setMonthBounds(shown, month, payTimesheetBounds(view));
+    for (data::Query& total : all.totals) {
+        total.close();
+        setMonthBounds(total, month, &total == &all.totals[size_t(PayTotal::All)] ? 4 : 2);
+    }
+    data::openAll({&shown, &all.totals[0], &all.totals[1], &all.totals[2], &all.totals[3]});
+}
+
+QList<int> TimesheetStore::payYears() const {
+    data::Query years(connection_);
+    years.setText(payYearsStatement());
+    years.open();
+    QList<int> found;
+    for (years.first(); !years.eof(); years.next())
+        if (!years.fieldByName(QStringLiteral("year")).isNull())
+            found << years.fieldByName(QStringLiteral("year")).asInteger();
+    return found;
+}
 
 QStringList TimesheetStore::shiftTimesheetStatement(int shift) {
     QStringList lines{QStringLiteral("select person.s_caption fio, ")};
@@ -264,147 +347,6 @@ QString TimesheetStore::extraWorkMoneyStatement(int kind) {
                           "accounts_dep.fatigue f where f.d_date<:d_date1 and "
                           "f.d_date>=:d_date2 and f.cnt>0 and f.price>0 and f.id_o=%1")
         .arg(kind);
-}
-
-QStringList TimesheetStore::extraWorkKindsStatement() {
-    return {QStringLiteral("select vo.id, vo.vid, n.price, (n.price*:cnt) as summ from accounts_dep.vid_oper "
-                           "vo,accounts_dep.norm n, accounts_dep.oper o "),
-            QStringLiteral("where n.o_id =o.id and o.vid=vo.id and (vo.id = 7777 or vo.id = 7778)")};
-}
-
-QStringList TimesheetStore::extraWorkListStatement() {
-    // The join with the price rows only asks that a price row of the extra-work kinds exists; distinct
-    // removes the repetitions it makes.
-    return {
-        QStringLiteral(
-            "select distinct vo.vid, p.fio, i.s_caption, (f.cnt*f.price) as summ,  f.*, case when "
-            "f.i_holiday=0 then '' else '+' end as s_holiday, case when f.i_night=0 then '' else '+' "
-            "end as s_night"),
-        QStringLiteral("from accounts_dep.fatigue f, cmn_classifier.item i, accounts_dep.person "
-                       "p,accounts_dep.vid_oper vo, accounts_dep.oper o, ") +
-            workerReferences(QStringLiteral("record")) + QLatin1Char(' '),
-        QStringLiteral("where f.id_nom =i.id and ") +
-            namesPerson(QStringLiteral("record"), QStringLiteral("f.id_p"), QStringLiteral("p.id")) +
-            QStringLiteral(" and vo.id = f.id_o and o.i_id >=7777 and o.vid >=7777 and f.d_date = :d_date"),
-        QStringLiteral("order by p.fio, f.id"),
-    };
-}
-
-QString TimesheetStore::averagePieceworkStatement(const QDate& day) {
-    const QDate next = QDate(day.year(), day.month(), 1).addMonths(1);
-    // The group's subquery yields one row per record (its worker and group), so it needs no order.
-    // The record's worker and the entries' are whoever their references name.
-    return QStringLiteral(
-               "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
-               "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "
-               "coalesce(sum((s.kol_vo-s.brak)*(s.cena+s.cena*f.i_holiday))/sum(time),0)::numeric(10,2) end "
-               "as price  "
-               "from cmn_classifier.item i, accounts_dep.smena s, accounts_dep.izdel gas, "
-               "accounts_dep.person p, %5, %6 where "
-               "i.id_level =2 and s.i_id = gas.id and gas.id_class_item =i.id  and s.data<'01.%1.%2' and "
-               "s.data>='01.%3.%4' and %7 and %8 and i.id=f.id_nom group by i.s_caption, "
-               "i.id, "
-               "p.id),0) where i_mnth = %3 and i_year = %4 and id_o =7778")
-        .arg(integer(next.month()), integer(next.year()), integer(day.month()), integer(day.year()),
-             workerReferences(QStringLiteral("entry")), workerReferences(QStringLiteral("record")),
-             namesPerson(QStringLiteral("entry"), QStringLiteral("s.w_id"), QStringLiteral("p.id")),
-             namesPerson(QStringLiteral("record"), QStringLiteral("f.id_p"), QStringLiteral("p.id")));
-}
-
-void TimesheetStore::priceAveragePiecework(const QDate& day) const {
-    runWrite(connection_, [&] {
-        lockMonthForWrite(connection_, TimesheetRows::ExtraWork, Month::of(day));
-        connection_.execute(recorded(averagePieceworkStatement(day), action::kAveragePrice, kRecords.history,
-                                     QStringLiteral("i_mnth=%1 and i_year=%2 and id_o=7778")
-                                         .arg(integer(day.month()), integer(day.year()))));
-        return true;
-    });
-}
-
-QString TimesheetStore::insertExtraWorkStatement(const ExtraWorkRecord& r) {
-    return QStringLiteral(
-               "INSERT INTO accounts_dep.fatigue(id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, "
-               "price, i_holiday, i_night)VALUES(") +
-           QStringLiteral("%1, %2 ,%3, '%4', %5, %6, %7, %8, %9, %10, %11)")
-               .arg(integer(r.nomenclature), integer(r.kind), integer(r.worker), data::sql::date(r.day),
-                    integer(r.day.month()), integer(r.day.year()), integer(r.shift), integer(r.hours),
-                    data::sql::price(r.price), integer(r.holiday), integer(r.night));
-}
-
-QString TimesheetStore::updateExtraWorkStatement(const ExtraWorkRecord& r, int id) {
-    return QStringLiteral(
-               "UPDATE accounts_dep.fatigue SET id_nom=%1, id_o=%2, id_p=%3, cnt=%4, price=%5, i_holiday=%6, "
-               "i_night=%7 where id=%8")
-        .arg(integer(r.nomenclature), integer(r.kind), integer(r.worker), integer(r.hours),
-             data::sql::price(r.price), integer(r.holiday), integer(r.night), integer(id));
-}
-
-QString TimesheetStore::deleteExtraWorkStatement(int id) {
-    return QStringLiteral("delete from accounts_dep.fatigue where id=") + integer(id);
-}
-
-QString TimesheetStore::extraWorkCellStatement(int id, bool forUpdate) {
-    return QStringLiteral("select id_p, id_o, i_night, d_date from accounts_dep.fatigue where id=") +
-           integer(id) + (forUpdate ? QStringLiteral(" for update") : QString());
-}
-
-QString TimesheetStore::extraWorkDayHoursStatement(const ExtraWorkCell& cell) {
-    return QStringLiteral(
-               "select sum(f.cnt) as tim from accounts_dep.fatigue f where f.id_p =%1  and f.id_o=%2 "
-               "and i_night=%3 and f.d_date =to_date('%4', 'DD.MM.YYYY') group by f.id_p, f.d_date")
-        .arg(integer(cell.worker), integer(cell.kind), integer(cell.night), data::sql::date(cell.day));
-}
-
-QString TimesheetStore::extraWorkRowCountStatement(const ExtraWorkCell& cell) {
-    return QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel where ") + extraWorkRow(cell);
-}
-
-QString TimesheetStore::extraWorkSetDayStatement(const ExtraWorkCell& cell, int hours) {
-    return QStringLiteral("update accounts_dep.h_tabel set d%1=%2 where %3")
-        .arg(integer(cell.day.day()), integer(hours), extraWorkRow(cell));
-}
-
-QString TimesheetStore::extraWorkClearDayStatement(const ExtraWorkCell& cell) {
-    return QStringLiteral("update accounts_dep.h_tabel set d%1=null where %2")
-        .arg(integer(cell.day.day()), extraWorkRow(cell));
-}
-
-QString TimesheetStore::extraWorkDeleteEmptyRowStatement(const ExtraWorkCell& cell) {
-    return QStringLiteral("delete from accounts_dep.h_tabel where %1 and %2")
-        .arg(extraWorkRow(cell), noDayHoldsHours());
-}
-
-QString TimesheetStore::extraWorkInsertRowStatement(const ExtraWorkCell& cell, int hours) {
-    return QStringLiteral("insert into accounts_dep.h_tabel(i_type, w_id, month, year, d%1, i_night) "
-                          "values(%2, %3, %4, %5, %6, %7)")
-        .arg(integer(cell.day.day()), integer(cell.kind), integer(cell.worker), integer(cell.day.month()),
-             integer(cell.day.year()), integer(hours), integer(cell.night));
-}
-
-WriteResult TimesheetStore::saveExtraWork(const ExtraWorkRecord& record, int id,
-                                          const WriteOptions& options) const {
-    // A change keeps the record's day.
-    const auto written = [&](const QDate& day) {
-        ExtraWorkRecord r = record;
-        r.day = day;
-        return r;
-    };
-    const RecordSave<ExtraWorkCell> save{
-        [&](const std::optional<ExtraWorkCell>& standing) {
-            return ExtraWorkCell{record.worker, record.kind, record.night,
-                                 standing ? standing->day : record.day};
-        },
-        {},
-        [&](const ExtraWorkCell& reached) {
-            return id == 0 ? insertExtraWorkStatement(written(reached.day))
-                           : updateExtraWorkStatement(written(reached.day), id);
-        },
-    };
-    return saveRecord(kRecords, connection_, id, save, options);
-}
-
-WriteResult TimesheetStore::deleteExtraWork(int id, const WriteOptions& options) const {
-    return deleteRecord(kRecords, connection_, id, deleteExtraWorkStatement(id), options);
 }
 
 void TimesheetStore::rebuildShiftRows(const Month& month,

@@ -1,5 +1,7 @@
 #include "domain/VersionGate.h"
 
+#include "data/DbError.h"
+
 #include "data/Dataset.h"
 #include "data/RowWriter.h"
 #include "domain/DataModule.h"
@@ -35,17 +37,23 @@ GateResult runVersionGate(DataModule& module, const BuildStamp& stamp) {
     ver.open();
     ver.first();
     module.decimalDelimiter = ver.fieldByName(QStringLiteral("delim")).asString();
-    if (ver.isEmpty()) {
-        // A database without a version record gets one with this program's stamp.
-        data::RowWriter(ver).insert({{QStringLiteral("d"), stamp.date},
-                                     {QStringLiteral("t"), stamp.time},
-                                     {QStringLiteral("delim"), QStringLiteral("")}}); // empty, not null
-    } else {
-        const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
-        const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
-        if (d < stamp.date || (d == stamp.date && t < stamp.time))
-            data::RowWriter(ver).update(
-                {{QStringLiteral("d"), stamp.date}, {QStringLiteral("t"), stamp.time}});
+    try {
+        if (ver.isEmpty()) {
+            // A database without a version record gets one with this program's stamp.
+            data::RowWriter(ver).insert({{QStringLiteral("d"), stamp.date},
+                                         {QStringLiteral("t"), stamp.time},
+                                         {QStringLiteral("delim"), QStringLiteral("")}}); // empty, not null
+        } else {
+            const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
+            const int t = ver.fieldByName(QStringLiteral("t")).asInteger();
+            if (d < stamp.date || (d == stamp.date && t < stamp.time))
+                data::RowWriter(ver).update(
+                    {{QStringLiteral("d"), stamp.date}, {QStringLiteral("t"), stamp.time}});
+        }
+    } catch (const data::DbError& e) {
+        // In site mode the read-only role (and the login window before a code) may not stamp the
+        // record: the gate still compares, and the next profile that may write stamps it.
+        if (e.sqlState() != QLatin1String("42501")) throw;
     }
     const int d = ver.fieldByName(QStringLiteral("d")).asInteger();
     const int t = ver.fieldByName(QStringLiteral("t")).asInteger();

@@ -1,5 +1,6 @@
 set(FOLDER_SOURCES
     Month.cpp
+    Access.cpp
     LockOrder.cpp
     Write.cpp
     MonthRebuild.cpp
@@ -18,5 +19,7 @@ set(FOLDER_SOURCES
     MonthReads.cpp
     PayStatementStore.cpp
     MonthCheckStore.cpp
+    MonthStore.cpp
+    ExtraWorkStore.cpp
     MonthChartStore.cpp)
 list(APPEND FOLDER_SOURCES ProgramSchema.cpp ClosedMonths.cpp History.cpp)

@@ -5,9 +5,9 @@
 #include "data/Sql.h"
 #include "directories/PriceList.h"
 #include "directories/WorkerList.h"
-#include "domain/DataModule.h"
 #include "domain/EntryMoney.h"
 #include "domain/EntryRules.h"
+#include "domain/JournalStore.h"
 #include "ui/Clock.h"
 #include "ui/DateField.h"
 #include "ui/EnterKeys.h"
@@ -30,7 +30,7 @@ QString shown(double value) {
 
 } // namespace
 
-EntryRow EntryRow::current(const data::Query& list) {
+EntryRow EntryRow::current(const data::Dataset& list) {
     const auto field = [&list](const char* name) { return list.fieldByName(QString::fromLatin1(name)); };
     EntryRow row;
     row.id = field("id").asInteger();
@@ -40,7 +40,7 @@ EntryRow EntryRow::current(const data::Query& list) {
     row.mark = field("marka").asString().trimmed();
     row.priceRow = field("o_id").asInteger();
     row.kind = field("vid").asString().trimmed();
-    row.naimen = field("naimen").asInteger();
+    row.output = field("naimen").asInteger();
     row.price = field("cena").asFloat();
     row.quantity = field("kol_vo").asFloat();
     row.quantityText = field("kol_vo").asString().trimmed();
@@ -51,7 +51,7 @@ EntryRow EntryRow::current(const data::Query& list) {
     return row;
 }
 
-EntryEditor::EntryEditor(domain::DataModule& module, directories::WorkerList& workers,
+EntryEditor::EntryEditor(domain::JournalStore& journal, directories::WorkerList& workers,
                          directories::PriceList& prices, QWidget* parent)
     : EditorWindow(QStringLiteral("Закрыто мастером"), parent)
     , workerLabel(new QLabel(QStringLiteral("ФИО"), fields))
@@ -76,7 +76,7 @@ EntryEditor::EntryEditor(domain::DataModule& module, directories::WorkerList& wo
     , unitPriceBox(new QLineEdit(fields))
     , sumLabel(new QLabel(QStringLiteral("Сумма"), fields))
     , sumBox(new QLineEdit(fields))
-    , module_(module)
+    , journal_(journal)
     , workers_(workers)
     , prices_(prices) {
     setObjectName(QStringLiteral("entryEditor"));
@@ -200,7 +200,7 @@ bool EntryEditor::change(const EntryRow& entry, const JournalPlace& place) {
     unitPriceBox->setText(shown(unitPrice_));
     dateEdit->setDate(entry.day);
     workerBox->setText(entry.workerName);
-    operationBox->setText(domain::operationText(entry.mark, entry.kind, entry.naimen));
+    operationBox->setText(domain::operationText(entry.mark, entry.kind, entry.output));
     quantityBox->setText(entry.quantityText);
     rejectsBox->setText(entry.rejectsText);
     sumBox->setText(entrySum());
@@ -211,7 +211,7 @@ bool EntryEditor::change(const EntryRow& entry, const JournalPlace& place) {
     applyColourRule(domain::isPaintingOperation(entry.kind));
     if (domain::isPaintingOperation(entry.kind)) colourBox->setText(entry.colour);
     // "Цена база" shows the entry's own price row until another operation is picked.
-    basePrice_ = module_.journal.basePrice(operationId_);
+    basePrice_ = journal_.basePrice(operationId_);
     basePriceBox->setText(shown(basePrice_));
     return editAt(Mode::Change, QStringLiteral("Изменение данных о позиции (11)"), place);
 }
@@ -264,7 +264,7 @@ void EntryEditor::pickOperation() {
         basePrice_ = picked->price;
         unitPrice_ = domain::unitPrice(basePrice_, place_.dayOff, place_.shift);
         operationBox->setText(
-            domain::operationText(module_.journal.productMark(productId_), picked->kindName, picked->naimen));
+            domain::operationText(journal_.productMark(productId_), picked->kindName, picked->output));
     }
     applyColourRule(domain::isPaintingOperation(operationBox->text()));
     recompute();
@@ -328,13 +328,13 @@ void EntryEditor::save() {
                                      productId_,
                                      operationId_,
                                      unitPrice_,
-                                     *ui::numberIn(quantityBox),
-                                     *ui::numberIn(rejectsBox),
-                                     *ui::numberIn(hoursBox),
+                                     ui::numberIn(quantityBox)->toInt(),
+                                     ui::numberIn(rejectsBox)->toInt(),
+                                     ui::numberIn(hoursBox)->toInt(),
                                      dateEdit->date(),
                                      place_.shift,
                                      colour.isEmpty() ? 0 : colour.toInt()};
-    switch (module_.journal.save(entry, ui::Clock::today(), mode() == Mode::Add ? 0 : entryId_)) {
+    switch (journal_.save(entry, ui::Clock::today(), mode() == Mode::Add ? 0 : entryId_)) {
     case domain::WriteResult::Duplicate:
         ui::error(domain::kDuplicateEntry);
         return;

@@ -11,10 +11,10 @@
 #include <QPushButton>
 
 namespace data {
-class Query;
+class Dataset;
 }
 namespace domain {
-class DataModule;
+class JournalStore;
 }
 namespace directories {
 class PriceList;
@@ -39,7 +39,7 @@ struct EntryRow {
     QString mark;
     int priceRow = 0; // the price row (accounts_dep.oper)
     QString kind;
-    int naimen = 0;
+    int output = 0;   // the kind of output: 0 finished products, otherwise blanks
     double price = 0; // the unit price
     double quantity = 0;
     QString quantityText;
@@ -49,7 +49,7 @@ struct EntryRow {
     QDate day;
 
     // The current row of a shift's list.
-    static EntryRow current(const data::Query& list);
+    static EntryRow current(const data::Dataset& list);
 };
 
 // Its group box is "Закрыто мастером", its buttons "Запись" and "Отмена". Each opening puts the focus
@@ -57,8 +57,8 @@ struct EntryRow {
 class EntryEditor : public ui::EditorWindow {
     Q_OBJECT
 public:
-    EntryEditor(domain::DataModule& module, directories::WorkerList& workers, directories::PriceList& prices,
-                QWidget* parent = nullptr);
+    EntryEditor(domain::JournalStore& journal, directories::WorkerList& workers,
+                directories::PriceList& prices, QWidget* parent = nullptr);
 
     // A new entry of the journal's day and shift / a change of an entry of the journal; true when
     // saved (the editor then closes with its fields emptied).
@@ -67,8 +67,6 @@ public:
 
     // Held between openings; set by the openings and the pickers.
     int workerId() const { return workerId_; }
-    int productId() const { return productId_; }
-    int operationId() const { return operationId_; }
     double unitPrice() const { return unitPrice_; }
 
     QLabel* workerLabel;
@@ -115,7 +113,7 @@ private:
     // "Сумма": what the journal will show, (quantity - rejects) times the price as it is saved.
     QString entrySum() const;
 
-    domain::DataModule& module_;
+    domain::JournalStore& journal_;
     directories::WorkerList& workers_;
     directories::PriceList& prices_;
     JournalPlace place_;

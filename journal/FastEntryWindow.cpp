@@ -157,7 +157,7 @@ private:
     FastEntryWindow& window_;
 };
 
-FastEntryWindow::FastEntryWindow(data::Connection& connection, QWidget* parent)
+FastEntryWindow::FastEntryWindow(domain::JournalStore& journal, QWidget* parent)
     : QDialog(parent)
     , dayEdit(new QDateEdit)
     , shiftBox(new QComboBox)
@@ -170,7 +170,7 @@ FastEntryWindow::FastEntryWindow(data::Connection& connection, QWidget* parent)
     , saveButton(new QPushButton(QStringLiteral("Записать")))
     , pasteButton(new QPushButton(QStringLiteral("Вставить")))
     , closeButton(new QPushButton(QStringLiteral("Закрыть")))
-    , connection_(connection)
+    , journal_(journal)
     , delegate_(new EntryCellDelegate(*this)) {
     setObjectName(QStringLiteral("fastEntryWindow"));
     setWindowTitle(QStringLiteral("Быстрый ввод"));
@@ -294,7 +294,7 @@ void FastEntryWindow::layOut() {
 }
 
 FastEntryWindow::Outcome FastEntryWindow::enter(const domain::ShiftOfDay& start) {
-    references_ = domain::EntryReferences::load(connection_);
+    references_ = journal_.entryReferences();
     workerNameCounts_.clear();
     for (const domain::Worker& worker : references_.workers())
         ++workerNameCounts_[domain::matchKey(worker.name)];
@@ -408,7 +408,7 @@ void FastEntryWindow::recheck(int typingRow) {
         }
         rows << checked;
     }
-    journalAsChecked_ = domain::markDuplicates(connection_, rows);
+    journalAsChecked_ = journal_.markDuplicates(rows);
     checked_.clear();
     for (const CheckedRow& row : rows)
         checked_.insert(row.line - 1, row);
@@ -679,12 +679,12 @@ void FastEntryWindow::saveRows() {
     saveProgress->setValue(0);
     saveProgress->show();
     const auto hideProgress = qScopeGuard([this] { saveProgress->hide(); });
-    const int saved = domain::saveShiftRows(connection_, rows, ui::Clock::today(), journalAsChecked_, {},
-                                            [this](domain::RowStage stage, int done, int) {
-                                                if (stage != domain::RowStage::Written) return;
-                                                saveProgress->setValue(done);
-                                                saveProgress->repaint(); // painted now, not after the save
-                                            });
+    const int saved = journal_.saveShiftRows(rows, ui::Clock::today(), journalAsChecked_, {},
+                                             [this](domain::RowStage stage, int done, int) {
+                                                 if (stage != domain::RowStage::Written) return;
+                                                 saveProgress->setValue(done);
+                                                 saveProgress->repaint(); // painted now, not after the save
+                                             });
     if (saved == 0) {
         // Refused under the locks (the same entry saved meanwhile elsewhere): nothing was written.
         for (const CheckedRow& row : rows)

@@ -21,8 +21,8 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
-namespace data {
-class Connection;
+namespace domain {
+class JournalStore;
 }
 
 namespace journal {
@@ -35,7 +35,7 @@ public:
     // The grid's columns: the entry's cells in domain::EntryField order, then what the rows show.
     enum Column { PriceColumn = domain::kEntryFields, SumColumn, MessageColumn, kColumns };
 
-    explicit FastEntryWindow(data::Connection& connection, QWidget* parent = nullptr);
+    explicit FastEntryWindow(domain::JournalStore& journal, QWidget* parent = nullptr);
 
     // What an opening ended with: the day, shift and day-off mark last entered for, and the rows saved.
     struct Outcome {
@@ -111,7 +111,7 @@ private:
     QLineEdit* openEditor() const;
     void commitOpenEditor();
 
-    data::Connection& connection_;
+    domain::JournalStore& journal_;
     EntryCellDelegate* delegate_;
     domain::EntryReferences references_;
     // How many workers bear each name (as compared): a shared name is taken as the worker's number.

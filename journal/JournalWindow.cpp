@@ -2,7 +2,6 @@
 
 #include "ProgramInfo.h"
 
-#include "domain/DataModule.h"
 #include "domain/VersionGate.h"
 #include "journal/FastEntryWindow.h"
 #include "timesheets/ExtraWorkRegister.h"
@@ -66,7 +65,7 @@ bool isConfirmed(const QString& mark) {
 
 } // namespace
 
-JournalWindow::JournalWindow(domain::DataModule& module, directories::WorkerList& workers,
+JournalWindow::JournalWindow(domain::JournalStore& journal, directories::WorkerList& workers,
                              directories::PriceList& prices, timesheets::ExtraWorkRegister& extraWork,
                              QWidget* parent)
     : QDialog(parent)
@@ -84,25 +83,15 @@ JournalWindow::JournalWindow(domain::DataModule& module, directories::WorkerList
     , extraWorkButton(new QPushButton(QStringLiteral("Ср.сд./хоз. работы")))
     , exitButton(new QPushButton(QStringLiteral("Выход")))
     , fastEntryButton(new QPushButton(QStringLiteral("Быстрый ввод")))
-    , module_(module)
+    , journal_(journal)
     , extraWork_(extraWork)
-    , lists_{data::Query(module.connection), data::Query(module.connection), data::Query(module.connection),
-             data::Query(module.connection)}
-    , editor_(module, workers, prices) {
+    , editor_(journal, workers, prices) {
     setObjectName(QStringLiteral("journal"));
     setWindowTitle(QStringLiteral("Табель"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    for (int shift = 1; shift <= kShifts; ++shift)
-        for (const QString& line : domain::JournalStore::shiftListStatement(shift))
-            shiftList(shift).add(line);
-
     buildMenu();
     buildClientArea();
-}
-
-data::Query& JournalWindow::shiftList(int shift) {
-    return lists_[shift >= 2 && shift <= kShifts ? shift - 1 : 0];
 }
 
 JournalPlace JournalWindow::place() const {
@@ -236,9 +225,6 @@ void JournalWindow::buildClientArea() {
 int JournalWindow::open(login::Profile profile) {
     shift_ = 1;
     profile_ = profile;
-    // "ta" is never a mark, so the journal lists confirmed and unconfirmed entries alike.
-    for (data::Query& list : lists_)
-        list.setParam(QStringLiteral("ok"), QStringLiteral("ta"));
     restrictTo(profile);
     return ui::showModal(this);
 }
@@ -301,26 +287,19 @@ void JournalWindow::activate() {
     const QDate today = ui::Clock::today();
     dateEdit->setDate(today);
     if (isWeekend(today)) dayOffBox->setChecked(true);
-    for (data::Query& list : lists_) {
-        list.close();
-        list.setFiltered(false);
-    }
-    reopenShiftLists();
+    journal_.closeShiftLists();
+    readShiftLists();
 }
 
 // The four lists are read together: when one read fails, each keeps its last figures, not current.
-void JournalWindow::reopenShiftLists() {
-    for (data::Query& list : lists_) {
-        list.close();
-        list.setParam(QStringLiteral("data"), dateEdit->date());
-    }
-    data::openAll({&lists_[0], &lists_[1], &lists_[2], &lists_[3]});
+void JournalWindow::readShiftLists() {
+    journal_.readShiftLists(dateEdit->date());
 }
 
 void JournalWindow::showDate() {
     {
         WaitCursor wait;
-        reopenShiftLists();
+        readShiftLists();
         dayOffBox->setChecked(isWeekend(dateEdit->date()));
     }
     entryGrid->setFocus();
@@ -328,7 +307,7 @@ void JournalWindow::showDate() {
 
 void JournalWindow::refresh() {
     WaitCursor wait;
-    data::openAll({&lists_[0], &lists_[1], &lists_[2], &lists_[3]});
+    journal_.rereadShiftLists();
 }
 
 void JournalWindow::markShift(int shift) {
@@ -351,13 +330,12 @@ void JournalWindow::markDayOff() {
 // nothing remains, and the row goes only once none of its days holds hours. The entry's own worker,
 // shift and day count, as the database holds them.
 void JournalWindow::deleteEntry() {
-    data::Query& list = shiftList();
+    data::Dataset& list = shiftList();
     if (!list.active() || list.isEmpty() || list.fieldByName(QStringLiteral("id")).asString().isEmpty())
         return;
     if (!ui::question(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) return;
 
-    const domain::WriteResult result =
-        module_.journal.remove(list.fieldByName(QStringLiteral("id")).asInteger());
+    const domain::WriteResult result = journal_.remove(list.fieldByName(QStringLiteral("id")).asInteger());
     list.close();
     list.open();
     if (result == domain::WriteResult::Missing)
@@ -367,36 +345,36 @@ void JournalWindow::deleteEntry() {
 // Confirms the selected entry or takes the confirmation back; the foreman may not.
 void JournalWindow::toggleConfirmation() {
     if (profile_ == login::Profile::Foreman) return;
-    data::Query& list = shiftList();
+    data::Dataset& list = shiftList();
     if (!list.active() || list.isEmpty()) return;
     const QString mark = list.fieldByName(QStringLiteral("ok")).asString();
-    module_.journal.setConfirmed(list.fieldByName(QStringLiteral("id")).asInteger(), !isConfirmed(mark));
+    journal_.setConfirmed(list.fieldByName(QStringLiteral("id")).asInteger(), !isConfirmed(mark));
     list.refresh(); // back on the same row number
 }
 
 // The entry editor opens for a new entry of the shown day and shift; the shift's list is read again
 // once it saved.
 void JournalWindow::addEntry() {
-    data::Query& list = shiftList();
+    data::Dataset& list = shiftList();
     openChild([&] {
         if (editor_.add(place()) && list.active()) list.refresh();
     });
 }
 
 void JournalWindow::openFastEntry() {
-    if (!fastEntry_) fastEntry_ = new FastEntryWindow(module_.connection, this);
+    if (!fastEntry_) fastEntry_ = new FastEntryWindow(journal_, this);
     const JournalPlace at = place();
     const FastEntryWindow::Outcome outcome = fastEntry_->enter({at.day, std::max(at.shift, 1), at.dayOff});
     dateEdit->setDate(outcome.shift.day);
     shiftButtons[size_t(outcome.shift.shift - 1)]->setChecked(true);
-    reopenShiftLists();
+    readShiftLists();
     dayOffBox->setChecked(outcome.shift.dayOff);
 }
 
 // The entry editor opens for the selected entry (nothing on an empty list); the list stands on the same
 // row number afterwards.
 void JournalWindow::changeEntry() {
-    data::Query& list = shiftList();
+    data::Dataset& list = shiftList();
     if (!list.active() || list.isEmpty()) return;
     const int at = list.recNo();
     openChild([&] {

@@ -7,6 +7,7 @@
 
 #include "data/Dataset.h"
 #include "domain/Access.h"
+#include "domain/JournalStore.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -18,9 +19,6 @@
 #include <array>
 #include <functional>
 
-namespace domain {
-class DataModule;
-}
 namespace timesheets {
 class ExtraWorkRegister;
 }
@@ -32,7 +30,7 @@ class FastEntryWindow;
 class JournalWindow : public QDialog {
     Q_OBJECT
 public:
-    JournalWindow(domain::DataModule& module, directories::WorkerList& workers,
+    JournalWindow(domain::JournalStore& journal, directories::WorkerList& workers,
                   directories::PriceList& prices, timesheets::ExtraWorkRegister& extraWork,
                   QWidget* parent = nullptr);
 
@@ -52,8 +50,8 @@ public:
     QDate date() const { return dateEdit->date(); }
     JournalPlace place() const;
     // The list of a shift (1 to 4; any other number is shift 1), and of the shown shift.
-    data::Query& shiftList(int shift);
-    data::Query& shiftList() { return shiftList(shift_); }
+    data::Dataset& shiftList(int shift) { return journal_.shiftList(shift); }
+    data::Dataset& shiftList() { return shiftList(shift_); }
     EntryEditor& entryEditor() { return editor_; }
 
     QMenuBar* menuBar;
@@ -103,16 +101,15 @@ protected:
 private:
     void buildMenu();
     void buildClientArea();
-    void reopenShiftLists();
+    void readShiftLists();
     // The grid shows the shift's list (as it was last read) and the shift's button is marked.
     void markShift(int shift);
     // Runs an opening of another window; the journal becomes active again once it returns.
     void openChild(const std::function<void()>& open);
     void restrictTo(login::Profile profile);
 
-    domain::DataModule& module_;
+    domain::JournalStore& journal_;
     timesheets::ExtraWorkRegister& extraWork_;
-    std::array<data::Query, 4> lists_;
     EntryEditor editor_;
     login::Profile profile_ = login::Profile::None;
     int shift_ = 0;

@@ -1,7 +1,7 @@
 #include "reports/MonthChartsWindow.h"
 
 #include "data/DatasetModel.h"
-#include "domain/TimesheetStore.h"
+#include "domain/MonthStore.h"
 #include "engine/SavedFiles.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
@@ -85,12 +85,12 @@ QStringList workerCategories(const std::vector<domain::WorkerEarnings>& workers)
 
 } // namespace
 
-MonthChartsWindow::MonthChartsWindow(data::Connection& connection, std::function<bool()> maySeePay,
+MonthChartsWindow::MonthChartsWindow(const domain::MonthStore& month, std::function<bool()> maySeePay,
                                      QWidget* parent)
     : QDialog(parent)
-    , monthPicker(new ui::MonthPicker(domain::TimesheetStore(connection).tableYears(), this))
+    , monthPicker(new ui::MonthPicker(month.years(), this))
     , closeButton(new QPushButton(QStringLiteral("Закрыть"), this))
-    , connection_(connection)
+    , month_(month)
     , maySeePay_(std::move(maySeePay)) {
     setObjectName(QStringLiteral("monthChartsWindow"));
     setWindowTitle(QStringLiteral("Месяц в графиках"));
@@ -212,7 +212,7 @@ void MonthChartsWindow::replaceChart(Chart which, QChart* chart) {
 }
 
 void MonthChartsWindow::showMonth() {
-    figures_ = domain::monthCharts(connection_, monthPicker->month());
+    figures_ = month_.charts(monthPicker->month());
     for (int c = 0; c < 3; ++c)
         for (QPushButton* button : {pictureButtons[c], printButtons[c]})
             button->setEnabled(true);

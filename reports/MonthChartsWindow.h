@@ -18,8 +18,8 @@ class QChart;
 class QChartView;
 QT_END_NAMESPACE
 
-namespace data {
-class Connection;
+namespace domain {
+class MonthStore;
 }
 
 namespace reports {
@@ -30,7 +30,7 @@ public:
     enum Chart { DailyOutput, Earnings, Rejects };
 
     // maySeePay says whether the user logged in may see what the workers earn (none: everybody may).
-    explicit MonthChartsWindow(data::Connection& connection, std::function<bool()> maySeePay = {},
+    explicit MonthChartsWindow(const domain::MonthStore& month, std::function<bool()> maySeePay = {},
                                QWidget* parent = nullptr);
 
     ui::MonthPicker* monthPicker;
@@ -70,7 +70,7 @@ private:
     void drawEarnings();
     void drawRejects();
 
-    data::Connection& connection_;
+    const domain::MonthStore& month_;
     std::function<bool()> maySeePay_;
     domain::MonthCharts figures_;
 };

@@ -1,6 +1,6 @@
 #include "reports/MonthCheckWindow.h"
 
-#include "domain/TimesheetStore.h"
+#include "domain/MonthStore.h"
 #include "ui/Guarded.h"
 #include "ui/Messages.h"
 
@@ -18,17 +18,17 @@ const QString kCaption = QStringLiteral("Проверка табеля");
 
 } // namespace
 
-MonthCheckWindow::MonthCheckWindow(data::Connection& connection, std::function<bool()> mayRepair,
+MonthCheckWindow::MonthCheckWindow(const domain::MonthStore& month, std::function<bool()> mayRepair,
                                    QWidget* parent)
     : QDialog(parent)
-    , monthPicker(new ui::MonthPicker(domain::TimesheetStore(connection).tableYears(), this))
+    , monthPicker(new ui::MonthPicker(month.years(), this))
     , checkButton(new QPushButton(QStringLiteral("Проверить"), this))
     , findingList(new QTableWidget(0, 2, this))
     , summaryLabel(new QLabel(this))
     , progressBar(new QProgressBar(this))
     , repairButton(new QPushButton(QStringLiteral("Исправить перестройкой"), this))
     , closeButton(new QPushButton(QStringLiteral("Закрыть"), this))
-    , connection_(connection)
+    , month_(month)
     , mayRepair_(std::move(mayRepair)) {
     setObjectName(QStringLiteral("monthCheckWindow"));
     setWindowTitle(kCaption);
@@ -77,7 +77,7 @@ void MonthCheckWindow::showEvent(QShowEvent* event) {
 }
 
 void MonthCheckWindow::checkMonth() {
-    check_ = domain::checkMonth(connection_, monthPicker->month());
+    check_ = month_.check(monthPicker->month());
     showFindings();
 }
 
@@ -123,12 +123,13 @@ void MonthCheckWindow::repairMonth() {
     progressBar->setVisible(true);
     repairButton->setEnabled(false);
     const auto hideProgress = qScopeGuard([this] { progressBar->setVisible(false); });
-    domain::repairMonth(connection_, month, [this](int done, int total) {
+    // Checked again where the repair wrote: a standby may not have the rows yet.
+    check_ = month_.repair(month, [this](int done, int total) {
         progressBar->setRange(0, total);
         progressBar->setValue(done);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    checkMonth();
+    showFindings();
 }
 
 } // namespace reports

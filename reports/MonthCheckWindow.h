@@ -12,8 +12,8 @@
 #include <QTableWidget>
 #include <functional>
 
-namespace data {
-class Connection;
+namespace domain {
+class MonthStore;
 }
 
 namespace reports {
@@ -22,7 +22,7 @@ class MonthCheckWindow : public QDialog {
     Q_OBJECT
 public:
     // mayRepair says whether the user logged in may rebuild timesheets.
-    MonthCheckWindow(data::Connection& connection, std::function<bool()> mayRepair,
+    MonthCheckWindow(const domain::MonthStore& month, std::function<bool()> mayRepair,
                      QWidget* parent = nullptr);
 
     ui::MonthPicker* monthPicker;
@@ -32,8 +32,6 @@ public:
     QProgressBar* progressBar;
     QPushButton* repairButton;
     QPushButton* closeButton;
-
-    const domain::MonthCheck& lastCheck() const { return check_; }
 
 public Q_SLOTS:
     void checkMonth();
@@ -46,7 +44,7 @@ protected:
 private:
     void showFindings();
 
-    data::Connection& connection_;
+    const domain::MonthStore& month_;
     std::function<bool()> mayRepair_;
     domain::MonthCheck check_;
 };

@@ -7,25 +7,25 @@
 
 namespace reports {
 
-MonthWindows::MonthWindows(data::Connection& connection, std::function<bool()> mayRepair,
+MonthWindows::MonthWindows(domain::MonthStore& month, std::function<bool()> mayRepair,
                            std::function<bool()> maySeePay, QWidget* owner)
-    : connection_(connection)
+    : month_(month)
     , mayRepair_(std::move(mayRepair))
     , maySeePay_(std::move(maySeePay))
     , owner_(owner) {}
 
 void MonthWindows::openStatements() {
-    if (!statements_) statements_ = new PayStatementWindow(connection_, owner_);
+    if (!statements_) statements_ = new PayStatementWindow(month_, owner_);
     ui::showModal(statements_);
 }
 
 void MonthWindows::openCharts() {
-    if (!charts_) charts_ = new MonthChartsWindow(connection_, maySeePay_, owner_);
+    if (!charts_) charts_ = new MonthChartsWindow(month_, maySeePay_, owner_);
     ui::showModal(charts_);
 }
 
 void MonthWindows::openCheck() {
-    if (!check_) check_ = new MonthCheckWindow(connection_, mayRepair_, owner_);
+    if (!check_) check_ = new MonthCheckWindow(month_, mayRepair_, owner_);
     ui::showModal(check_);
 }
 

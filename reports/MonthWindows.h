@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <functional>
 
-namespace data {
-class Connection;
+namespace domain {
+class MonthStore;
 }
 
 namespace reports {
@@ -21,15 +21,15 @@ class MonthWindows {
 public:
     // The windows belong to owner; mayRepair says whether the user logged in may rebuild timesheets
     // (and so repair a month), maySeePay whether he may see what the workers earn.
-    MonthWindows(data::Connection& connection, std::function<bool()> mayRepair,
-                 std::function<bool()> maySeePay, QWidget* owner);
+    MonthWindows(domain::MonthStore& month, std::function<bool()> mayRepair, std::function<bool()> maySeePay,
+                 QWidget* owner);
 
     void openStatements();
     void openCharts();
     void openCheck();
 
 private:
-    data::Connection& connection_;
+    domain::MonthStore& month_;
     std::function<bool()> mayRepair_;
     std::function<bool()> maySeePay_;
     QWidget* owner_;

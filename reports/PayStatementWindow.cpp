@@ -1,6 +1,6 @@
 #include "reports/PayStatementWindow.h"
 
-#include "domain/TimesheetStore.h"
+#include "domain/MonthStore.h"
 #include "engine/Preview.h"
 #include "reports/PayStatementLayout.h"
 #include "ui/Guarded.h"
@@ -14,11 +14,11 @@ namespace reports {
 
 namespace {
 
-std::vector<domain::PayStatement> statementsOf(data::Connection& connection, const domain::Month& month,
+std::vector<domain::PayStatement> statementsOf(const domain::MonthStore& store, const domain::Month& month,
                                                std::optional<int> worker) {
-    if (!worker) return domain::payStatements(connection, month);
+    if (!worker) return store.statements(month);
     std::vector<domain::PayStatement> one;
-    if (std::optional<domain::PayStatement> statement = domain::payStatement(connection, month, *worker))
+    if (std::optional<domain::PayStatement> statement = store.statement(month, *worker))
         one.push_back(std::move(*statement));
     return one;
 }
@@ -33,8 +33,9 @@ void tellNothingWorked(const domain::Month& month, std::optional<int> worker) {
 
 } // namespace
 
-void previewStatements(data::Connection& connection, const domain::Month& month, std::optional<int> worker) {
-    const std::vector<domain::PayStatement> statements = statementsOf(connection, month, worker);
+void previewStatements(const domain::MonthStore& store, const domain::Month& month,
+                       std::optional<int> worker) {
+    const std::vector<domain::PayStatement> statements = statementsOf(store, month, worker);
     if (statements.empty()) return tellNothingWorked(month, worker);
     const QString title = statementsTitle(month, statements);
     report::preview(
@@ -42,14 +43,14 @@ void previewStatements(data::Connection& connection, const domain::Month& month,
          statementPage(), title});
 }
 
-PayStatementWindow::PayStatementWindow(data::Connection& connection, QWidget* parent)
+PayStatementWindow::PayStatementWindow(const domain::MonthStore& month, QWidget* parent)
     : QDialog(parent)
-    , monthPicker(new ui::MonthPicker(domain::TimesheetStore(connection).tableYears(), this))
+    , monthPicker(new ui::MonthPicker(month.years(), this))
     , workerBox(new QComboBox(this))
     , previewButton(new QPushButton(QStringLiteral("Просмотр"), this))
     , workbookButton(new QPushButton(QStringLiteral("Excel"), this))
     , closeButton(new QPushButton(QStringLiteral("Закрыть"), this))
-    , connection_(connection) {
+    , month_(month) {
     setObjectName(QStringLiteral("payStatementWindow"));
     setWindowTitle(QStringLiteral("Расчётный листок"));
     workerBox->setObjectName(QStringLiteral("workerBox"));
@@ -82,7 +83,7 @@ void PayStatementWindow::listWorkers() {
     const std::optional<int> chosen = worker();
     workerBox->clear();
     workerBox->addItem(QStringLiteral("Все работники"));
-    for (const domain::WorkerTotals& w : domain::monthTotals(connection_, monthPicker->month()))
+    for (const domain::WorkerTotals& w : month_.totals(monthPicker->month()))
         workerBox->addItem(QStringLiteral("%1 (таб. № %2)").arg(w.worker.name, w.worker.number), w.worker.id);
     if (chosen) workerBox->setCurrentIndex(std::max(0, workerBox->findData(*chosen)));
 }
@@ -93,11 +94,11 @@ std::optional<int> PayStatementWindow::worker() const {
 }
 
 std::vector<domain::PayStatement> PayStatementWindow::chosenStatements() {
-    return statementsOf(connection_, monthPicker->month(), worker());
+    return statementsOf(month_, monthPicker->month(), worker());
 }
 
 void PayStatementWindow::previewChosen() {
-    previewStatements(connection_, monthPicker->month(), worker());
+    previewStatements(month_, monthPicker->month(), worker());
 }
 
 void PayStatementWindow::exportChosen() {

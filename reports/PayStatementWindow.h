@@ -10,21 +10,21 @@
 #include <QPushButton>
 #include <optional>
 
-namespace data {
-class Connection;
+namespace domain {
+class MonthStore;
 }
 
 namespace reports {
 
 // Previews the month's statements (one worker's, or every worker's when none is given); tells the user
 // when there is none.
-void previewStatements(data::Connection& connection, const domain::Month& month,
+void previewStatements(const domain::MonthStore& store, const domain::Month& month,
                        std::optional<int> worker = std::nullopt);
 
 class PayStatementWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PayStatementWindow(data::Connection& connection, QWidget* parent = nullptr);
+    explicit PayStatementWindow(const domain::MonthStore& month, QWidget* parent = nullptr);
 
     ui::MonthPicker* monthPicker;
     QComboBox* workerBox; // "Все работники", then the workers of the month by name
@@ -43,7 +43,7 @@ public Q_SLOTS:
 private:
     std::vector<domain::PayStatement> chosenStatements();
 
-    data::Connection& connection_;
+    const domain::MonthStore& month_;
 };
 
 } // namespace reports

@@ -1,7 +1,5 @@
 #include "reports/PeriodLayout.h"
 
-#include <QRegularExpression>
-
 using namespace report;
 
 namespace reports {
@@ -9,24 +7,14 @@ namespace reports {
 const QString kindOfProduction = QStringLiteral("IF(naimen=0,'Готовая продукция','Заготовки')");
 const QString colourNote = QStringLiteral("if(color>0,if(color=1,' (грунт)',' (RAL: '+STR(color)+')'),' ')");
 
-void setPeriod(data::Query& query, const QDate& from, const QDate& to) {
-    static const QRegularExpression periodBound(QStringLiteral("^data(\\d+)$"));
-    for (const QString& name : query.sql().paramNames()) {
-        const QRegularExpressionMatch match = periodBound.match(name);
-        if (match.hasMatch()) query.setParam(name, match.captured(1).toInt() % 2 == 1 ? from : to);
-    }
-}
-
 namespace {
 const QString kTitleLabel = QStringLiteral("titleLabel");
 const QString kRunningTitle = QStringLiteral("runningTitle");
 } // namespace
 
-PeriodLayout::PeriodLayout(data::Connection& connection, const QStringList& statement)
-    : query(connection) {
-    for (const QString& line : statement)
-        query.add(line);
-    report.setDataset(&query);
+PeriodLayout::PeriodLayout(data::Dataset& rows)
+    : rows(rows) {
+    report.setDataset(&rows);
 }
 
 void PeriodLayout::setTitle(const QString& caption) {

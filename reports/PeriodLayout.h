@@ -1,5 +1,5 @@
-// What the print layouts of the period reports share: the query a layout prints, its period
-// parameters, the report with its title label, and the bands and expressions every layout declares
+// What the print layouts of the period reports share: the rows a layout prints (the reports store's),
+// the report with its title label, and the bands and expressions every layout declares
 // alike.
 #pragma once
 
@@ -23,19 +23,14 @@ extern const QString kindOfProduction;
 // Nothing but a blank for colour 0, " (грунт)" for 1, " (RAL: <colour>)" for any other.
 extern const QString colourNote;
 
-// Sets every period parameter of the query: data1, data3, data5, ... receive the from date and
-// data2, data4, data6, ... the to date (excluded), so each subquery gets its own pair.
-void setPeriod(data::Query& query, const QDate& from, const QDate& to);
-
 // A layout: never shown itself; its report is previewed and printed.
 class PeriodLayout {
 public:
-    // The query over the statement's lines.
-    PeriodLayout(data::Connection& connection, const QStringList& statement);
+    // rows: what the report prints, read by the reports store (domain/ReportStore.h).
+    explicit PeriodLayout(data::Dataset& rows);
     virtual ~PeriodLayout() = default;
 
-    // The query the report prints.
-    data::Query query;
+    data::Dataset& rows;
     report::Report report;
     // The title label's caption, set before each run; it is also the title of the preview and of a
     // PDF (without its leading blanks) and heads every page after the first.

@@ -1,13 +1,11 @@
 #include "reports/ProductsDetailLayout.h"
 
-#include "domain/ReportStore.h"
-
 using namespace report;
 
 namespace reports {
 
-ProductsDetailLayout::ProductsDetailLayout(data::Connection& connection)
-    : PeriodLayout(connection, domain::ReportStore::productsDetailStatement()) {
+ProductsDetailLayout::ProductsDetailLayout(data::Dataset& rows)
+    : PeriodLayout(rows) {
     declareTitle(9, {label("Брак").bold().font(10).at(124), label("Коробки").bold().font(10).at(135),
                      label("Кол-во").bold().font(10).at(153), label("Сумма").bold().font(10).at(174)});
     declareGroupHeader("nom");

@@ -7,7 +7,7 @@ namespace reports {
 
 class ProductsDetailLayout : public PeriodLayout {
 public:
-    explicit ProductsDetailLayout(data::Connection& connection);
+    explicit ProductsDetailLayout(data::Dataset& rows);
 };
 
 } // namespace reports

@@ -1,14 +1,11 @@
 #include "reports/ProductsReportLayout.h"
 
-#include "domain/ReportStore.h"
-
 using namespace report;
 
 namespace reports {
 
-ProductsReportLayout::ProductsReportLayout(data::Connection& connection)
-    : PeriodLayout(connection,
-                   domain::ReportStore::productSummaryStatement(domain::ReportStore::Boxes::Rounded)) {
+ProductsReportLayout::ProductsReportLayout(data::Dataset& rows)
+    : PeriodLayout(rows) {
     declareTitle(10, {label("Коробки").bold().at(136), label("Количество").bold().at(165)});
     declareGroupHeader("nom");
     report.detail().font(9).row({expr(kindOfProduction).at(13).width(40),

@@ -7,7 +7,7 @@ namespace reports {
 
 class ProductsReportLayout : public PeriodLayout {
 public:
-    explicit ProductsReportLayout(data::Connection& connection);
+    explicit ProductsReportLayout(data::Dataset& rows);
 };
 
 } // namespace reports

@@ -1,7 +1,6 @@
 #include "reports/SummaryReportsWindow.h"
 
 #include "data/DatasetModel.h"
-#include "domain/DataModule.h"
 #include "domain/ReportStore.h"
 #include "ui/Clock.h"
 #include "ui/DateField.h"
@@ -51,10 +50,10 @@ QString kindFilter(int itemIndex) {
     }
 }
 
-QString exportedOperation(const QString& kind, int color) {
-    if (color <= 0) return kind;
-    if (color == 1) return kind + QStringLiteral(" (грунт)");
-    return kind + QStringLiteral(" (цвет: %1)").arg(color);
+QString exportedOperation(const QString& kind, int colour) {
+    if (colour <= 0) return kind;
+    if (colour == 1) return kind + QStringLiteral(" (грунт)");
+    return kind + QStringLiteral(" (цвет: %1)").arg(colour);
 }
 
 namespace {
@@ -74,7 +73,7 @@ QString exportCaption(int written, int rows) {
 
 } // namespace
 
-SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* parent)
+SummaryReportsWindow::SummaryReportsWindow(domain::ReportStore& reports, QWidget* parent)
     : QDialog(parent)
     , kindGroup(new RadioGroup(
           QStringLiteral("Вид продукции"),
@@ -90,11 +89,11 @@ SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* 
     , productsDetailButton(new QPushButton(QStringLiteral("Детальный отчет по продукции"), this))
     , exportButton(new QPushButton(exportCaption(0, 0), this))
     , exitButton(new QPushButton(QStringLiteral("Выход"), this))
-    , productSummary_(module.connection)
-    , workersReport_(module.connection)
-    , productsReport_(module.connection)
-    , workersDetail_(module.connection)
-    , productsDetail_(module.connection) {
+    , reports_(reports)
+    , workersReport_(reports.rows(domain::ReportStore::Rows::WorkersReport))
+    , productsReport_(reports.rows(domain::ReportStore::Rows::ProductsReport))
+    , workersDetail_(reports.rows(domain::ReportStore::Rows::WorkersDetail))
+    , productsDetail_(reports.rows(domain::ReportStore::Rows::ProductsDetail)) {
     setObjectName(QStringLiteral("summaryReports"));
     setWindowTitle(QStringLiteral("Отчеты (8)"));
     const std::pair<QWidget*, const char*> named[] = {
@@ -149,10 +148,6 @@ SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* 
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(180);
 
-    for (const QString& line :
-         domain::ReportStore::productSummaryStatement(domain::ReportStore::Boxes::AsComputed))
-        productSummary_.add(line);
-
     ui::on(workersReportButton, &QPushButton::clicked, this, [this] { print(Report::Workers); });
     ui::on(productsReportButton, &QPushButton::clicked, this, [this] { print(Report::Products); });
     ui::on(workersDetailButton, &QPushButton::clicked, this, [this] { print(Report::WorkersDetail); });
@@ -164,6 +159,25 @@ SummaryReportsWindow::SummaryReportsWindow(domain::DataModule& module, QWidget* 
 std::array<QPushButton*, 4> SummaryReportsWindow::reportButtons() const {
     return {workersReportButton, productsReportButton, workersDetailButton, productsDetailButton};
 }
+
+namespace {
+
+domain::ReportStore::Rows rowsOf(SummaryReportsWindow::Report report) {
+    using Rows = domain::ReportStore::Rows;
+    switch (report) {
+    case SummaryReportsWindow::Report::Workers:
+        return Rows::WorkersReport;
+    case SummaryReportsWindow::Report::Products:
+        return Rows::ProductsReport;
+    case SummaryReportsWindow::Report::WorkersDetail:
+        return Rows::WorkersDetail;
+    case SummaryReportsWindow::Report::ProductsDetail:
+        break;
+    }
+    return Rows::ProductsDetail;
+}
+
+} // namespace
 
 PeriodLayout& SummaryReportsWindow::layout(Report report) {
     switch (report) {
@@ -215,21 +229,15 @@ int SummaryReportsWindow::open(QWidget* over) {
     return ui::showModal(this);
 }
 
-void SummaryReportsWindow::selectRows(data::Query& query) {
-    query.close();
-    setPeriod(query, fromDate->date(), toDate->date());
-    const QString filter = kindFilter(kindGroup->itemIndex());
-    if (!filter.isEmpty()) query.setFilter(filter);
-    query.setFiltered(!filter.isEmpty());
-    query.open();
+void SummaryReportsWindow::selectRows(domain::ReportStore::Rows rows) {
+    reports_.readPeriod(rows, fromDate->date(), toDate->date(), kindFilter(kindGroup->itemIndex()));
 }
 
 // Runs the layout's query, titles the report with its name and the period and previews it.
 void SummaryReportsWindow::print(Report report) {
     PeriodLayout& printed = layout(report);
-    data::Query& query = printed.query;
-    selectRows(query);
-    const auto closeQuery = qScopeGuard([&query] { query.close(); });
+    selectRows(rowsOf(report));
+    const auto closeRows = qScopeGuard([&printed] { printed.rows.close(); });
     const QDate from = fromDate->date(), to = toDate->date();
     const QString name = reportName(report);
     printed.setTitle(QStringLiteral("   ") + name + QStringLiteral(" за период с ") + shortDate(from) +
@@ -240,11 +248,12 @@ void SummaryReportsWindow::print(Report report) {
 
 // The product summary goes into a new workbook, row by row, the button counting the rows written.
 void SummaryReportsWindow::exportProductSummary() {
-    selectRows(productSummary_);
-    const auto closeQuery = qScopeGuard([this] { productSummary_.close(); });
+    data::Dataset& summary = productSummary();
+    selectRows(domain::ReportStore::Rows::ProductSummary);
+    const auto closeRows = qScopeGuard([&summary] { summary.close(); });
     if (ExcelOpen(QString()) == -1) return;
     ExcelNameWorkbook(QStringLiteral("Сводная по продукции ") + periodName(fromDate->date(), toDate->date()));
-    const int rows = productSummary_.recordCount();
+    const int rows = summary.recordCount();
     exportButton->setText(exportCaption(0, rows));
     const QStringList titles{QStringLiteral("Наименование"), QStringLiteral("Операция"),
                              QStringLiteral("Вид продукции"), QStringLiteral("Коробки"),
@@ -252,10 +261,8 @@ void SummaryReportsWindow::exportProductSummary() {
     for (int column = 1; column <= titles.size(); ++column)
         ExcelWriteCell(1, column, 1, titles[column - 1], false, false, false);
     int row = 2;
-    for (productSummary_.first(); !productSummary_.eof(); productSummary_.next(), ++row) {
-        const auto field = [this](const char* name) {
-            return productSummary_.fieldByName(QLatin1String(name));
-        };
+    for (summary.first(); !summary.eof(); summary.next(), ++row) {
+        const auto field = [&summary](const char* name) { return summary.fieldByName(QLatin1String(name)); };
         const QStringList cells{
             field("nom").asString(),
             exportedOperation(field("vid").asString(), field("color").asInteger()),

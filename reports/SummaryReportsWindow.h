@@ -9,6 +9,7 @@
 
 #include "data/Dataset.h"
 #include "domain/Access.h"
+#include "domain/ReportStore.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -18,10 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
-
-namespace domain {
-class DataModule;
-}
 
 namespace reports {
 
@@ -44,14 +41,14 @@ QString kindFilter(int itemIndex);
 
 // The product summary's operation text: the kind, with " (грунт)" for colour 1 and " (цвет: <colour>)"
 // for any other colour above 0.
-QString exportedOperation(const QString& kind, int color);
+QString exportedOperation(const QString& kind, int colour);
 
 class SummaryReportsWindow : public QDialog {
     Q_OBJECT
 public:
     enum class Report { Workers, Products, WorkersDetail, ProductsDetail };
 
-    explicit SummaryReportsWindow(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit SummaryReportsWindow(domain::ReportStore& reports, QWidget* parent = nullptr);
 
     // Opens the window centred over the given window (the journal), the period the previous calendar
     // month, and shows it modally.
@@ -61,7 +58,7 @@ public:
 
     PeriodLayout& layout(Report report);
     // The product summary the export writes.
-    data::Query& productSummary() { return productSummary_; }
+    data::Dataset& productSummary() { return reports_.rows(domain::ReportStore::Rows::ProductSummary); }
     static QString reportName(Report report);
     // The report buttons, in the window's order.
     std::array<QPushButton*, 4> reportButtons() const;
@@ -84,10 +81,10 @@ public Q_SLOTS:
     void exportProductSummary();
 
 private:
-    // Sets the query's period and kind of output and runs it.
-    void selectRows(data::Query& query);
+    // Reads the rows for the period and the kind of output chosen.
+    void selectRows(domain::ReportStore::Rows rows);
 
-    data::Query productSummary_;
+    domain::ReportStore& reports_;
     WorkersReportLayout workersReport_;
     ProductsReportLayout productsReport_;
     WorkersDetailLayout workersDetail_;

@@ -1,7 +1,5 @@
 #include "reports/WorkersDetailLayout.h"
 
-#include "domain/ReportStore.h"
-
 using namespace report;
 
 namespace reports {
@@ -28,8 +26,8 @@ void footerLine(Band& footer, const QString& caption, const QString& hours, cons
 
 } // namespace
 
-WorkersDetailLayout::WorkersDetailLayout(data::Connection& connection)
-    : PeriodLayout(connection, domain::ReportStore::workersDetailStatement()) {
+WorkersDetailLayout::WorkersDetailLayout(data::Dataset& rows)
+    : PeriodLayout(rows) {
     declareTitle(10, {label("Брак").bold().font(9).at(124), label("Количество").bold().font(9).at(133),
                       label("Сумма").bold().font(9).at(157)});
     declareGroupHeader("fio");

@@ -8,7 +8,7 @@ namespace reports {
 
 class WorkersDetailLayout : public PeriodLayout {
 public:
-    explicit WorkersDetailLayout(data::Connection& connection);
+    explicit WorkersDetailLayout(data::Dataset& rows);
 };
 
 } // namespace reports

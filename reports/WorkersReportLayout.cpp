@@ -1,13 +1,11 @@
 #include "reports/WorkersReportLayout.h"
 
-#include "domain/ReportStore.h"
-
 using namespace report;
 
 namespace reports {
 
-WorkersReportLayout::WorkersReportLayout(data::Connection& connection)
-    : PeriodLayout(connection, domain::ReportStore::workersReportStatement()) {
+WorkersReportLayout::WorkersReportLayout(data::Dataset& rows)
+    : PeriodLayout(rows) {
     declareTitle(10);
     declareGroupHeader("fio").add(label("Сумма без Р/К").bold().at(163));
     declareGroupHeader("nom");

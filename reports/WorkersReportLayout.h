@@ -8,7 +8,7 @@ namespace reports {
 
 class WorkersReportLayout : public PeriodLayout {
 public:
-    explicit WorkersReportLayout(data::Connection& connection);
+    explicit WorkersReportLayout(data::Dataset& rows);
 };
 
 } // namespace reports

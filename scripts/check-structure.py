@@ -8,6 +8,10 @@ names its header from the source root ("domain/Month.h"): a relative one ("../jo
 refused wherever it points. Code outside the table (tests/, bench/) may include any layer; no layer
 includes tests/ or bench/.
 
+Stores: a window folder or a window frame (ui/) never holds the connection nor reads or writes through
+the data layer's statement objects (data::Connection, Query, Table, Command, RowWriter, scalar): it is
+given stores (domain/) and calls their methods, and moves through the datasets they hand it.
+
 Names: no file, class, member or handler is named after a numbered form or control of the old design
 (Unit<n>, TForm<n>, Button<n>, Edit<n>, ComboBox<n>, DBGrid<n>, ...): names say what a thing is.
 
@@ -27,6 +31,13 @@ NUMBERED = re.compile(
     r"DTPicker[0-9]+|DTPcker[0-9]+|PageControl[0-9]+|TabSheet[0-9]+|Panel[0-9]+|Timer[0-9]+|GroupBox[0-9]+|"
     r"QuickRep[0-9]+|QRLabel[0-9]+|QRDBText[0-9]+|QRExpr[0-9]+|MainMenu[0-9]+|Smena[0-9]|N[0-9]+Click)\b")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+# The folders of windows and window frames, which receive stores (a table folder nested in one, such as
+# a library beside the windows, is not part of it).
+STORE_ONLY = ("journal", "directories", "timesheets", "reports", "ui")
+# The waiter start-up attaches to the connection, shown by the windows: no window.
+STORE_ONLY_EXCEPT = ("ui/StatementWaits.h", "ui/StatementWaits.cpp")
+DATA_ACCESS = re.compile(r"\bdata::(Connection|Query|Table|Command|RowWriter|scalar)\b|#\s*include\s+\"data/(RowWriter|Connection)\.h\"")
 
 
 def read_layers():
@@ -110,14 +121,30 @@ def check_names(breaches):
                         breaches.append(f"{path}:{number}: the numbered name {match.group(1)}")
 
 
+def check_stores(breaches):
+    folders = [folder for folder, _, _ in read_layers()]
+    for top in STORE_ONLY:
+        for path in sources(top):
+            if path in STORE_ONLY_EXCEPT or folder_of(path, folders) not in STORE_ONLY:
+                continue
+            with open(os.path.join(ROOT, path), encoding="utf-8") as source:
+                for number, line in enumerate(source, 1):
+                    if line.lstrip().startswith("//"):
+                        continue
+                    match = DATA_ACCESS.search(line)
+                    if match:
+                        breaches.append(f"{path}:{number}: a window uses {match.group(0)}: give it a store")
+
+
 def main():
     breaches = []
     check_layers(breaches)
     check_names(breaches)
+    check_stores(breaches)
     for breach in breaches:
         print(breach)
     if breaches:
-        print(f"check-structure: {len(breaches)} breaches of cmake/Layers.txt and the naming rules", file=sys.stderr)
+        print(f"check-structure: {len(breaches)} breaches of cmake/Layers.txt, the store rule and the naming rules", file=sys.stderr)
         return 1
     return 0
 

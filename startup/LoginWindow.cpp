@@ -65,11 +65,12 @@ void LoginWindow::activate() {
 }
 
 void LoginWindow::logIn() {
-    const login::Profile profile = login::profileOf(codeBox->text().trimmed());
+    const login::Profile profile = codes_.profileOf(codeBox->text().trimmed());
     if (profile == login::Profile::None) {
         ui::error(QStringLiteral("Введены неверные данные."), QStringLiteral("Ошибка"));
         return;
     }
+    if (beforeEntering_ && !beforeEntering_(profile)) return;
     hide();
     enter_(profile);
     reject(); // the journal has closed: so does the program

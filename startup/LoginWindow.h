@@ -24,6 +24,14 @@ public:
     QPushButton* enterButton;  // "Вход"
     QPushButton* cancelButton; // "Отмена"
 
+    // The codes accepted (the program's own until a site's settings give others).
+    void setCodes(login::AccessCodes codes) { codes_ = std::move(codes); }
+    // Runs before the journal opens for an accepted code (site mode: connecting as the profile's role);
+    // false leaves the login window open for another try.
+    void setBeforeEntering(std::function<bool(login::Profile)> before) {
+        beforeEntering_ = std::move(before);
+    }
+
 public Q_SLOTS:
     // The window becomes active: the version gate runs and the title shows the build.
     void activate();
@@ -37,6 +45,8 @@ protected:
 private:
     VersionCheck& versionCheck_;
     std::function<void(login::Profile)> enter_;
+    login::AccessCodes codes_ = login::AccessCodes::builtIn();
+    std::function<bool(login::Profile)> beforeEntering_;
 };
 
 } // namespace startup

@@ -81,6 +81,35 @@ public:
     }
 };
 
+// The message of a connection that could not be made: the cause on a line of its own; where the
+// program tried, and the driver's text, below it.
+void showConnectFailure(const data::ConnectionSettings& settings, const data::ConnectFailure& failure) {
+    QString detail = QStringLiteral("Подключение к %1.").arg(connectionTarget(settings));
+    if (failure.cause != data::ConnectCause::Other && !failure.message.isEmpty())
+        detail += QLatin1Char('\n') + failure.message;
+    ui::show({ui::MessageKind::Error, QStringLiteral("Подключение к БД отсутсвует!!!\n") + failure.reason(),
+              QStringLiteral("Ошибка!"), detail});
+}
+
+// Opens the standby of the reports as the profile's role; when it cannot be reached, the reports
+// read the primary, and the notice says so in one line.
+QString openStandby(data::Connection& standby, const data::SiteSettings& settings,
+                    const QString& profileKey) {
+    const std::optional<data::ConnectionSettings> reports = settings.reportsConnectionAs(profileKey);
+    if (!reports) return QString();
+    // A standby takes no writes: every transaction on it is read-only.
+    standby.setReadOnly(true);
+    data::ConnectFailure failure;
+    if (standby.open(*reports, &failure)) return QString();
+    standby.close();
+    return QStringLiteral("Сервер отчётов %1 недоступен (%2): отчёты читаются с основного сервера.")
+        .arg(reports->server.value.text(), failure.reason());
+}
+
+// The profile connecting before the login: in site mode the read-only role, which the login window's
+// version gate needs; outside it the program's own login.
+const QString kBeforeLogin = QStringLiteral("read_only");
+
 QString settingsErrors(const data::SiteSettings& settings) {
     return QStringLiteral("В настройках программы есть ошибки:\n") +
            settings.problems.join(QLatin1Char('\n'));
@@ -91,17 +120,17 @@ QString settingsErrors(const data::SiteSettings& settings) {
 Windows::Windows(domain::DataModule& module)
     : waits(module.connection)
     , versionCheck(module)
-    , workers(module)
-    , products(module)
-    , operationKinds(module)
-    , prices(module, products, operationKinds)
-    , shiftTimesheet(module)
-    , payTimesheet(module)
-    , extraWork(module, workers)
-    , reports(module)
-    , journal(module, workers, prices, extraWork)
+    , workers(module.directories)
+    , products(module.directories)
+    , operationKinds(module.directories)
+    , prices(module.directories, products, operationKinds)
+    , shiftTimesheet(module.timesheets)
+    , payTimesheet(module.timesheets, module.month)
+    , extraWork(module.extraWork, module.directories, workers)
+    , reports(module.reports)
+    , journal(module.journal, workers, prices, extraWork)
     , month(
-          module.connection, [this] { return login::mayRebuildTimesheets(journal.profile()); },
+          module.month, [this] { return login::mayRebuildTimesheets(journal.profile()); },
           [this] { return login::maySeePay(journal.profile()); }, &journal)
     , login(versionCheck, [this, &module](login::Profile profile) {
         data::Writer writer = module.connection.writer();
@@ -177,8 +206,26 @@ QStringList missingRelations(data::Connection& connection) {
     return missing;
 }
 
-Program start(const data::SiteSettings& settings, qint64 startingMs) {
+bool connectAs(domain::DataModule& module, const data::SiteSettings& settings, login::Profile profile) {
+    const QString key = login::profileKey(profile);
+    const data::ConnectionSettings as = settings.connectionAs(key);
+    data::ConnectFailure failure;
+    if (!module.connection.open(as, &failure)) {
+        showConnectFailure(as, failure);
+        return false;
+    }
+    if (module.standby.isOpen()) {
+        const QString notice = openStandby(module.standby, settings, key);
+        if (!notice.isEmpty()) ui::information(notice);
+    }
+    return true;
+}
+
+Program start(const data::SiteSettings& siteSettings, qint64 startingMs) {
     Program program;
+    data::SiteSettings settings = siteSettings;
+    const login::AccessCodes codes =
+        login::AccessCodes::fromSettings(settings.accessHashes, &settings.problems);
     if (!settings.problems.isEmpty()) {
         ui::error(settingsErrors(settings), QStringLiteral("Ошибка!"));
         return program;
@@ -188,24 +235,18 @@ Program start(const data::SiteSettings& settings, qint64 startingMs) {
     module.connection.close();
     data::ConnectFailure failure;
     bool connected = false;
+    const data::ConnectionSettings first = settings.connectionAs(kBeforeLogin);
     {
-        ConnectingNotice notice(settings.connection);
+        ConnectingNotice notice(first);
         // The timeout is the operator's whole wait: from the program's start to the message on the
         // screen, which takes a moment to draw.
         constexpr qint64 kDrawingTheMessage = 200;
         const qint64 budget =
             settings.connection.connectTimeout.value * 1000 - startingMs - kDrawingTheMessage;
-        connected =
-            module.connection.open(settings.connection, QDeadlineTimer(qMax<qint64>(budget, 1000)), &failure);
+        connected = module.connection.open(first, QDeadlineTimer(qMax<qint64>(budget, 1000)), &failure);
     }
     if (!connected) {
-        // The cause on a line of its own; where the program tried, and the driver's text, below it.
-        QString detail = QStringLiteral("Подключение к %1.").arg(connectionTarget(settings.connection));
-        if (failure.cause != data::ConnectCause::Other && !failure.message.isEmpty())
-            detail += QLatin1Char('\n') + failure.message;
-        ui::show({ui::MessageKind::Error,
-                  QStringLiteral("Подключение к БД отсутсвует!!!\n") + failure.reason(),
-                  QStringLiteral("Ошибка!"), detail});
+        showConnectFailure(first, failure);
         program.module.reset();
         return program;
     }
@@ -225,17 +266,25 @@ Program start(const data::SiteSettings& settings, qint64 startingMs) {
     } catch (const data::DbError& e) {
         ui::report(e);
     }
+    // Decided before the windows are made: each reads where it is told once.
+    const QString notice = openStandby(module.standby, settings, kBeforeLogin);
+    if (!notice.isEmpty()) ui::information(notice);
     program.windows = std::make_unique<Windows>(module);
+    program.windows->login.setCodes(codes);
+    if (settings.siteMode())
+        program.windows->login.setBeforeEntering(
+            [&module, settings](login::Profile profile) { return connectAs(module, settings, profile); });
     program.windows->login.show();
     return program;
 }
 
-QString openForCommand(data::Connection& connection, const data::SiteSettings& settings) {
+QString openForCommand(data::Connection& connection, const data::SiteSettings& settings,
+                       login::Profile profile) {
     if (!settings.problems.isEmpty()) return settingsErrors(settings);
     data::ConnectFailure failure;
-    if (!connection.open(settings.connection, &failure))
-        return QStringLiteral("Нет подключения к %1.\n").arg(connectionTarget(settings.connection)) +
-               failure.reason();
+    const data::ConnectionSettings as = settings.connectionAs(login::profileKey(profile));
+    if (!connection.open(as, &failure))
+        return QStringLiteral("Нет подключения к %1.\n").arg(connectionTarget(as)) + failure.reason();
     try {
         const QStringList missing = missingRelations(connection);
         if (!missing.isEmpty()) return missingMessage(missing);
@@ -247,6 +296,11 @@ QString openForCommand(data::Connection& connection, const data::SiteSettings& s
         return said.detail.isEmpty() ? said.text : said.text + QLatin1Char('\n') + said.detail;
     }
     return QString();
+}
+
+QString openStandbyForCommand(data::Connection& standby, const data::SiteSettings& settings,
+                              login::Profile profile) {
+    return openStandby(standby, settings, login::profileKey(profile));
 }
 
 } // namespace startup

@@ -78,6 +78,17 @@ Program start(const data::SiteSettings& settings, qint64 startingMs = 0);
 // relations the program works on. Returns what keeps the command from working, to be printed: a
 // settings error, the cause of a failed connection on a line of its own, every missing relation;
 // empty when the connection is ready.
-QString openForCommand(data::Connection& connection, const data::SiteSettings& settings);
+// In site mode the command connects as the profile's role (the commands that only read as the
+// read-only role).
+QString openForCommand(data::Connection& connection, const data::SiteSettings& settings,
+                       login::Profile profile = login::Profile::ReadOnly);
+// The standby of the reports for a command, when the settings name one: a one-line notice, to be
+// printed, when it cannot be reached (the command then reads the primary); empty otherwise.
+QString openStandbyForCommand(data::Connection& standby, const data::SiteSettings& settings,
+                              login::Profile profile = login::Profile::ReadOnly);
+
+// Site mode: connects as the profile's role once its code is accepted (the standby too, when the
+// reports read one). On failure says why and returns false.
+bool connectAs(domain::DataModule& module, const data::SiteSettings& settings, login::Profile profile);
 
 } // namespace startup

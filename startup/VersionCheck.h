@@ -4,6 +4,7 @@
 #pragma once
 
 #include "domain/VersionGate.h"
+#include "ui/ClockTimer.h"
 
 #include <QObject>
 #include <QTimer>
@@ -36,8 +37,8 @@ public:
 
     // Runs the gate every 30 s from the start of the program.
     QTimer periodic;
-    // Off until the gate refuses this build; ends the program when it fires.
-    QTimer ending;
+    // Off until the gate refuses this build; ends the program when it fires (on ui::Clock's time).
+    ui::ClockTimer ending;
 
 private:
     domain::DataModule& module_;

@@ -3,7 +3,7 @@
 #include "data/DatasetModel.h"
 #include "data/Sql.h"
 #include "directories/WorkerList.h"
-#include "domain/DataModule.h"
+#include "domain/ExtraWorkStore.h"
 #include "timesheets/NomenclaturePicker.h"
 #include "ui/EnterKeys.h"
 #include "ui/FieldGuard.h"
@@ -39,7 +39,7 @@ double ExtraWorkEditor::recordPrice(double rate, bool dayOff, bool night) {
     return data::sql::price(price).toDouble();
 }
 
-ExtraWorkEditor::ExtraWorkEditor(domain::DataModule& module, directories::WorkerList& workers,
+ExtraWorkEditor::ExtraWorkEditor(domain::ExtraWorkStore& extraWork, directories::WorkerList& workers,
                                  NomenclaturePicker& nomenclature, QWidget* parent)
     : QDialog(parent)
     , fields(new QGroupBox(QStringLiteral("Закрыто мастером"), this))
@@ -54,16 +54,12 @@ ExtraWorkEditor::ExtraWorkEditor(domain::DataModule& module, directories::Worker
     , nightBox(new QCheckBox(QStringLiteral("Ночные"), fields))
     , saveButton(new QPushButton(QStringLiteral("Записать"), this))
     , exitButton(new QPushButton(QStringLiteral("Выход"), this))
-    , module_(module)
+    , extraWork_(extraWork)
     , workers_(workers)
     , nomenclature_(nomenclature)
-    , kinds_(module.connection) {
+    , kinds_(extraWork.kinds()) {
     setObjectName(QStringLiteral("extraWorkEditor"));
     setWindowTitle(QStringLiteral("Хоз. работы/среднесдельная (24)"));
-    kinds_.setObjectName(QStringLiteral("kinds"));
-    for (const QString& line : domain::TimesheetStore::extraWorkKindsStatement())
-        kinds_.add(line);
-    kinds_.setParam(QStringLiteral("cnt"), 0.0);
     layOut();
 
     ui::on(workerButton, &QPushButton::clicked, this, &ExtraWorkEditor::pickWorker);
@@ -267,7 +263,7 @@ void ExtraWorkEditor::save() {
     record.holiday = day_.dayOff ? 1 : 0;
     record.night = nightBox->isChecked() ? 1 : 0;
     const int id = mode_ == Mode::Add ? 0 : recordId_;
-    if (module_.timesheets.saveExtraWork(record, id) == domain::WriteResult::Missing) {
+    if (extraWork_.save(record, id) == domain::WriteResult::Missing) {
         ui::error(QStringLiteral("Запись не найдена: её удалили на другом рабочем месте."));
         return; // nothing written; the register reads the day again when the editor closes
     }

@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 namespace domain {
-class DataModule;
+class ExtraWorkStore;
 }
 namespace directories {
 class WorkerList;
@@ -46,7 +46,7 @@ struct ExtraWorkRow {
 class ExtraWorkEditor : public QDialog {
     Q_OBJECT
 public:
-    ExtraWorkEditor(domain::DataModule& module, directories::WorkerList& workers,
+    ExtraWorkEditor(domain::ExtraWorkStore& extraWork, directories::WorkerList& workers,
                     NomenclaturePicker& nomenclature, QWidget* parent = nullptr);
 
     enum class Mode { Add, Change };
@@ -62,7 +62,7 @@ public:
     static double recordPrice(double rate, bool dayOff, bool night);
 
     // The kinds of extra work with the hourly rate of each (parameter cnt), open while the editor is.
-    data::Query& kinds() { return kinds_; }
+    data::Dataset& kinds() { return kinds_; }
     // The worker and the nomenclature group chosen (0: none).
     int workerId() const { return workerId_; }
     int nomenclatureId() const { return nomenclatureId_; }
@@ -98,10 +98,10 @@ private:
     void showAmounts();
     void focusNextToFill(QWidget* picked);
 
-    domain::DataModule& module_;
+    domain::ExtraWorkStore& extraWork_;
     directories::WorkerList& workers_;
     NomenclaturePicker& nomenclature_;
-    data::Query kinds_;
+    data::Dataset& kinds_; // the extra-work store's
     Mode mode_ = Mode::Add;
     ExtraWorkDay day_;
     int recordId_ = 0;

@@ -1,6 +1,6 @@
 #include "timesheets/ExtraWorkRegister.h"
 
-#include "domain/DataModule.h"
+#include "domain/ExtraWorkStore.h"
 #include "ui/DateField.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
@@ -39,8 +39,8 @@ bool isWeekend(const QDate& day) {
 
 } // namespace
 
-ExtraWorkRegister::ExtraWorkRegister(domain::DataModule& module, directories::WorkerList& workers,
-                                     QWidget* parent)
+ExtraWorkRegister::ExtraWorkRegister(domain::ExtraWorkStore& extraWork, domain::DirectoryStore& directories,
+                                     directories::WorkerList& workers, QWidget* parent)
     : QDialog(parent)
     , grid(new ui::DbGrid(this))
     , addButton(new QPushButton(QStringLiteral("Добавить"), this))
@@ -50,15 +50,12 @@ ExtraWorkRegister::ExtraWorkRegister(domain::DataModule& module, directories::Wo
     , dateEdit(new QDateEdit(this))
     , dayOffBox(new QCheckBox(QStringLiteral("Выходной"), this))
     , exitButton(new QPushButton(QStringLiteral("Выход"), this))
-    , module_(module)
-    , records_(module.connection)
-    , nomenclature_(module.connection)
-    , editor_(module, workers, nomenclature_) {
+    , extraWork_(extraWork)
+    , records_(extraWork.records())
+    , nomenclature_(directories)
+    , editor_(extraWork, workers, nomenclature_) {
     setObjectName(QStringLiteral("extraWorkRegister"));
     setWindowTitle(QStringLiteral("Хоз. работы (25)"));
-    records_.setObjectName(QStringLiteral("records"));
-    for (const QString& line : domain::TimesheetStore::extraWorkListStatement())
-        records_.add(line);
     layOut();
 
     ui::on(grid, &ui::DbGrid::rowDoubleClicked, this, &ExtraWorkRegister::changeRecord);
@@ -123,9 +120,7 @@ void ExtraWorkRegister::showEvent(QShowEvent* event) {
 }
 
 void ExtraWorkRegister::loadList(int recNo) {
-    records_.close();
-    records_.setParam(QStringLiteral("d_date"), dateEdit->date());
-    records_.open();
+    extraWork_.readRecords(dateEdit->date());
     if (recNo > 0 && records_.recordCount() > 0) records_.setRecNo(std::min(recNo, records_.recordCount()));
 }
 
@@ -179,7 +174,7 @@ void ExtraWorkRegister::deleteRecord() {
     if (!ui::question(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) return;
     const int at = records_.recNo();
     const domain::WriteResult result =
-        module_.timesheets.deleteExtraWork(records_.fieldByName(QStringLiteral("id")).asInteger());
+        extraWork_.remove(records_.fieldByName(QStringLiteral("id")).asInteger());
     loadList(at);
     if (result == domain::WriteResult::Missing)
         ui::error(QStringLiteral("Запись не найдена: её удалили на другом рабочем месте."));
@@ -188,7 +183,7 @@ void ExtraWorkRegister::deleteRecord() {
 // Prices every average-piecework record of the month of the date box's day, not only the day shown.
 void ExtraWorkRegister::priceAveragePiecework() {
     if (!mayChange_) return;
-    module_.timesheets.priceAveragePiecework(dateEdit->date());
+    extraWork_.priceAveragePiecework(dateEdit->date());
     loadList(records_.active() ? records_.recNo() : 0);
 }
 

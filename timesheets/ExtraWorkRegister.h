@@ -20,15 +20,15 @@ namespace timesheets {
 class ExtraWorkRegister : public QDialog {
     Q_OBJECT
 public:
-    ExtraWorkRegister(domain::DataModule& module, directories::WorkerList& workers,
-                      QWidget* parent = nullptr);
+    ExtraWorkRegister(domain::ExtraWorkStore& extraWork, domain::DirectoryStore& directories,
+                      directories::WorkerList& workers, QWidget* parent = nullptr);
 
     // Opens the register on a day (the journal date) and shows it modally; the day-off flag keeps its
     // state. The list is closed again when the register closes. Returns the dialog's result.
     int openOn(const QDate& day);
 
     // The records of the day in the date box (parameter d_date).
-    data::Query& records() { return records_; }
+    data::Dataset& records() { return records_; }
     ExtraWorkEditor& editor() { return editor_; }
     NomenclaturePicker& nomenclaturePicker() { return nomenclature_; }
     // The shift new records receive: 1 from the first activation on.
@@ -64,8 +64,8 @@ private:
     void loadList(int recNo);
     ExtraWorkDay day() const;
 
-    domain::DataModule& module_;
-    data::Query records_;
+    domain::ExtraWorkStore& extraWork_;
+    data::Dataset& records_; // the extra-work store's
     NomenclaturePicker nomenclature_;
     ExtraWorkEditor editor_;
     int shiftNumber_ = 1;

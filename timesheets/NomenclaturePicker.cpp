@@ -6,11 +6,10 @@
 
 namespace timesheets {
 
-NomenclaturePicker::NomenclaturePicker(data::Connection& connection, QWidget* parent)
-    : ListWindow(connection, parent) {
+NomenclaturePicker::NomenclaturePicker(domain::DirectoryStore& directories, QWidget* parent)
+    : ListWindow(directories.nomenclatureList(), parent) {
     setObjectName(QStringLiteral("nomenclaturePicker"));
     setWindowTitle(QStringLiteral("Номенклатура (26)"));
-    list().setText(domain::DirectoryStore::nomenclatureListStatement());
     grid->bind(list(), {{QStringLiteral("s_caption"), QStringLiteral("Наименование"), 365}});
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     addButton->setText(QStringLiteral("Выбрать"));

@@ -4,6 +4,10 @@
 
 #include "ui/ListWindow.h"
 
+namespace domain {
+class DirectoryStore;
+}
+
 namespace timesheets {
 
 // "Выбрать" or a double click takes the current item's caption and id; "Выход" takes nothing. The list
@@ -11,7 +15,7 @@ namespace timesheets {
 class NomenclaturePicker : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit NomenclaturePicker(data::Connection& connection, QWidget* parent = nullptr);
+    explicit NomenclaturePicker(domain::DirectoryStore& directories, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void useRow() override;

@@ -1,6 +1,6 @@
 #include "timesheets/PayTimesheetWindow.h"
 
-#include "domain/DataModule.h"
+#include "domain/MonthStore.h"
 #include "reports/PayStatementWindow.h"
 #include "ui/Clock.h"
 #include "ui/EnterKeys.h"
@@ -100,30 +100,17 @@ QLabel* label(const QString& name, const QString& caption, QWidget* parent) {
     return l;
 }
 
-void setQuery(data::Query& query, const QStringList& lines) {
-    query.clear();
-    for (const QString& line : lines)
-        query.add(line);
-}
-
-// The month's bounds of a statement's d_date1, d_date2, ...: odd the next month's first day, even the
-// month's first day.
-void setMonthBounds(data::Query& query, const Month& month, int bounds) {
-    for (int n = 1; n <= bounds; ++n)
-        query.setParam(QStringLiteral("d_date%1").arg(n),
-                       n % 2 ? month.nextFirstDayText() : month.firstDayText());
-}
-
 // The month's sum of the one row of a total ("" when it has none); a sum not read again after a failed
 // read says so.
-QString totalOf(data::Query& total) {
+QString totalOf(const data::Dataset& total) {
     const QString sum = total.isEmpty() ? QString() : data::displayText(total.currentValue(0), kMoney);
     return total.stale() ? sum + QStringLiteral(" (не обновлено)") : sum;
 }
 
 } // namespace
 
-PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* parent)
+PayTimesheetWindow::PayTimesheetWindow(domain::TimesheetStore& timesheets, const domain::MonthStore& month,
+                                       QWidget* parent)
     : QDialog(parent)
     , grid(new ui::DbGrid(this))
     , statusPanel(new ui::AnchoredArea(QSize(1127, 29), QSize(890, 29)))
@@ -149,28 +136,13 @@ PayTimesheetWindow::PayTimesheetWindow(domain::DataModule& module, QWidget* pare
     , progressBar(new QProgressBar(buttonPanel))
     , exitButton(ui::placedButton(QStringLiteral("exitButton"), QStringLiteral("Выход"), buttonPanel,
                                   {1034, 8, 85, 25}))
-    , module_(module)
-    , views_{data::Query(module.connection), data::Query(module.connection), data::Query(module.connection),
-             data::Query(module.connection)}
-    , years_(module.connection)
-    , allMoney_(module.connection)
-    , journalMoney_(module.connection)
-    , housekeepingMoney_(module.connection)
-    , averagePieceworkMoney_(module.connection)
+    , timesheets_(timesheets)
+    , month_(month)
     , choice_(monthBox, yearBox)
     , columns_(payColumns()) {
     setObjectName(QStringLiteral("payTimesheet"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     buildClientArea();
-
-    for (Mode mode : {Mode::Piecework, Mode::Housekeeping, Mode::AveragePiecework, Mode::General})
-        setQuery(view(mode), domain::TimesheetStore::payTimesheetStatement(mode));
-    years_.setText(domain::TimesheetStore::payYearsStatement());
-    setQuery(allMoney_, domain::TimesheetStore::monthMoneyStatement());
-    journalMoney_.setText(domain::TimesheetStore::journalMoneyStatement());
-    housekeepingMoney_.setText(domain::TimesheetStore::extraWorkMoneyStatement(domain::kHousekeeping));
-    averagePieceworkMoney_.setText(
-        domain::TimesheetStore::extraWorkMoneyStatement(domain::kAveragePiecework));
 
     grid->bind(current(), columns_);
     fitToGrid();
@@ -272,10 +244,6 @@ ColouredTitles* PayTimesheetWindow::titles() const {
     return static_cast<ColouredTitles*>(grid->horizontalHeader());
 }
 
-data::Query& PayTimesheetWindow::view(Mode mode) {
-    return views_.at(std::size_t(mode));
-}
-
 void PayTimesheetWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
@@ -306,14 +274,8 @@ void PayTimesheetWindow::showColumns() {
 int PayTimesheetWindow::open(Mode mode) {
     setMode(mode);
     // The years the table holds rows of, the current one always among them.
-    years_.close();
-    years_.open();
-    QList<int> years;
-    for (years_.first(); !years_.eof(); years_.next())
-        if (!years_.fieldByName(QStringLiteral("year")).isNull())
-            years << years_.fieldByName(QStringLiteral("year")).asInteger();
     const QDate today = ui::Clock::today();
-    choice_.setYears(offeredYears(years, today));
+    choice_.setYears(offeredYears(timesheets_.payYears(), today));
     choice_.select(today);
     showMonth();
     const int result = ui::showModal(this);
@@ -329,26 +291,16 @@ void PayTimesheetWindow::putBack() {
     columns_[kPerHourColumn].visible = true;
     showColumns();
     current().close();
-    years_.close();
 }
 
 // A month chosen: the view and the totals are read for it, the day columns coloured and the days
 // after the month's end hidden, each widening column 0 from the mode's width.
 void PayTimesheetWindow::showMonth() {
     const Month month = choice_.month();
-    data::Query& shown = current();
-    shown.close();
-    shown.setParam(QStringLiteral("i_month"), month.month);
-    shown.setParam(QStringLiteral("i_year"), month.year);
-    setMonthBounds(shown, month, domain::TimesheetStore::payTimesheetBounds(mode_));
-    for (data::Query* total : {&allMoney_, &journalMoney_, &housekeepingMoney_, &averagePieceworkMoney_}) {
-        total->close();
-        setMonthBounds(*total, month, total == &allMoney_ ? 4 : 2);
-    }
     // The view and its totals are read together: when a read fails, each keeps its last figures,
     // marked as not current, and the month's days are shown all the same.
     try {
-        data::openAll({&shown, &allMoney_, &journalMoney_, &housekeepingMoney_, &averagePieceworkMoney_});
+        timesheets_.readPayMonth(mode_, month);
     } catch (...) {
         showTotalsAndDays(month);
         throw;
@@ -357,10 +309,11 @@ void PayTimesheetWindow::showMonth() {
 }
 
 void PayTimesheetWindow::showTotalsAndDays(const Month& month) {
-    allTotal->setText(totalOf(allMoney_));
-    pieceworkTotal->setText(totalOf(journalMoney_));
-    housekeepingTotal->setText(totalOf(housekeepingMoney_));
-    averagePieceworkTotal->setText(totalOf(averagePieceworkMoney_));
+    using Total = domain::TimesheetStore::PayTotal;
+    allTotal->setText(totalOf(timesheets_.payTotal(Total::All)));
+    pieceworkTotal->setText(totalOf(timesheets_.payTotal(Total::Journal)));
+    housekeepingTotal->setText(totalOf(timesheets_.payTotal(Total::Housekeeping)));
+    averagePieceworkTotal->setText(totalOf(timesheets_.payTotal(Total::AveragePiecework)));
     placeTotals();
 
     int hidden = 0;
@@ -387,10 +340,9 @@ void PayTimesheetWindow::showTotalsAndDays(const Month& month) {
 }
 
 void PayTimesheetWindow::previewWorkerStatement() {
-    data::Query& rows = current();
+    data::Dataset& rows = current();
     if (!rows.active() || rows.isEmpty()) return;
-    reports::previewStatements(module_.connection, month(),
-                               rows.fieldByName(QStringLiteral("id")).asInteger());
+    reports::previewStatements(month_, month(), rows.fieldByName(QStringLiteral("id")).asInteger());
 }
 
 void PayTimesheetWindow::refresh() {
@@ -423,7 +375,7 @@ void PayTimesheetWindow::rebuildMonth() {
     progressBar->setValue(1);
     progressBar->show();
     try {
-        module_.timesheets.rebuildExtraWorkRows(month, [this](int day) { progressBar->setValue(day); });
+        timesheets_.rebuildExtraWorkRows(month, [this](int day) { progressBar->setValue(day); });
     } catch (...) {
         progressBar->hide();
         current().open();
@@ -436,7 +388,7 @@ void PayTimesheetWindow::rebuildMonth() {
 // The view on screen into a new workbook: the month, the titles, then a row per worker; the caption
 // of the export button counts the rows written. The export owns its workbook handle.
 void PayTimesheetWindow::exportView() {
-    data::Query& view = current();
+    data::Dataset& view = current();
     const int remembered = view.recNo();
     grid->setUpdatesEnabled(false);
     ExcelHandle excel;

@@ -20,7 +20,7 @@
 #include <array>
 
 namespace domain {
-class DataModule;
+class MonthStore;
 }
 
 namespace timesheets {
@@ -31,7 +31,8 @@ public:
     // The window's views, one a menu item of the journal.
     using Mode = domain::PayView;
 
-    explicit PayTimesheetWindow(domain::DataModule& module, QWidget* parent = nullptr);
+    PayTimesheetWindow(domain::TimesheetStore& timesheets, const domain::MonthStore& month,
+                       QWidget* parent = nullptr);
 
     // Opens the window in a mode: the mode's columns, caption and view, today's month and year, shown
     // modally; the view and the year list are closed and the columns put back once it has closed.
@@ -42,8 +43,8 @@ public:
 
     Mode mode() const { return mode_; }
     // The view of a mode, and the one of the current mode.
-    data::Query& view(Mode mode);
-    data::Query& current() { return view(mode_); }
+    data::Dataset& view(Mode mode) { return timesheets_.payView(mode); }
+    data::Dataset& current() { return view(mode_); }
     Month month() const { return choice_.month(); }
     ColouredTitles* titles() const;
 
@@ -90,16 +91,9 @@ private:
     // The totals and the day columns of the month, as read.
     void showTotalsAndDays(const Month& month);
 
-    domain::DataModule& module_;
+    domain::TimesheetStore& timesheets_;
+    const domain::MonthStore& month_;
     ui::AnchoredArea* client_ = nullptr;
-    std::array<data::Query, 4> views_; // by mode
-    // The years of the timesheet table.
-    data::Query years_;
-    // The month's totals: all money, journal money, housekeeping pay, average-piecework pay.
-    data::Query allMoney_;
-    data::Query journalMoney_;
-    data::Query housekeepingMoney_;
-    data::Query averagePieceworkMoney_;
     MonthChoice choice_;
     Mode mode_ = Mode::Piecework;
     bool mayRebuild_ = true;

@@ -32,11 +32,9 @@ const QColor kLineGrey = grey(128);
 
 } // namespace
 
-ShiftTimesheetLayout::ShiftTimesheetLayout(data::Connection& connection)
-    : summary(connection)
+ShiftTimesheetLayout::ShiftTimesheetLayout(data::Dataset& summary)
+    : summary(summary)
     , report(report::PageSetup{.orientation = QPageLayout::Landscape}) {
-    for (const QString& line : domain::TimesheetStore::monthSummaryStatement())
-        summary.add(line);
     buildLayout();
 }
 

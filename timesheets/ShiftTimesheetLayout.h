@@ -22,10 +22,10 @@ QString shiftTimesheetTitle(const QString& month);
 
 class ShiftTimesheetLayout {
 public:
-    explicit ShiftTimesheetLayout(data::Connection& connection);
+    // summary: the timesheets store's month summary (fio and sd1 to sd31, one row per worker).
+    explicit ShiftTimesheetLayout(data::Dataset& summary);
 
-    // The month's summary: fio and sd1 to sd31, one row per worker (parameters mnth and yea).
-    data::Query summary;
+    data::Dataset& summary;
     // The layout over the summary; its label monthLabel takes the month caption.
     report::Report report;
 

@@ -1,6 +1,5 @@
 #include "timesheets/ShiftTimesheetWindow.h"
 
-#include "domain/DataModule.h"
 #include "ui/EnterKeys.h"
 #include "ui/Guarded.h"
 #include "ui/Modal.h"
@@ -32,7 +31,7 @@ QVector<data::GridColumn> timesheetColumns() {
 
 } // namespace
 
-ShiftTimesheetWindow::ShiftTimesheetWindow(domain::DataModule& module, QWidget* parent)
+ShiftTimesheetWindow::ShiftTimesheetWindow(domain::TimesheetStore& timesheets, QWidget* parent)
     : QDialog(parent)
     , tabs(new QTabWidget(this))
     // A tab's page as drawn: 952 x 514.
@@ -53,20 +52,16 @@ ShiftTimesheetWindow::ShiftTimesheetWindow(domain::DataModule& module, QWidget* 
                                      {330, 546, 85, 25}))
     , exitButton(
           ui::placedButton(QStringLiteral("exitButton"), QStringLiteral("Выход"), this, {865, 546, 85, 25}))
-    , module_(module)
-    , lists_{data::Query(module.connection), data::Query(module.connection), data::Query(module.connection)}
-    , layout_(module.connection)
+    , timesheets_(timesheets)
+    , layout_(timesheets.monthSummary())
     , choice_(monthBox, yearBox) {
     setObjectName(QStringLiteral("shiftTimesheet"));
     setWindowTitle(QStringLiteral("Табель по времени"));
     buildClientArea();
 
     // Each grid shows the list of its shift.
-    for (int shift = 1; shift <= 3; ++shift) {
-        for (const QString& line : domain::TimesheetStore::shiftTimesheetStatement(shift))
-            shiftList(shift).add(line);
+    for (int shift = 1; shift <= 3; ++shift)
         shiftGrids[shift - 1]->bind(shiftList(shift), timesheetColumns());
-    }
     colourDayColumns();
     fitToGrids();
     ui::handleEnter(this, {nullptr, [this] { return shiftGrids[tabs->currentIndex()]; }});
@@ -138,7 +133,7 @@ void ShiftTimesheetWindow::showEvent(QShowEvent* event) {
 }
 
 int ShiftTimesheetWindow::openOn(const QDate& day) {
-    choice_.offerAndSelect(module_.timesheets.tableYears(), day);
+    choice_.offerAndSelect(timesheets_.tableYears(), day);
     showMonth();
     const int result = ui::showModal(this);
     closeLists();
@@ -147,16 +142,8 @@ int ShiftTimesheetWindow::openOn(const QDate& day) {
 
 // A month chosen: the three lists are read for it and the day columns coloured.
 void ShiftTimesheetWindow::showMonth() {
-    const Month month = choice_.month();
-    for (data::Query& list : lists_) {
-        list.close();
-        list.setParam(QStringLiteral("mnth"), month.month);
-        list.setParam(QStringLiteral("yea"), month.year);
-        list.setParam(QStringLiteral("date1"), month.firstDayText());
-        list.setParam(QStringLiteral("date2"), month.nextFirstDayText());
-    }
     colourDayColumns();
-    openLists();
+    timesheets_.readShiftTimesheets(choice_.month());
 }
 
 void ShiftTimesheetWindow::colourDayColumns() {
@@ -172,12 +159,11 @@ void ShiftTimesheetWindow::colourDayColumns() {
 
 // The three tabs are read together: when one read fails, each keeps its last figures, not current.
 void ShiftTimesheetWindow::openLists() {
-    data::openAll({&lists_[0], &lists_[1], &lists_[2]});
+    timesheets_.rereadShiftTimesheets();
 }
 
 void ShiftTimesheetWindow::closeLists() {
-    for (data::Query& list : lists_)
-        list.close();
+    timesheets_.closeShiftTimesheets();
 }
 
 void ShiftTimesheetWindow::refresh() {
@@ -225,7 +211,7 @@ void ShiftTimesheetWindow::rebuildMonth() {
     progressBar->setMaximum(month.days());
     progressBar->setValue(1);
     try {
-        module_.timesheets.rebuildShiftRows(month, [this](int day) { progressBar->setValue(day); });
+        timesheets_.rebuildShiftRows(month, [this](int day) { progressBar->setValue(day); });
     } catch (...) {
         progressBar->hide();
         openLists();
@@ -235,19 +221,13 @@ void ShiftTimesheetWindow::rebuildMonth() {
     progressBar->hide();
 }
 
-data::Query& ShiftTimesheetWindow::openMonthSummary() {
-    data::Query& summary = layout_.summary;
-    const Month month = choice_.month();
-    summary.close();
-    summary.setParam(QStringLiteral("mnth"), month.month);
-    summary.setParam(QStringLiteral("yea"), month.year);
-    summary.open();
-    return summary;
+data::Dataset& ShiftTimesheetWindow::openMonthSummary() {
+    return timesheets_.readMonthSummary(choice_.month());
 }
 
 // The print preview of the month's summary over all rows of the month.
 void ShiftTimesheetWindow::print() {
-    data::Query& summary = openMonthSummary();
+    data::Dataset& summary = openMonthSummary();
     report::Report& report = layout_.report;
     const QString month = monthCaption();
     report.item(QStringLiteral("monthLabel")).setText(month + QStringLiteral(" г."));
@@ -260,7 +240,7 @@ void ShiftTimesheetWindow::print() {
 // The month's summary into a new workbook: the month, the titles, then one row per worker with his
 // day hours and their total; the caption of the export button counts the rows written.
 void ShiftTimesheetWindow::exportMonth() {
-    data::Query& summary = openMonthSummary();
+    data::Dataset& summary = openMonthSummary();
     if (ExcelOpen(QString()) == -1) {
         summary.close();
         return;

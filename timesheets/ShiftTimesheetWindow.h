@@ -8,6 +8,7 @@
 #include "ui/ScreenFit.h"
 
 #include "data/Dataset.h"
+#include "domain/TimesheetStore.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,10 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
-
-namespace domain {
-class DataModule;
-}
 
 namespace timesheets {
 
@@ -29,14 +26,14 @@ inline const QColor kTotalBlue(225, 228, 255);
 class ShiftTimesheetWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ShiftTimesheetWindow(domain::DataModule& module, QWidget* parent = nullptr);
+    explicit ShiftTimesheetWindow(domain::TimesheetStore& timesheets, QWidget* parent = nullptr);
 
     // Opens the timesheet on the day's month and year (the journal date) with the three lists read,
     // shows it modally and closes the lists once it has closed.
     int openOn(const QDate& day);
 
     // The list of a shift (1 to 3) and the print layout of the month.
-    data::Query& shiftList(int shift) { return lists_.at(shift - 1); }
+    data::Dataset& shiftList(int shift) { return timesheets_.shiftTimesheet(shift); }
     ShiftTimesheetLayout& layout() { return layout_; }
 
     // The chosen month.
@@ -77,12 +74,11 @@ private:
     void closeLists();
     void colourDayColumns();
     // Opens the print layout's month summary for the chosen month.
-    data::Query& openMonthSummary();
+    data::Dataset& openMonthSummary();
     QString monthCaption() const;
 
-    domain::DataModule& module_;
+    domain::TimesheetStore& timesheets_;
     ui::AnchoredArea* client_ = nullptr;
-    std::array<data::Query, 3> lists_;
     ShiftTimesheetLayout layout_;
     MonthChoice choice_;
     std::array<DayKind, 31> dayKinds_{};

@@ -22,6 +22,51 @@ QString namedObject(const QString& serverText, const QString& word) {
     return b.hasMatch() ? b.captured(1) : QString();
 }
 
+// What the refused statement would have done, read from the program's own statement (the server's
+// text may be in any language): "добавлять строки в таблицу «журнал» (accounts_dep.smena)".
+QString refusedAction(const QString& statement) {
+    static const QRegularExpression write(
+        QStringLiteral("\\b(insert\\s+into|update|delete\\s+from)\\s+([\\w.\"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression read(QStringLiteral("\\bfrom\\s+([\\w.\"]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression locking(QStringLiteral("\\bfor\\s+(update|share)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QList<QPair<QString, QString>> tables{
+        {QStringLiteral("smena"), QStringLiteral("журнал")},
+        {QStringLiteral("h_tabel"), QStringLiteral("табель")},
+        {QStringLiteral("fatigue"), QStringLiteral("записи хоз. работ и ср. сдельной")},
+        {QStringLiteral("person"), QStringLiteral("справочник рабочих")},
+        {QStringLiteral("gds_and_srv"), QStringLiteral("справочник изделий")},
+        {QStringLiteral("oper"), QStringLiteral("цены операций")},
+        {QStringLiteral("norm"), QStringLiteral("нормативы")},
+        {QStringLiteral("vid_oper"), QStringLiteral("виды операций")},
+        {QStringLiteral("ver"), QStringLiteral("запись версии программы")},
+    };
+    const auto named = [](QString table) {
+        table.remove(QLatin1Char('"'));
+        table = table.toLower();
+        const QString last = table.section(QLatin1Char('.'), -1);
+        for (const auto& [name, words] : tables)
+            if (last == name) return QStringLiteral("«%1» (%2)").arg(words, table);
+        return QStringLiteral("%1").arg(table);
+    };
+    const QRegularExpressionMatch w = write.match(statement);
+    if (w.hasMatch()) {
+        const QString verb = w.captured(1).toLower();
+        if (verb.startsWith(QLatin1String("insert")))
+            return QStringLiteral("добавлять строки в таблицу %1").arg(named(w.captured(2)));
+        if (verb.startsWith(QLatin1String("delete")))
+            return QStringLiteral("удалять строки из таблицы %1").arg(named(w.captured(2)));
+        return QStringLiteral("изменять строки таблицы %1").arg(named(w.captured(2)));
+    }
+    const QRegularExpressionMatch r = read.match(statement);
+    if (!r.hasMatch()) return QString();
+    return (locking.match(statement).hasMatch() ? QStringLiteral("изменять строки таблицы %1")
+                                                : QStringLiteral("читать таблицу %1"))
+        .arg(named(r.captured(1)));
+}
+
 const QString kProgramFault = QStringLiteral(
     "В программе произошла ошибка, действие прервано. Программа работает дальше; если ошибка повторяется, "
     "сообщите о ней вместе с текстом ниже.");
@@ -57,9 +102,15 @@ QString sentence(const data::DbError& e) {
     if (state == QLatin1String("42883"))
         return QStringLiteral("В базе данных нет функции, которую вызывает программа. Обратитесь к "
                               "администратору базы данных.");
-    if (state == QLatin1String("42501"))
-        return QStringLiteral("Нет прав на это действие в базе данных. Обратитесь к администратору базы "
-                              "данных.");
+    if (state == QLatin1String("42501")) {
+        const QString action = refusedAction(e.statement());
+        if (action.isEmpty())
+            return QStringLiteral("Нет прав на это действие в базе данных. Обратитесь к администратору "
+                                  "базы данных.");
+        return QStringLiteral("Сервер базы данных не разрешает вашему профилю %1. Действие не выполнено, "
+                              "ничего не записано.")
+            .arg(action);
+    }
     if (state == QLatin1String("55P03") || state == QLatin1String("57014"))
         return QStringLiteral("Эти данные сейчас заняты другим рабочим местом, действие не выполнено. "
                               "Повторите его немного позже.");

@@ -10,7 +10,7 @@
 
 namespace ui {
 
-ListWindow::ListWindow(data::Connection& connection, QWidget* parent)
+ListWindow::ListWindow(data::Dataset& list, QWidget* parent)
     : QDialog(parent)
     , grid(new ui::DbGrid(this))
     , addButton(new QPushButton(QStringLiteral("Добавить"), this))
@@ -18,7 +18,7 @@ ListWindow::ListWindow(data::Connection& connection, QWidget* parent)
     , deleteButton(new QPushButton(QStringLiteral("Удалить"), this))
     , searchBox(new QLineEdit(this))
     , exitButton(new QPushButton(QStringLiteral("Выход"), this))
-    , list_(connection, this) {
+    , list_(list) {
     grid->setObjectName(QStringLiteral("grid"));
     addButton->setObjectName(QStringLiteral("addButton"));
     changeButton->setObjectName(QStringLiteral("changeButton"));

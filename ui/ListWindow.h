@@ -20,10 +20,6 @@
 #include <QPushButton>
 #include <optional>
 
-namespace data {
-class Connection;
-}
-
 namespace ui {
 
 class ListWindow : public QDialog {
@@ -38,11 +34,12 @@ public:
         bool operator==(const Choice&) const = default;
     };
 
-    ListWindow(data::Connection& connection, QWidget* parent = nullptr);
+    // The list is a store's (domain/), which reads and writes it; the window shows it and moves in it.
+    explicit ListWindow(data::Dataset& list, QWidget* parent = nullptr);
 
     // The rows the window lists; open while the window is.
-    data::Query& list() { return list_; }
-    const data::Query& list() const { return list_; }
+    data::Dataset& list() { return list_; }
+    const data::Dataset& list() const { return list_; }
     Mode mode() const { return mode_; }
 
     // The journal's menu opening: "Изменить" (not the default), "Добавить" and "Удалить" shown, the
@@ -114,7 +111,7 @@ protected:
 private:
     bool searchKey(class QKeyEvent* key);
 
-    data::Query list_;
+    data::Dataset& list_;
     Mode mode_ = Mode::Directory;
     QHBoxLayout* bottom_;
     QString searchColumn_;

@@ -104,5 +104,5 @@ private Q_SLOTS:
     }
 };
 
-PIECEWORK_TEST(FieldRangesTest)
+PIECEWORK_TEST_WITHOUT_SERVER(FieldRangesTest)
 #include "tst_field_ranges.moc"

@@ -86,7 +86,7 @@ private Q_SLOTS:
             << "default|user|default|default";
         QTest::newRow("quoted values, a comment, other groups")
             << "; the plant's server\n[connection]\ndatabase=\"завод\"\nserver=\"db.plant.local:5432\"\n"
-               "[roles]\nforeman=sys2\n"
+               "[printing]\npaper=A4\n"
             << none << QStringList{} << "завод|db.plant.local:5432|allow|10"
             << "system|system|default|default";
     }
@@ -180,11 +180,55 @@ private Q_SLOTS:
                 QStringLiteral("server=db.plant.local:6432               # ") + files.paths.system,
                 QStringLiteral("sslmode=allow                            # default"),
                 QStringLiteral("connect_timeout=10                       # default"),
+                QStringLiteral("reports_server=                          # default"),
                 QStringLiteral("# не используется: %1: [connection] password").arg(files.paths.system),
-                QStringLiteral("# не используется: %1: [roles] foreman_password").arg(files.paths.system),
+                QStringLiteral(
+                    "# ошибка: %1, [roles]: у каждого профиля своя роль с паролем (ключи <профиль> и "
+                    "<профиль>_password); нет: full, read_only, foreman, finished_products")
+                    .arg(files.paths.system),
             }));
         for (const char* secret : {"hunter2", "s3cret", piecework::kDatabasePassword})
             QVERIFY2(!printed.contains(QLatin1String(secret)), secret);
+    }
+
+    // Site mode ([roles]) and the sites' access codes ([access]) come only from the system-wide file;
+    // the standby of the reports from any. --settings names the roles, never their passwords.
+    void siteModeOnlyFromTheSystemFile() {
+        const QString roles =
+            QStringLiteral(
+                "[roles]\nfull=pw_full\nfull_password=Full-pass\nread_only=pw_audit\nread_only_password="
+                "Audit-pass\n"
+                "foreman=pw_foreman\nforeman_password=Foreman-pass\nfinished_products=pw_products\n"
+                "finished_products_password=Products-pass\n[access]\nfull=00ff$%1\n")
+                .arg(QString(64, QLatin1Char('a')));
+        {
+            const Files files(roles,
+                              QStringLiteral("[connection]\nreports_server=standby.plant.local:5433\n"));
+            const SiteSettings settings = SiteSettings::read(files.paths);
+            QVERIFY2(settings.problems.isEmpty(), qPrintable(settings.problems.join(QLatin1Char('\n'))));
+            QVERIFY(settings.siteMode());
+            QCOMPARE(settings.connectionAs(QStringLiteral("foreman")).user, QStringLiteral("pw_foreman"));
+            QCOMPARE(settings.connectionAs(QStringLiteral("foreman")).password,
+                     QStringLiteral("Foreman-pass"));
+            QCOMPARE(settings.reportsConnectionAs(QStringLiteral("read_only"))->server.value.text(),
+                     QStringLiteral("standby.plant.local:5433"));
+            QCOMPARE(settings.accessHashes.size(), std::size_t(1));
+            const QString printed = settings.describe().join(QLatin1Char('\n'));
+            QVERIFY(printed.contains(QStringLiteral("foreman=pw_foreman")));
+            QVERIFY(printed.contains(QStringLiteral("reports_server=standby.plant.local:5433")));
+            QVERIFY(!printed.contains(QStringLiteral("-pass")));
+        }
+        {
+            const Files files(QString(), roles);
+            const SiteSettings settings = SiteSettings::read(files.paths);
+            QVERIFY(!settings.siteMode());
+            QVERIFY(settings.accessHashes.empty());
+            QCOMPARE(settings.problems.size(), 9);
+            QVERIFY(settings.problems.first().endsWith(
+                QStringLiteral("задаётся только в общесистемном файле настроек")));
+            QCOMPARE(settings.connectionAs(QStringLiteral("full")).user,
+                     QLatin1String(piecework::kDatabaseUser));
+        }
     }
 
     void userFileFollowsXdgConfigHome_data() {
@@ -219,5 +263,5 @@ private Q_SLOTS:
     }
 };
 
-PIECEWORK_TEST(SettingsTest)
+PIECEWORK_TEST_WITHOUT_SERVER(SettingsTest)
 #include "tst_settings.moc"

@@ -322,5 +322,5 @@ private Q_SLOTS:
     }
 };
 
-PIECEWORK_TEST(StatementTextTest)
+PIECEWORK_TEST_WITHOUT_SERVER(StatementTextTest)
 #include "tst_statements.moc"

@@ -23,7 +23,7 @@ class KindsTest : public QObject {
     directories::OperationKindList* list = nullptr;
     directories::OperationKindEditor* editor = nullptr;
 
-    data::Query& kinds() { return list->list(); }
+    data::Dataset& kinds() { return list->list(); }
     QStringList stored() {
         return program->db.values("select vid from accounts_dep.vid_oper where id < 7777 order by id");
     }
@@ -50,7 +50,8 @@ private Q_SLOTS:
     void listShowsKindsByName() {
         QVERIFY(list->searchBox->isHidden());
         testing::openAsDirectory(*list);
-        QCOMPARE(kinds().text(), QStringLiteral("select * from accounts_dep.VID_OPER order by vid"));
+        QCOMPARE(kinds().statement().text(),
+                 QStringLiteral("select * from accounts_dep.VID_OPER order by vid"));
         QCOMPARE(list->grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Операции"));
         QCOMPARE(testing::gridColumn(*list),
                  QStringList({"O'Brien", "Покраска", "Сборка", "ср. сдельная", "хоз. работы"}));

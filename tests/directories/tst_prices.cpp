@@ -51,7 +51,7 @@ class PricesTest : public QObject {
     directories::PriceEditor* editor = nullptr;
     directories::PriceNormsWindow* norms = nullptr;
 
-    data::Query& oper() { return list->list(); }
+    data::Dataset& oper() { return list->list(); }
     QString value(const QString& sql) { return program->db.value(sql); }
 
     // The rows the list shows, each as its visible cells joined with "|".
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void listShowsLowestPriceAndNormCount() {
         testing::openAsDirectory(*list);
         QCOMPARE(
-            oper().text(),
+            oper().statement().text(),
             QStringLiteral(
                 "select izdel.MARKA, vid_oper.VID, oper.NAIMEN, (SELECT (CASE naimen WHEN 0 THEN "
                 "'Готовая продукция' ELSE 'Заготовки' END)) as nmn,\n"
@@ -167,7 +167,7 @@ private Q_SLOTS:
     void editorChecks_data() {
         QTest::addColumn<int>("changedRow"); // 0 adds
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("naimen");
+        QTest::addColumn<int>("output");
         QTest::addColumn<int>("product");
         QTest::addColumn<QString>("message");
         QTest::newRow("new row like an existing one") << 0 << 1 << 0 << 1 << kDuplicate;
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void editorChecks() {
         QFETCH(int, changedRow);
         QFETCH(int, kind);
-        QFETCH(int, naimen);
+        QFETCH(int, output);
         QFETCH(int, product);
         QFETCH(QString, message);
         MessageRecorder messages;
@@ -189,7 +189,7 @@ private Q_SLOTS:
         scripts.push([&](QDialog*) {
             if (product != 0) editor->productButton->click();
             editor->kindButton->click();
-            editor->outputBox->setCurrentIndex(naimen);
+            editor->outputBox->setCurrentIndex(output);
             editor->saveButton->click();
             return editor->result();
         });
@@ -208,7 +208,7 @@ private Q_SLOTS:
         const bool saved = message.isEmpty();
         QCOMPARE(editor->result(), saved ? int(QDialog::Accepted) : int(QDialog::Rejected));
         const QString key =
-            QStringLiteral("vid=%1 and naimen=%2 and i_id=%3").arg(kind).arg(naimen).arg(product);
+            QStringLiteral("vid=%1 and naimen=%2 and i_id=%3").arg(kind).arg(output).arg(product);
         QCOMPARE(value("select count(*) from accounts_dep.oper where " + key),
                  QString::number(saved || product ? 1 : 0));
         QCOMPARE(value("select count(*) from accounts_dep.oper").toInt(),

@@ -39,7 +39,7 @@ class ProductsTest : public QObject {
     directories::ProductList* list = nullptr;
     directories::ProductEditor* editor = nullptr;
 
-    data::Query& izdel() { return list->list(); }
+    data::Dataset& izdel() { return list->list(); }
     QString count(const QString& from) { return program->db.value("select count(*) from " + from); }
 
     // An editor script: marka and rate typed over what is there, the group chosen unless empty.
@@ -71,7 +71,8 @@ private Q_SLOTS:
 
     void listAndSearch() {
         testing::openAsDirectory(*list);
-        QCOMPARE(izdel().text(), QStringLiteral("select *  from accounts_dep.IZDEL order by marka"));
+        QCOMPARE(izdel().statement().text(),
+                 QStringLiteral("select *  from accounts_dep.IZDEL order by marka"));
         auto* model = list->grid->model();
         QStringList titles;
         for (int c = 0; c < model->columnCount(); ++c)

@@ -37,7 +37,7 @@ class WorkersTest : public QObject {
     directories::WorkerList* list = nullptr;
     directories::WorkerEditor* editor = nullptr;
 
-    data::Query& workers() { return list->list(); }
+    data::Dataset& workers() { return list->list(); }
 
     // An editor script: type a name, optionally choose a department, press "Записать".
     std::function<int(QDialog*)> save(const QString& name, const QString& department = QString()) {
@@ -62,7 +62,8 @@ private Q_SLOTS:
 
     void listShowsNamesAndPositions() {
         testing::openAsDirectory(*list);
-        QCOMPARE(workers().text(), QStringLiteral("select * from accounts_dep.person order by fio"));
+        QCOMPARE(workers().statement().text(),
+                 QStringLiteral("select * from accounts_dep.person order by fio"));
         QCOMPARE(testing::gridColumn(*list),
                  QStringList({"Иванов И.И.", "Ивлева А.А.", "Петров П.П.  ", "Сидоров С.С."}));
         auto* model = list->grid->model();

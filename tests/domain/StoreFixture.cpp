@@ -35,9 +35,7 @@ public:
     }
     domain::WriteResult save(data::Connection& connection, int id, int worker, const QDate& day, int hours,
                              const domain::WriteSeam& seam) const override {
-        const domain::JournalEntry entry{
-            worker, 10, 100,  10, QStringLiteral("1"), QStringLiteral("0"), QString::number(hours),
-            day,    1,  hours};
+        const domain::JournalEntry entry{worker, 10, 100, 10, 1, 0, hours, day, 1, hours};
         return domain::JournalStore(connection).save(entry, march(31), id, {.seam = seam});
     }
     domain::WriteResult remove(data::Connection& connection, int id,
@@ -65,11 +63,11 @@ public:
     domain::WriteResult save(data::Connection& connection, int id, int worker, const QDate& day, int hours,
                              const domain::WriteSeam& seam) const override {
         const domain::ExtraWorkRecord record{5, 7777, worker, day, 1, hours, 150, 0, 0};
-        return domain::TimesheetStore(connection).saveExtraWork(record, id, {.seam = seam});
+        return domain::ExtraWorkStore(connection).save(record, id, {.seam = seam});
     }
     domain::WriteResult remove(data::Connection& connection, int id,
                                const domain::WriteSeam& seam) const override {
-        return domain::TimesheetStore(connection).deleteExtraWork(id, {.seam = seam});
+        return domain::ExtraWorkStore(connection).remove(id, {.seam = seam});
     }
 };
 

@@ -47,21 +47,6 @@ private Q_SLOTS:
         QCOMPARE(ranking.median, Kopecks(10000));
     }
 
-    void median_data() {
-        QTest::addColumn<QList<qint64>>("earnings");
-        QTest::addColumn<qint64>("median");
-        QTest::newRow("no workers") << QList<qint64>{} << qint64(0);
-        QTest::newRow("one") << QList<qint64>{500} << qint64(500);
-        QTest::newRow("odd, unordered") << QList<qint64>{300, 100, 200} << qint64(200);
-        QTest::newRow("even: the mean of the middle two") << QList<qint64>{400, 100, 300, 200} << qint64(250);
-        QTest::newRow("even: half a kopeck rounds up") << QList<qint64>{1, 2} << qint64(2);
-    }
-    void median() {
-        QFETCH(QList<qint64>, earnings);
-        QFETCH(qint64, median);
-        QCOMPARE(domain::medianOf(std::vector<Kopecks>(earnings.begin(), earnings.end())), median);
-    }
-
     // Of the quantity made, rejects included; entries whose price row is gone stand apart as kind 0.
     void rejectsShareByKind() {
         testing::MarchPlant plant;
@@ -94,5 +79,38 @@ private Q_SLOTS:
     }
 };
 
+// The charts' arithmetic on figures held in memory, without a server.
+class ChartArithmeticTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void median_data() {
+        QTest::addColumn<QList<qint64>>("earnings");
+        QTest::addColumn<qint64>("median");
+        QTest::newRow("no workers") << QList<qint64>{} << qint64(0);
+        QTest::newRow("one") << QList<qint64>{500} << qint64(500);
+        QTest::newRow("odd, unordered") << QList<qint64>{300, 100, 200} << qint64(200);
+        QTest::newRow("even: the mean of the middle two") << QList<qint64>{400, 100, 300, 200} << qint64(250);
+        QTest::newRow("even: half a kopeck rounds up") << QList<qint64>{1, 2} << qint64(2);
+    }
+    void median() {
+        QFETCH(QList<qint64>, earnings);
+        QFETCH(qint64, median);
+        QCOMPARE(domain::medianOf(std::vector<Kopecks>(earnings.begin(), earnings.end())), median);
+    }
+
+    void shiftTotalsAndShares() {
+        domain::DailyOutput day;
+        day.pay = {100, 0, 2550, 1};
+        QCOMPARE(day.totalPay(), Kopecks(2651));
+        domain::KindRejects third;
+        third.quantity = 3;
+        third.rejects = 1;
+        const domain::KindRejects nothingMade;
+        QCOMPARE(third.share(), 1.0 / 3);
+        QCOMPARE(nothingMade.share(), 0.0);
+    }
+};
+
 PIECEWORK_TEST(MonthChartsTest)
+PIECEWORK_TEST_WITHOUT_SERVER(ChartArithmeticTest)
 #include "tst_month_charts.moc"

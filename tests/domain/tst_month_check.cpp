@@ -152,7 +152,7 @@ private Q_SLOTS:
             "insert into accounts_dep.h_tabel (w_id, month, year, smena, d1) values (1, 3, 2021, 1, 8);"));
         testing::Workstation other(plant.db.connectionString());
         bool waited = false;
-        const domain::JournalEntry entry{5, 10, 100, 10, "1", "0", "6", QDate(2021, 3, 20), 1, 0};
+        const domain::JournalEntry entry{5, 10, 100, 10, 1, 0, 6, QDate(2021, 3, 20), 1, 0};
         const domain::WriteResult saved =
             domain::JournalStore(plant.connection)
                 .save(entry, QDate(2021, 3, 20), 0, {.seam = [&](domain::WriteStep step) {

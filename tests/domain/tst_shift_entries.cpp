@@ -191,7 +191,7 @@ private Q_SLOTS:
         QList<CheckedRow> rows =
             domain::checkShiftText(f.references, kShiftDay, lines({kValidWelding, kValidBlanks}));
         const domain::JournalDays checked = domain::markDuplicates(f.connection, rows);
-        const domain::JournalEntry assembly{15, 20, 105, 3, "1", "0", "2", kShiftDay.day, 1, 0};
+        const domain::JournalEntry assembly{15, 20, 105, 3, 1, 0, 2, kShiftDay.day, 1, 0};
         const domain::JournalEntry theirs = sameEntry ? *rows[0].entry : assembly;
         testing::Workstation other(f.db.connectionString());
         const int done = domain::saveShiftRows(
@@ -281,8 +281,8 @@ private Q_SLOTS:
         ShiftFixture f;
         QList<CheckedRow> rows =
             domain::checkShiftText(f.references, kShiftDay, lines({kValidWelding, kValidBlanks}));
-        const domain::JournalEntry sameWorker{15, 20, 105, 3, "1", "0", "2", kShiftDay.day, 1, 0};
-        const domain::JournalEntry otherWorker{11, 20, 105, 3, "1", "0", "3", kShiftDay.day, 1, 0};
+        const domain::JournalEntry sameWorker{15, 20, 105, 3, 1, 0, 2, kShiftDay.day, 1, 0};
+        const domain::JournalEntry otherWorker{11, 20, 105, 3, 1, 0, 3, kShiftDay.day, 1, 0};
         testing::Workstation first(f.db.connectionString());
         testing::Workstation second(f.db.connectionString());
         bool otherPassed = false;

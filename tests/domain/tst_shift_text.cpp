@@ -233,6 +233,6 @@ private Q_SLOTS:
     }
 };
 
-PIECEWORK_TEST(ShiftTextTest)
+PIECEWORK_TEST_WITHOUT_SERVER(ShiftTextTest)
 
 #include "tst_shift_text.moc"

@@ -117,7 +117,7 @@ class WorkerIdentityTest : public QObject {
                         figures[q.fieldByName(QStringLiteral("fio")).asString()].journal +=
                             kopecks(q.fieldByName(QStringLiteral("summa")).asFloat());
                     });
-            readRows(*connection, domain::TimesheetStore::extraWorkListStatement(),
+            readRows(*connection, domain::ExtraWorkStore::extraWorkListStatement(),
                      {{QStringLiteral("d_date"), kMarch.day(day)}}, [&](data::Query& q) {
                          figures[q.fieldByName(QStringLiteral("fio")).asString()].register_ +=
                              kopecks(q.fieldByName(QStringLiteral("summ")).asFloat());

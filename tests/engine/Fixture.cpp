@@ -23,6 +23,16 @@ Fixture::Fixture() {
     if (!connection.open(db.connectionString(), &error)) qFatal("%s", qPrintable(error));
 }
 
+TableRows workRowsInMemory() {
+    TableRows rows({"fio", "nom", "naimen", "vid", "color", "kolvo", "summa", "f_sum7"});
+    rows.append({"Иванов И.И.", "Корпуса", 0, "Покраска", 1013, 10, 12.5, 3.0});
+    rows.append({"Иванов И.И.", "Корпуса", 1, "Грунтовка", 1, 4, 2.3, 3.0});
+    rows.append({"Иванов И.И.", "Крышки", 0, "Сборка", 0, 5, 7.2, 3.0});
+    rows.append({"Петров П.П.", "Корпуса", 0, "Сборка", 0, 2, 1.5, 0.5});
+    rows.append({"Петров П.П.", "Корпуса", 0, "Сборка", 0, 3, 2.5, 0.5});
+    return rows;
+}
+
 std::unique_ptr<data::Query> Fixture::query(const QString& statement) {
     auto q = std::make_unique<data::Query>(connection);
     q->setText(statement);
@@ -43,8 +53,13 @@ std::unique_ptr<data::Query> Fixture::plantRows() {
 }
 
 Report workersReport(data::Dataset& rows) {
-    Report r;
+    Report r = workersReport();
     r.setDataset(&rows);
+    return r;
+}
+
+Report workersReport() {
+    Report r;
     r.setTitle(QStringLiteral("Отчёт по рабочим"));
     r.reportHeader()
         .background(grey(244))

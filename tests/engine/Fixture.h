@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "engine/Report.h"
+#include "engine/Rows.h"
 #include "tests/support/TestDb.h"
 
 #include <memory>
@@ -33,5 +34,9 @@ extern const QString colourNote;
 // Report header (title title), groups fio and nom with their sums, detail, report totals and page
 // number, over the work rows; the running header repeats the title on every page after the first.
 report::Report workersReport(data::Dataset& rows);
+// The same layout bound to no dataset, for rows held in memory.
+report::Report workersReport();
+// The fixture's work rows, held in memory in the order of workRows().
+report::TableRows workRowsInMemory();
 
 } // namespace enginetest

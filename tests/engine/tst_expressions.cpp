@@ -139,5 +139,5 @@ private Q_SLOTS:
     }
 };
 
-PIECEWORK_TEST(ExpressionTest)
+PIECEWORK_TEST_WITHOUT_SERVER(ExpressionTest)
 #include "tst_expressions.moc"

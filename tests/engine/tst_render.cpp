@@ -20,6 +20,30 @@ const TextRun* findRun(const Page& page, const QString& text) {
     return nullptr;
 }
 
+// The fixture's work rows as the workers report titled for March 2021 prints them.
+const QStringList kWorkersMarch{
+    "Рабочие за март 2021 г.",
+    "Иванов И.И. | Сумма без Р/К",
+    "Корпуса",
+    "Готовая продукция | Покраска |  (RAL: 1013) | 10 | 12.500",
+    "Заготовки | Грунтовка |  (грунт) | 4 | 2.300",
+    "14 | 14.800 | 12.333",
+    "Крышки",
+    "Готовая продукция | Сборка |   | 5 | 7.200",
+    "5 | 7.200 | 6.000",
+    "22.00",
+    "С хоз.р.: | 25.00",
+    "Петров П.П. | Сумма без Р/К",
+    "Корпуса",
+    "Готовая продукция | Сборка |   | 2 | 1.500",
+    "Готовая продукция | Сборка |   | 3 | 2.500",
+    "5 | 4.000 | 3.333",
+    "4.00",
+    "С хоз.р.: | 4.50",
+    "Итого: | 26.00 | 21.67",
+    "1",
+};
+
 } // namespace
 
 class RenderTest : public QObject {
@@ -36,28 +60,7 @@ private Q_SLOTS:
         report.item("title").setText(QStringLiteral("Рабочие за март 2021 г."));
         const Document document = report.prepare();
         QCOMPARE(document.pages.size(), size_t(1));
-        QCOMPARE(document.lines(), QStringList({
-                                       "Рабочие за март 2021 г.",
-                                       "Иванов И.И. | Сумма без Р/К",
-                                       "Корпуса",
-                                       "Готовая продукция | Покраска |  (RAL: 1013) | 10 | 12.500",
-                                       "Заготовки | Грунтовка |  (грунт) | 4 | 2.300",
-                                       "14 | 14.800 | 12.333",
-                                       "Крышки",
-                                       "Готовая продукция | Сборка |   | 5 | 7.200",
-                                       "5 | 7.200 | 6.000",
-                                       "22.00",
-                                       "С хоз.р.: | 25.00",
-                                       "Петров П.П. | Сумма без Р/К",
-                                       "Корпуса",
-                                       "Готовая продукция | Сборка |   | 2 | 1.500",
-                                       "Готовая продукция | Сборка |   | 3 | 2.500",
-                                       "5 | 4.000 | 3.333",
-                                       "4.00",
-                                       "С хоз.р.: | 4.50",
-                                       "Итого: | 26.00 | 21.67",
-                                       "1",
-                                   }));
+        QCOMPARE(document.lines(), kWorkersMarch);
         QCOMPARE(rows->recNo(), 1); // the report reads the rows without moving the dataset
     }
 
@@ -231,6 +234,25 @@ private Q_SLOTS:
         QCOMPARE(firstDay.frame.color, grey(128));
         QVERIFY(!firstDay.fill.isValid());
     }
+};
+
+// The engine over rows held in memory, as a caller that has put its rows together prints them: no
+// database at all.
+class MemoryRowsRenderTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The same rows as the fixture's table, grouped and summed as they are over a query.
+    void groupsAndSumsOverRowsInMemory() {
+        const TableRows rows = enginetest::workRowsInMemory();
+        Report report = enginetest::workersReport();
+        report.item("title").setText(QStringLiteral("Рабочие за март 2021 г."));
+        const Document document = render(report, &rows, report.page().pageLayout());
+        QCOMPARE(document.pages.size(), size_t(1));
+        QCOMPARE(document.lines(), kWorkersMarch);
+        const TableRows none({"fio", "nom", "naimen", "vid", "color", "kolvo", "summa", "f_sum7"});
+        QCOMPARE(render(report, &none, report.page().pageLayout()).lines(),
+                 QStringList({"Рабочие за март 2021 г.", "Итого: | 0.00 | 0.00", "1"}));
+    }
 
     // A wrapped text goes on in further lines below, each whole in its box in its own size; its row
     // grows, the other items of the row keep their first line and their frames reach the row's end,
@@ -275,4 +297,5 @@ private Q_SLOTS:
 };
 
 PIECEWORK_TEST(RenderTest)
+PIECEWORK_TEST_WITHOUT_SERVER(MemoryRowsRenderTest)
 #include "tst_render.moc"

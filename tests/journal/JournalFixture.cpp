@@ -25,7 +25,7 @@ QString insertEntry(const Entry& e) {
         .arg(e.day.toString(Qt::ISODate))
         .arg(e.shift)
         .arg(e.worker)
-        .arg(e.color)
+        .arg(e.colour)
         .arg(e.hours)
         .arg(ok)
         .arg(e.oper);

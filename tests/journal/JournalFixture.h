@@ -34,7 +34,7 @@ struct Entry {
     int hours = 8;
     QString ok = QStringLiteral("no"); // a null QString writes null
     QDate day = kToday;
-    int color = 0;
+    int colour = 0;
 };
 
 // The insert of one journal entry.

@@ -85,7 +85,7 @@ private Q_SLOTS:
             });
             p->journal.open(login::Profile::Full);
             // Enter applied the date: the lists were read for it.
-            QCOMPARE(p->journal.shiftList(1).param(QStringLiteral("data")).toDate(), shown);
+            QCOMPARE(p->journal.shiftList(1).statement().param(QStringLiteral("data")).toDate(), shown);
         } else if (window == QLatin1String("entry editor")) {
             journal::EntryEditor& editor = p->journal.entryEditor();
             scripts.push([&](QDialog* shown) {

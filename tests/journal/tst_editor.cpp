@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 using testing::JournalProgram;
@@ -137,7 +138,7 @@ private Q_SLOTS:
     void cleanup() { p.reset(); }
 
     void statementsAsWritten() {
-        domain::JournalEntry e{15, 7, 120, 12.5, "100", "0", "8", QDate(2021, 3, 5), 1, 0};
+        domain::JournalEntry e{15, 7, 120, 12.5, 100, 0, 8, QDate(2021, 3, 5), 1, 0};
         QCOMPARE(
             domain::JournalStore::duplicateEntryStatement(e),
             QStringLiteral("select count(id) as cnt from accounts_dep.SMENA where w_id=15 and o_id=120 and "
@@ -148,7 +149,7 @@ private Q_SLOTS:
                            "i_id=7 and data=to_date('05.03.2021', 'DD.MM.YYYY') and smena=1 and id<>44 and "
                            "color=0"));
         e.price = 0.39996;
-        e.color = 12;
+        e.colour = 12;
         QCOMPARE(
             domain::JournalStore::updateEntryStatement(e, QDate(2021, 3, 6), 44),
             QStringLiteral("update accounts_dep.SMENA set w_id=15, i_id=7, o_id=120, cena=0.4, kol_vo=100, "
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QFETCH(QString, colour);
         start();
         p->add({.worker = 2, .oper = 102, .hours = 1});
-        p->add({.worker = 1, .oper = oper, .hours = 8, .color = 7});
+        p->add({.worker = 1, .oper = oper, .hours = 8, .colour = 7});
         p->journal.refresh();
         QStringList shown;
         int pickerRow = 0;
@@ -555,10 +556,8 @@ private Q_SLOTS:
                          "brak, color, time, ok) values ('2021-03-05', 1, 1, 11, 102, 12.5, 1, 0, 0, 3, "
                          "'no');\n"
                          "insert into accounts_dep.h_tabel (smena, w_id, month, year, d5) values (1, 1, 3, "
-                         "2021, 3);\n"
-                         "select pg_sleep(1.5);\ncommit;\n"))
+                         "2021, 3);\n"))
                         .toUtf8());
-        other.closeWriteChannel();
         QElapsedTimer waited;
         waited.start();
         while (value("select count(*) from pg_locks where locktype = 'advisory' and granted and database = "
@@ -567,8 +566,22 @@ private Q_SLOTS:
             QVERIFY2(waited.elapsed() < 20000, "the other workstation never took the lock");
             QTest::qWait(20);
         }
+        // The window's events go on while the save waits: the other workstation commits once this
+        // workstation's server process is seen waiting for a lock.
+        QTimer commitOnceWaited;
+        bool committed = false;
+        connect(&commitOnceWaited, &QTimer::timeout, this, [&] {
+            if (committed || value("select count(*) from pg_stat_activity where datname = current_database() "
+                                   "and wait_event_type = 'Lock'") == "0")
+                return;
+            committed = true;
+            other.write("commit;\n");
+            other.closeWriteChannel();
+        });
+        commitOnceWaited.start(20);
         add({.oper = 100, .hours = "5"});
-        // The window's events go on while the save waits: the other workstation may have finished then.
+        commitOnceWaited.stop();
+        QVERIFY2(committed, "the save never waited for the other workstation's lock");
         QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(20000));
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(shiftRows(*p, 1), QStringList{"1: 8 -"});

@@ -31,10 +31,10 @@ private Q_SLOTS:
     void openToProfilesThatAdd_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("open");
-        QTest::newRow("full access") << QString::fromLatin1(login::kSecondFullAccessCode) << true;
-        QTest::newRow("foreman") << QString::fromLatin1(login::kForemanCode) << true;
-        QTest::newRow("read only") << QString::fromLatin1(login::kReadOnlyCode) << false;
-        QTest::newRow("finished products") << QString::fromLatin1(login::kFinishedProductsCode) << false;
+        QTest::newRow("full access") << QStringLiteral("7395") << true;
+        QTest::newRow("foreman") << QStringLiteral("foreler") << true;
+        QTest::newRow("read only") << QStringLiteral("auditr") << false;
+        QTest::newRow("finished products") << QStringLiteral("mebor") << false;
     }
     void openToProfilesThatAdd() {
         QFETCH(QString, code);
@@ -52,7 +52,7 @@ private Q_SLOTS:
     void theJournalShowsTheRowsEntered() {
         JournalProgram p;
         p.program.db.exec(kNorms);
-        QVERIFY(p.logIn(QString::fromLatin1(login::kForemanCode)));
+        QVERIFY(p.logIn(QStringLiteral("foreler")));
         const QDate dayBefore = kToday.addDays(-1);
         p.journal.dateEdit->setDate(dayBefore);
         p.journal.showDate();
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(opened.shift, 2);
         QCOMPARE(p.journal.date(), dayBefore);
         QCOMPARE(p.journal.shift(), 2);
-        data::Query& list = p.journal.shiftList(2);
+        data::Dataset& list = p.journal.shiftList(2);
         QCOMPARE(list.recordCount(), 1);
         QCOMPARE(list.fieldByName("fio").asString().trimmed(), QStringLiteral("Алексеев А.А."));
         QCOMPARE(list.fieldByName("cena").asFloat(), 10.0);

@@ -90,7 +90,8 @@ private Q_SLOTS:
     // editor prices them (base price × 2 × 1.2) and the timesheet cells equal the sums of hours.
     void twentyEntriesByKeys() {
         ShiftFixture f;
-        FastEntryWindow w(f.connection);
+        domain::JournalStore journal(f.connection);
+        FastEntryWindow w(journal);
         const QStringList workers{QStringLiteral("11"), QStringLiteral("Иванов П"), QStringLiteral("иванова"),
                                   QStringLiteral("Петр"), QStringLiteral("Д’ар")};
         struct Operation {
@@ -180,7 +181,8 @@ private Q_SLOTS:
         QFETCH(QString, taken);
         QFETCH(QString, mark);
         ShiftFixture f;
-        FastEntryWindow w(f.connection);
+        domain::JournalStore journal(f.connection);
+        FastEntryWindow w(journal);
         QString cellText;
         QStringList marks;
         enter(w, kShiftDay, [&] {
@@ -203,7 +205,8 @@ private Q_SLOTS:
     // left unsaved asks first, and "Нет" keeps the window and its rows.
     void shiftAndDayOffRepriceAndClosingAsks() {
         ShiftFixture f;
-        FastEntryWindow w(f.connection);
+        domain::JournalStore journal(f.connection);
+        FastEntryWindow w(journal);
         testing::MessageRecorder messages;
         messages.answers = {false};
         QStringList prices;
@@ -252,7 +255,8 @@ private Q_SLOTS:
         ShiftFixture f;
         f.db.exec(QStringLiteral("update accounts_dep.norm set price=0.1235 where o_id=105"));
         f.reload();
-        FastEntryWindow w(f.connection);
+        domain::JournalStore journal(f.connection);
+        FastEntryWindow w(journal);
         QString shownPrice, shownSum;
         enter(w, {kShiftDay.day, shift, false}, [&] {
             QApplication::clipboard()->setText(worker + QStringLiteral("\tЁлка-1\tСборка\t1000\t0\t2\n"));
@@ -273,7 +277,8 @@ private Q_SLOTS:
         QFETCH(QStringList, marked);
         QFETCH(QStringList, saved);
         ShiftFixture f;
-        FastEntryWindow w(f.connection);
+        domain::JournalStore journal(f.connection);
+        FastEntryWindow w(journal);
         QStringList shown;
         int left = -1;
         enter(w, kShiftDay, [&] {
@@ -304,7 +309,8 @@ private Q_SLOTS:
     void aThousandRowsShowTheirProgress() {
         ShiftFixture f;
         f.db.exec(testing::thousandRowsPlant());
-        FastEntryWindow w(f.connection);
+        domain::JournalStore journal(f.connection);
+        FastEntryWindow w(journal);
         QList<std::pair<int, bool>> shown; // value, visible
         connect(w.saveProgress, &QProgressBar::valueChanged, this, [&](int value) {
             if (value > 0) shown << std::pair{value, w.saveProgress->isVisible()};

@@ -22,7 +22,7 @@ using testing::kToday;
 namespace {
 
 // Each row of a list as "fio|marka|vid|nmn|color|ok".
-QStringList rows(data::Query& list) {
+QStringList rows(data::Dataset& list) {
     QStringList out;
     for (list.first(); !list.eof(); list.next()) {
         QStringList cells;
@@ -33,7 +33,7 @@ QStringList rows(data::Query& list) {
     return out;
 }
 
-QStringList names(data::Query& list) {
+QStringList names(data::Dataset& list) {
     QStringList out;
     for (list.first(); !list.eof(); list.next())
         out << list.fieldByName(QStringLiteral("fio")).asString();
@@ -95,7 +95,7 @@ private Q_SLOTS:
             "where smena.i_id=izdel.id and smena.o_id=oper.id and worker.w_ref=w_id and "
             "person.id=worker.w_person and ",
             condition, order};
-        QCOMPARE(p.journal.shiftList(shift).text(), lines.join(QLatin1Char('\n')));
+        QCOMPARE(p.journal.shiftList(shift).statement().text(), lines.join(QLatin1Char('\n')));
         QCOMPARE(&p.journal.shiftList(shift), &p.journal.shiftList(shift)); // one list per shift
     }
 
@@ -149,8 +149,8 @@ private Q_SLOTS:
         JournalProgram p;
         for (int shift : {1, 2}) {
             p.add({.shift = shift, .worker = 3, .oper = 100});
-            p.add({.shift = shift, .worker = 1, .oper = 101, .color = 9016});
-            p.add({.shift = shift, .worker = 1, .oper = 101, .color = 1});
+            p.add({.shift = shift, .worker = 1, .oper = 101, .colour = 9016});
+            p.add({.shift = shift, .worker = 1, .oper = 101, .colour = 1});
             p.add({.shift = shift, .worker = 1, .oper = 102});
             p.add({.shift = shift, .worker = 1, .oper = 100});
         }
@@ -254,7 +254,7 @@ private Q_SLOTS:
         j.menuBar->findChild<QAction*>(QStringLiteral("workersItem"))->trigger();
         QCOMPARE(j.dateEdit->date(), kToday);
         for (int shift = 1; shift <= 4; ++shift) {
-            QCOMPARE(j.shiftList(shift).param("data").toDate(), kToday);
+            QCOMPARE(j.shiftList(shift).statement().param("data").toDate(), kToday);
             QCOMPARE(names(j.shiftList(shift)), QStringList({"Яковлев Я.Я."}));
         }
         QCOMPARE(j.shift(), 3);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(!calendar->window()->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(names(p.journal.shiftList(1)), QStringList({"Яковлев Я.Я."}));
-        QCOMPARE(p.journal.shiftList(1).param("data").toDate(), QDate(2021, 3, 8));
+        QCOMPARE(p.journal.shiftList(1).statement().param("data").toDate(), QDate(2021, 3, 8));
         QVERIFY(!j.dayOffBox->isChecked() && isPlain(j.dayOffBox));
     }
 

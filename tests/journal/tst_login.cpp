@@ -71,8 +71,9 @@ private Q_SLOTS:
         bool journalReadForToday = false;
         testing::ModalScripts scripts;
         scripts.push([&](QDialog*) {
-            journalReadForToday = !p.login.isVisible() && p.journal.shiftList(1).active() &&
-                                  p.journal.shiftList(1).param("data").toDate() == testing::kToday;
+            journalReadForToday =
+                !p.login.isVisible() && p.journal.shiftList(1).active() &&
+                p.journal.shiftList(1).statement().param("data").toDate() == testing::kToday;
             return int(QDialog::Rejected);
         });
         testing::EndRecorder ends;
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(p.journal.shift(), 1);
         QCOMPARE(p.journal.profile(), profile);
         for (int shift = 1; shift <= 4; ++shift)
-            QCOMPARE(p.journal.shiftList(shift).param("ok").toString(), QStringLiteral("ta"));
+            QCOMPARE(p.journal.shiftList(shift).statement().param("ok").toString(), QStringLiteral("ta"));
         const auto controls = journalControls(p.journal);
         for (auto it = controls.begin(); it != controls.end(); ++it)
             QVERIFY2(usable(it.value()) != disabled.contains(it.key()), qPrintable(it.key()));
@@ -132,6 +133,34 @@ private Q_SLOTS:
         p.login.logIn();
         QCOMPARE(scripts.shown.size(), 1);
         QVERIFY(p.journal.timesheetMenu->menuAction()->isEnabled());
+    }
+
+    // A site's system-wide file may give a profile codes of its own, as salted hashes; a profile it
+    // leaves out keeps the program's codes. A hash of the wrong form is named as a problem.
+    void siteCodesReplaceAProfilesCodes() {
+        const login::CodeHash own = login::CodeHash::of(QStringLiteral("5521"));
+        QCOMPARE(own.salt.size(), 32);
+        QCOMPARE(login::CodeHash::parse(own.text())->hash, own.hash);
+        QStringList problems;
+        const login::AccessCodes codes =
+            login::AccessCodes::fromSettings({{QStringLiteral("full"), {own.text()}},
+                                              {QStringLiteral("foreman"), {QStringLiteral("abc$123")}}},
+                                             &problems);
+        QCOMPARE(codes.profileOf(QStringLiteral("5521")), login::Profile::Full);
+        QCOMPARE(codes.profileOf(QStringLiteral("7395")), login::Profile::None);
+        QCOMPARE(codes.profileOf(QStringLiteral("auditr")), login::Profile::ReadOnly);
+        QCOMPARE(codes.profileOf(QStringLiteral("foreler")), login::Profile::None);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().startsWith(QStringLiteral("[access] foreman")));
+        // The window takes the site's codes.
+        JournalProgram p;
+        testing::ModalScripts scripts;
+        testing::EndRecorder ends;
+        p.login.setCodes(codes);
+        p.login.codeBox->setText(QStringLiteral("5521"));
+        p.login.logIn();
+        QCOMPARE(scripts.shown.size(), 1);
+        QCOMPARE(p.journal.profile(), login::Profile::Full);
     }
 
     void cancelEndsTheProgram_data() {

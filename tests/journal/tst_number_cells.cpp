@@ -80,7 +80,7 @@ class NumberCellsTest : public QObject {
         }
         if (place == "price sent in a statement") {
             domain::JournalEntry entry{
-                1, 10, 100, domain::unitPrice(0.3333, false, 3), "3", "0", "8", testing::kToday, 3, 0};
+                1, 10, 100, domain::unitPrice(0.3333, false, 3), 3, 0, 8, testing::kToday, 3, 0};
             // The fourth value of the insert is the price.
             static const QRegularExpression price(QStringLiteral(R"(values\(\d+, \d+, \d+, ([^,]+),)"));
             return price.match(domain::JournalStore::insertEntryStatement(entry, testing::kToday))

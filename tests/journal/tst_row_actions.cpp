@@ -40,7 +40,7 @@ void addShiftRow(const JournalProgram& p, int worker, int shift, const QString& 
 }
 
 // Selects the row of the list whose hours are the given ones.
-void selectHours(data::Query& list, int hours) {
+void selectHours(data::Dataset& list, int hours) {
     QVERIFY(list.locate(QStringLiteral("time"), hours));
 }
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
         addShiftRow(p, 1, 4, "2", "2");
         QVERIFY(p.logIn());
         p.journal.showShift(shift);
-        data::Query& list = p.journal.shiftList();
+        data::Dataset& list = p.journal.shiftList();
         selectHours(list, deleted);
         p.journal.deleteEntry();
         QCOMPARE(p.messages.count(), 1);
@@ -352,7 +352,7 @@ private Q_SLOTS:
                                                    {"pricesItem", &windows.prices},
                                                    {"operationKindsItem", &windows.operationKinds}};
         ui::ListWindow* const window = lists.value(item);
-        data::Query* const list = &window->list();
+        data::Dataset* const list = &window->list();
         testing::ModalScripts scripts;
         // As a picker leaves it: a search typed, nothing chosen.
         scripts.push([&](QDialog*) {

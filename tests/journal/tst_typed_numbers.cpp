@@ -77,7 +77,8 @@ private Q_SLOTS:
         QFETCH(QString, saved);
         QFETCH(QString, message);
         ShiftFixture f;
-        FastEntryWindow w(f.connection);
+        domain::JournalStore journal(f.connection);
+        FastEntryWindow w(journal);
         QString held, note, stayedWith, status;
         testing::ModalScripts scripts;
         scripts.push([&](QDialog*) {

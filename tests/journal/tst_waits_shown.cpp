@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(met.shown, QStringLiteral("Ждём: ответ базы данных"));
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(p.messages.count(), 0);
-        data::Query& list = p.journal.shiftList(1);
+        data::Dataset& list = p.journal.shiftList(1);
         QCOMPARE(list.recordCount(), 2);
         QVERIFY(list.stale());
         QVERIFY(p.journal.entryGrid->staleNote()->isVisible());

@@ -50,8 +50,6 @@ private Q_SLOTS:
 
         // The journal of 1 December 2020.
         ui::Clock::set(QDateTime(QDate(2020, 12, 1), QTime(10, 0)));
-        for (int shift = 1; shift <= 4; ++shift)
-            windows.journal.shiftList(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
         windows.journal.activate();
         QCOMPARE(column(windows.journal.shiftList(1), "fio"), QStringList{"Иванов И.И."});
 

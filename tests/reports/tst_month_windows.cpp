@@ -102,7 +102,8 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         testing::MarchPlant plant;
         testing::ModalScripts scripts;
-        reports::PayStatementWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::PayStatementWindow window(store);
         window.monthPicker->select(kMarch);
         QCOMPARE(window.workerBox->count(), 6); // all, and the five workers of March
         choose(window.workerBox, worker);
@@ -126,7 +127,8 @@ private Q_SLOTS:
     void allWorkersPreviewed() {
         testing::MarchPlant plant;
         testing::ModalScripts scripts;
-        reports::PayStatementWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::PayStatementWindow window(store);
         window.monthPicker->select(kMarch);
         choose(window.workerBox, QStringLiteral("Все работники"));
         const Previewed previewed =
@@ -179,7 +181,8 @@ private Q_SLOTS:
         QFETCH(QString, worker);
         testing::MarchPlant plant;
         testing::ExcelCapture excel;
-        reports::PayStatementWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::PayStatementWindow window(store);
         window.monthPicker->select(kMarch);
         choose(window.workerBox, worker);
         QTest::mouseClick(window.workbookButton, Qt::LeftButton);
@@ -230,7 +233,8 @@ private Q_SLOTS:
         testing::MarchPlant plant;
         testing::MessageRecorder messages;
         testing::ModalScripts scripts;
-        reports::PayStatementWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::PayStatementWindow window(store);
         window.monthPicker->select({2021, 2});
         QCOMPARE(window.workerBox->count(), 1);
         QTest::mouseClick(window.previewButton, Qt::LeftButton);
@@ -257,7 +261,8 @@ private Q_SLOTS:
             "ok) values ('2021-03-20', 1, 1, 99, 100, 1, 1, 0, 0, 2, 'ok');"));
         testing::MessageRecorder messages;
         messages.answers = {confirmed};
-        reports::MonthCheckWindow window(plant.connection, [] { return true; });
+        const domain::MonthStore store(plant.connection);
+        reports::MonthCheckWindow window(store, [] { return true; });
         window.show();
         window.monthPicker->select(kMarch);
         QTest::mouseClick(window.checkButton, Qt::LeftButton);
@@ -287,7 +292,8 @@ private Q_SLOTS:
 
     void noRepairForProfilesThatMayNotRebuild() {
         testing::MarchPlant plant;
-        reports::MonthCheckWindow window(plant.connection, [] { return false; });
+        const domain::MonthStore store(plant.connection);
+        reports::MonthCheckWindow window(store, [] { return false; });
         window.show();
         QVERIFY(!window.repairButton->isVisible());
         QVERIFY(window.checkButton->isVisible());
@@ -299,7 +305,8 @@ class MonthChartsWindowTest : public QObject {
 private Q_SLOTS:
     void chartsOfTheMonth() {
         testing::MarchPlant plant;
-        reports::MonthChartsWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::MonthChartsWindow window(store);
         window.monthPicker->select(kMarch);
 
         auto* output = qobject_cast<QStackedBarSeries*>(
@@ -332,7 +339,8 @@ private Q_SLOTS:
     // A month without figures: each chart says so, with no axes to misread.
     void anEmptyMonthSaysSo() {
         testing::MarchPlant plant;
-        reports::MonthChartsWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::MonthChartsWindow window(store);
         window.resize(1200, 700);
         window.show();
         window.monthPicker->select({2021, 2});
@@ -355,7 +363,8 @@ private Q_SLOTS:
         plant.db.exec(QStringLiteral(
             "update cmn_contractor.person set s_caption='Иванов И.И.' where id=3;"
             "update accounts_dep.smena set kol_vo=9999999, cena=99.99 where w_id=1 and data='2021-03-01'"));
-        reports::MonthChartsWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::MonthChartsWindow window(store);
         window.resize(1200, 700);
         window.show();
         window.monthPicker->select(kMarch);
@@ -386,7 +395,8 @@ private Q_SLOTS:
     void earningsOnlyForThoseWhoMaySeePay() {
         testing::MarchPlant plant;
         for (const bool pay : {true, false}) {
-            reports::MonthChartsWindow window(plant.connection, [pay] { return pay; });
+            const domain::MonthStore store(plant.connection);
+            reports::MonthChartsWindow window(store, [pay] { return pay; });
             window.show();
             window.monthPicker->select(kMarch);
             QCOMPARE(window.chartViews[reports::MonthChartsWindow::Earnings]->isVisible(), pay);
@@ -401,7 +411,8 @@ private Q_SLOTS:
         testing::PrivateHome home;
         testing::MessageRecorder messages;
         testing::ModalScripts scripts;
-        reports::MonthChartsWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::MonthChartsWindow window(store);
         window.resize(1200, 700);
         window.show();
         window.monthPicker->select(kMarch);
@@ -430,7 +441,8 @@ private Q_SLOTS:
         testing::ModalScripts scripts;
         QTemporaryDir folder;
         const QString pdf = folder.filePath(QStringLiteral("график.pdf"));
-        reports::MonthChartsWindow window(plant.connection);
+        const domain::MonthStore store(plant.connection);
+        reports::MonthChartsWindow window(store);
         window.resize(1200, 700);
         window.show();
         window.monthPicker->select(kMarch);

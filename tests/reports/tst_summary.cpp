@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(printed.previewed);
         QCOMPARE(printed.pages, 1);
         QCOMPARE(printed.lines, lines);
-        QVERIFY(!report.layout->query.active()); // closed once the preview is
+        QVERIFY(!report.layout->rows.active()); // closed once the preview is
         QCOMPARE(p.messages.count(), 0);
     }
 
@@ -174,23 +174,23 @@ private Q_SLOTS:
         QFETCH(int, pairs);
         SummaryProgram p;
         p.choose(kFrom, kTo);
-        data::Query* query = &p.reports.productSummary();
+        data::Dataset* query = &p.reports.productSummary();
         if (button == QLatin1String("export")) {
             QCOMPARE(p.exportRows().size(), 4);
         } else {
             const ReportOf report = reportOf(p, button);
             p.print(report.button, *report.layout);
-            query = &report.layout->query;
+            query = &report.layout->rows;
         }
         QStringList expected;
         for (int n = 1; n <= 2 * pairs; ++n)
             expected << QStringLiteral("data%1").arg(n);
-        QStringList names = query->sql().paramNames();
+        QStringList names = query->statement().paramNames();
         names.sort();
         expected.sort();
         QCOMPARE(names, expected);
         for (int n = 1; n <= 2 * pairs; ++n)
-            QCOMPARE(query->param(QStringLiteral("data%1").arg(n)).toDate(), n % 2 ? kFrom : kTo);
+            QCOMPARE(query->statement().param(QStringLiteral("data%1").arg(n)).toDate(), n % 2 ? kFrom : kTo);
     }
 
     // Opened from the main menu, the window proposes the previous calendar month, "по" being the
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(
             !ui::runReported([&] { p.reports.print(reports::SummaryReportsWindow::Report::WorkersDetail); }));
         QVERIFY(scripts.shown.isEmpty());
-        QVERIFY(!p.reports.layout(reports::SummaryReportsWindow::Report::WorkersDetail).query.active());
+        QVERIFY(!p.reports.layout(reports::SummaryReportsWindow::Report::WorkersDetail).rows.active());
         QCOMPARE(p.messages.count(), 1);
         QVERIFY(p.messages.last().text.contains("fatigue"));
         p.program.db.exec("drop table accounts_dep.smena cascade");
@@ -363,7 +363,7 @@ private Q_SLOTS:
     }
 
     void exportedOperation_data() {
-        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("colour");
         QTest::addColumn<QString>("text");
         QTest::newRow("no colour") << 0 << "Покраска";
         QTest::newRow("primer") << 1 << "Покраска (грунт)";
@@ -371,9 +371,9 @@ private Q_SLOTS:
         QTest::newRow("below zero") << -5 << "Покраска";
     }
     void exportedOperation() {
-        QFETCH(int, color);
+        QFETCH(int, colour);
         QFETCH(QString, text);
-        QCOMPARE(reports::exportedOperation(QStringLiteral("Покраска"), color), text);
+        QCOMPARE(reports::exportedOperation(QStringLiteral("Покраска"), colour), text);
     }
 
     void window() {

@@ -5,12 +5,14 @@
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
 #include "ui/Clock.h"
+#include "ui/ClockTimer.h"
 #include "ui/Guarded.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using testing::EndRecorder;
@@ -178,6 +180,7 @@ private Q_SLOTS:
     // while the message is still open.
     void newerStampEndsTheProgram() {
         FixedBuild build;
+        const QScopeGuard systemClock([] { ui::Clock::set(QDateTime()); });
         TestProgram program;
         program.db.exec("insert into accounts_dep.ver values (20240226, 75979, '.')");
         MessageRecorder messages;
@@ -187,7 +190,7 @@ private Q_SLOTS:
         messages.onShow = [&](const ui::Message&) {
             const QTimer& ending = program.windows->versionCheck.ending;
             timerArmed = ending.isActive() && ending.interval() == 5000;
-            QTest::qWait(5300); // the message stays open; the ending timer fires meanwhile
+            ui::advanceClock(5300); // the message stays open; the ending timer fires meanwhile
             endsWhileOpen = ends.count;
         };
         program.windows->login.activate();

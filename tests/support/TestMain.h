@@ -19,5 +19,8 @@ struct ScreenRegistration {
 } // namespace testing
 
 #define PIECEWORK_TEST(Class) static testing::Registration registration_##Class([] { return new Class; });
+// A test class of code that needs no database server: its CTest entry runs without one
+// (tests/CMakeLists.txt).
+#define PIECEWORK_TEST_WITHOUT_SERVER(Class) PIECEWORK_TEST(Class)
 #define PIECEWORK_SCREEN(Class, width, height)                                                               \
     static testing::ScreenRegistration screen_##Class(#Class, width, height);

@@ -276,7 +276,7 @@ private Q_SLOTS:
 
     void averagePieceworkStatement() {
         QCOMPARE(
-            domain::TimesheetStore::averagePieceworkStatement(QDate(2021, 12, 10)),
+            domain::ExtraWorkStore::averagePieceworkStatement(QDate(2021, 12, 10)),
             QStringLiteral(
                 "UPDATE accounts_dep.fatigue f SET price=coalesce((select case when "
                 "coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else  "

@@ -33,13 +33,12 @@ private Q_SLOTS:
         bool sawWaiter = false;
         rival.start([&](data::Connection& connection) {
             const domain::ExtraWorkRecord record{5, 7777, 1, rivalDay, 1, 3, 150, 0, 0};
-            domain::TimesheetStore(connection).saveExtraWork(record, 0, {.seam = [&](domain::WriteStep step) {
-                                                                 if (step != domain::WriteStep::Written)
-                                                                     return;
-                                                                 written.release();
-                                                                 sawWaiter = testing::waitForLockWaiter(
-                                                                     connection, 10000);
-                                                             }});
+            domain::ExtraWorkStore(connection).save(record, 0, {.seam = [&](domain::WriteStep step) {
+                                                        if (step != domain::WriteStep::Written) return;
+                                                        written.release();
+                                                        sawWaiter =
+                                                            testing::waitForLockWaiter(connection, 10000);
+                                                    }});
         });
         QVERIFY(written.tryAcquire(1, 20000));
         p.inRegister(kExtraDay, [&] {

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(bool, dayOrNight);
         QFETCH(bool, perHour);
         ui::Clock::set(QDateTime(QDate(2031, 1, 20), QTime(9, 0)));
-        data::Query& expected = form->view(mode);
+        data::Dataset& expected = form->view(mode);
         QStringList seen;
         openIn(mode, [&] {
             QCOMPARE(form->mode(), mode);
@@ -155,13 +155,13 @@ private Q_SLOTS:
             QCOMPARE(form->grid->columnWidth(0), width); // January has 31 days
             QCOMPARE(form->grid->isColumnHidden(1), !dayOrNight);
             QCOMPARE(form->grid->isColumnHidden(35), !perHour);
-            QCOMPARE(expected.param("i_month").toInt(), 1);
-            QCOMPARE(expected.param("i_year").toInt(), 2031);
-            QCOMPARE(expected.param("d_date2").toString(), QStringLiteral("01.1.2031"));
-            QCOMPARE(expected.param("d_date5").toString(), QStringLiteral("01.2.2031"));
+            QCOMPARE(expected.statement().param("i_month").toInt(), 1);
+            QCOMPARE(expected.statement().param("i_year").toInt(), 2031);
+            QCOMPARE(expected.statement().param("d_date2").toString(), QStringLiteral("01.1.2031"));
+            QCOMPARE(expected.statement().param("d_date5").toString(), QStringLiteral("01.2.2031"));
             chooseMonth(12);
             for (int n = 1; n <= (mode == Mode::General ? 8 : 6); ++n)
-                QCOMPARE(expected.param(QStringLiteral("d_date%1").arg(n)).toString(),
+                QCOMPARE(expected.statement().param(QStringLiteral("d_date%1").arg(n)).toString(),
                          n % 2 ? QStringLiteral("01.1.2032") : QStringLiteral("01.12.2031"));
         });
         QCOMPARE(seen, (QStringList{caption, "Январь", "2031"}));
@@ -233,7 +233,7 @@ private Q_SLOTS:
         add({.worker = 1, .kind = 7778, .hours = 5, .day = {2021, 3, 4}, .price = 180});
         add({.worker = 3, .kind = 7777, .hours = 3, .day = {2021, 3, 5}, .price = 100});
         openIn(Mode::Housekeeping, [&] { form->rebuildMonth(); });
-        data::Query& housekeeping = form->view(Mode::Housekeeping);
+        data::Dataset& housekeeping = form->view(Mode::Housekeeping);
         openIn(Mode::Housekeeping, [&] {
             // fio, s_night, i_time, f_price, average_price, d3, d4; the view orders by name only.
             QStringList rows;
@@ -255,7 +255,7 @@ private Q_SLOTS:
             QCOMPARE(column(form->view(Mode::Piecework), "average_price"), (QStringList{"5", "3.33"}));
         });
         openIn(Mode::General, [&] {
-            data::Query& general = form->view(Mode::General);
+            data::Dataset& general = form->view(Mode::General);
             QCOMPARE(column(general, "fio"), (QStringList{"Иванов И.И.", "О'Нил О.О.", "Петров П.П."}));
             QCOMPARE(column(general, "i_time"), (QStringList{"19", "3", "3"}));
             QCOMPARE(column(general, "f_price"), (QStringList{"1840", "300", "10"}));

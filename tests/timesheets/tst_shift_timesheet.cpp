@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(form->shiftGrids[1]->columnWidth(7), std::max(20, form->shiftGrids[1]->fittedWidth(7)));
         QCOMPARE(form->shiftGrids[1]->columnWidth(32), std::max(47, form->shiftGrids[1]->fittedWidth(32)));
         // The day sums are broken after the days 10, 20 and 30.
-        const QStringList statement = form->shiftList(2).text().split('\n');
+        const QStringList statement = form->shiftList(2).statement().text().split('\n');
         QCOMPARE(statement.size(), 19);
         QVERIFY(statement[1].startsWith("(coalesce(d1,0)+coalesce(d2,0)+") &&
                 statement[1].endsWith("(d10,0)+"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(statement[15],
                  QStringLiteral("row.w_ref=h_tabel.w_id and person.id=row.w_person and "
                                 "h_tabel.smena=2 and month=:mnth and s.w_id = h_tabel.w_id and"));
-        QCOMPARE(form->shiftList(3).text().count(QStringLiteral("h_tabel.smena=3")), 1);
+        QCOMPARE(form->shiftList(3).statement().text().count(QStringLiteral("h_tabel.smena=3")), 1);
         QVERIFY(form->rebuildButton->parentWidget() == form->shiftTabs[0] && form->progressBar->isHidden());
     }
 
@@ -234,11 +234,11 @@ private Q_SLOTS:
         QCOMPARE(form->monthBox->currentText(), month);
         QCOMPARE(form->yearBox->currentText(), QString::number(journalDate.year()));
         QCOMPARE(shown, QStringList{"Иванов И.И."});
-        for (data::Query* list : {&form->shiftList(1), &form->shiftList(2), &form->shiftList(3)}) {
-            QCOMPARE(list->param("mnth").toInt(), journalDate.month());
-            QCOMPARE(list->param("yea").toInt(), journalDate.year());
-            QCOMPARE(list->param("date1").toString(), date1);
-            QCOMPARE(list->param("date2").toString(), date2);
+        for (data::Dataset* list : {&form->shiftList(1), &form->shiftList(2), &form->shiftList(3)}) {
+            QCOMPARE(list->statement().param("mnth").toInt(), journalDate.month());
+            QCOMPARE(list->statement().param("yea").toInt(), journalDate.year());
+            QCOMPARE(list->statement().param("date1").toString(), date1);
+            QCOMPARE(list->statement().param("date2").toString(), date2);
             QVERIFY(!list->active()); // closed once the window has closed
         }
     }
@@ -321,7 +321,7 @@ private Q_SLOTS:
             QTest::keyClick(form->monthBox, Qt::Key_Up);
             QCOMPARE(form->monthBox->currentText(), QStringLiteral("Февраль"));
             QCOMPARE(form->shiftList(1).recordCount(), 1);
-            QCOMPARE(form->shiftList(3).param("date2").toString(), QStringLiteral("01.3.2021"));
+            QCOMPARE(form->shiftList(3).statement().param("date2").toString(), QStringLiteral("01.3.2021"));
             QCOMPARE(form->dayColumn(29), DayKind::PastEnd);
         });
     }

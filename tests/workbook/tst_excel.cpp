@@ -505,5 +505,5 @@ private Q_SLOTS:
     }
 };
 
-PIECEWORK_TEST(ExcelTest)
+PIECEWORK_TEST_WITHOUT_SERVER(ExcelTest)
 #include "tst_excel.moc"

@@ -1,0 +1,295 @@
+// Site mode on a cluster of the test's own: each profile logs in through the login window and works
+// as its own database role, created by db/site-roles.sql; a write the profile may not make is refused
+// by the server and worded in Russian. The reports read from a streaming standby when the settings
+// name one, and from the primary, with a notice, when it cannot be reached.
+#include "tests/journal/JournalFixture.h"
+#include "tests/support/PrivateCluster.h"
+#include "tests/support/TestMain.h"
+
+#include "data/DbError.h"
+#include "data/Settings.h"
+#include "domain/DataModule.h"
+#include "domain/MonthCheckStore.h"
+#include "domain/PayStatementStore.h"
+#include "startup/Startup.h"
+#include "ui/Clock.h"
+#include "ui/ErrorReport.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace testing;
+
+namespace {
+
+const QString kDatabase = QStringLiteral("site");
+
+// The cluster, its database with the journal's plant, and the roles of this run (names with a suffix
+// of their own), shared by the test functions.
+struct Site {
+    PrivateCluster cluster{true};
+    QTemporaryDir dir;
+    QString suffix = QStringLiteral("_%1").arg(QRandomGenerator::global()->bounded(1000000));
+    QList<QPair<QString, QString>> roles; // key, name
+    QString passwords;                    // key=password lines of the settings
+
+    void load() {
+        if (!cluster.ok()) QFAIL(qPrintable(cluster.problem()));
+        cluster.psql(QString(), {QStringLiteral("-c"), QStringLiteral("create database site")});
+        cluster.psql(kDatabase,
+                     {QStringLiteral("-f"), QStringLiteral(PIECEWORK_SOURCE_DIR "/db/schema.sql")});
+        cluster.psql(kDatabase, {QStringLiteral("-c"), QString::fromUtf8(kPlant)});
+        // The plant's persons have ids of their own: new ones come after them.
+        cluster.psql(kDatabase, {QStringLiteral("-c"),
+                                 QStringLiteral("select setval('cmn_contractor.person_id_seq', 100)")});
+        QSettings given(QStringLiteral(PIECEWORK_SOURCE_DIR "/tests/journal/site.conf"),
+                        QSettings::IniFormat);
+        QStringList variables;
+        for (const char* key : {"full", "read_only", "foreman", "finished_products"}) {
+            const QString k = QString::fromLatin1(key);
+            const QString name = given.value(QStringLiteral("roles/") + k).toString() + suffix;
+            const QString password = given.value(QStringLiteral("roles/%1_password").arg(k)).toString();
+            roles << qMakePair(k, name);
+            variables << QStringLiteral("-v") << QStringLiteral("%1_role=%2").arg(k, name)
+                      << QStringLiteral("-v") << QStringLiteral("%1_password=%2").arg(k, password);
+            passwords += QStringLiteral("%1=%2\n%1_password=%3\n").arg(k, name, password);
+        }
+        cluster.psql(kDatabase,
+                     variables + QStringList{QStringLiteral("-f"),
+                                             QStringLiteral(PIECEWORK_SOURCE_DIR "/db/site-roles.sql")});
+        cluster.waitForStandby();
+    }
+
+    // The system-wide file of site mode (with the standby of the reports when given).
+    data::SiteSettings settings(const QString& reportsServer = QString()) const {
+        const QString path = dir.filePath(QStringLiteral("piecework.conf"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QString text = QStringLiteral("[connection]\ndatabase=site\nserver=%1\n").arg(cluster.primary());
+        if (!reportsServer.isEmpty()) text += QStringLiteral("reports_server=%1\n").arg(reportsServer);
+        text += QStringLiteral("[roles]\n") + passwords;
+        file.write(text.toUtf8());
+        file.close();
+        return data::SiteSettings::read({path, QString()});
+    }
+};
+
+Site* site = nullptr;
+
+// The program started on the site's settings and logged in with the code through the login window.
+struct LoggedIn {
+    MessageRecorder messages;
+    startup::Program program;
+    bool entered = false;
+
+    LoggedIn(const data::SiteSettings& settings, const QString& code) {
+        program = startup::start(settings);
+        if (!program.windows) return;
+        ModalScripts scripts;
+        scripts.pushClose();
+        EndRecorder ends;
+        program.windows->login.codeBox->setText(code);
+        program.windows->login.logIn();
+        entered = scripts.shown.contains(&program.windows->journal);
+    }
+    domain::DataModule& module() { return *program.module; }
+    QString role() {
+        data::Query q(module().connection);
+        q.setText(QStringLiteral("select current_user as who"));
+        q.open();
+        return q.fieldByName(QStringLiteral("who")).asString();
+    }
+};
+
+// The write paths of the windows, each as the window calls its store.
+struct WritePath {
+    const char* name;
+    std::function<domain::WriteResult(domain::DataModule&)> write;
+};
+
+// A day of its own for every save, so that no save meets an earlier one as a duplicate.
+QDate nextDay() {
+    static int saves = 0;
+    return kToday.addDays(-++saves);
+}
+
+const QList<WritePath>& writePaths() {
+    static const QList<WritePath> paths{
+        {"журнал: добавить запись",
+         [](domain::DataModule& m) {
+             domain::JournalEntry e;
+             e.worker = 1;
+             e.product = 10;
+             e.operation = 100;
+             e.price = 10.5;
+             e.quantity = 5;
+             e.rejects = 0;
+             e.hours = 4;
+             e.day = nextDay();
+             e.shift = 2;
+             return m.journal.save(e, kToday);
+         }},
+        {"журнал: подтвердить запись",
+         [](domain::DataModule& m) {
+             m.journal.setConfirmed(1, true);
+             return domain::WriteResult::Done;
+         }},
+        {"журнал: удалить запись", [](domain::DataModule& m) { return m.journal.remove(2); }},
+        {"хоз. работы: записать",
+         [](domain::DataModule& m) {
+             domain::ExtraWorkRecord r;
+             r.nomenclature = 0;
+             r.kind = 7777;
+             r.worker = 3;
+             r.day = nextDay();
+             r.hours = 2;
+             r.price = 100;
+             return m.extraWork.save(r);
+         }},
+        {"табель: перестроить месяц",
+         [](domain::DataModule& m) {
+             m.timesheets.rebuildShiftRows(domain::Month{2021, 3});
+             return domain::WriteResult::Done;
+         }},
+        {"справочник: добавить рабочего",
+         [](domain::DataModule& m) {
+             m.directories.addWorker(QStringLiteral("Новиков Н.Н."), QString());
+             return domain::WriteResult::Done;
+         }},
+        {"справочник: добавить цену операции",
+         [](domain::DataModule& m) {
+             m.directories.addPriceRow(2, 0, 10);
+             return domain::WriteResult::Done;
+         }},
+    };
+    return paths;
+}
+
+} // namespace
+
+class SiteModeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        site = new Site;
+        site->load();
+        // Two entries to confirm and to delete.
+        site->cluster.psql(kDatabase, {QStringLiteral("-c"), insertEntry({}) + insertEntry({.shift = 3})});
+    }
+    void cleanupTestCase() {
+        // The roles go with the test's own cluster.
+        delete site;
+        site = nullptr;
+    }
+
+    // Profile × write path: done, or refused by the server (42501) with the Russian message naming it.
+    void eachProfileWritesWhatItMay_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("allowed"); // one letter per write path: + done, - refused
+        QTest::newRow("read-only") << "auditr"
+                                   << "read_only"
+                                   << "-------";
+        // The foreman's extra-work changes need DELETE on the timesheet rows and his journal saves INSERT
+        // of shift rows: the server cannot tell his rebuild of a month from them (the window never
+        // offers it to him).
+        QTest::newRow("foreman") << "foreler"
+                                 << "foreman"
+                                 << "+--++--";
+        QTest::newRow("finished products") << "mebor"
+                                           << "finished_products"
+                                           << "---+---";
+        // Last: it deletes the entry the others may not.
+        QTest::newRow("full access") << "7395"
+                                     << "full"
+                                     << "+++++++";
+    }
+    void eachProfileWritesWhatItMay() {
+        QFETCH(QString, code);
+        QFETCH(QString, role);
+        QFETCH(QString, allowed);
+        ui::Clock::set(QDateTime(kToday, QTime(10, 0)));
+        LoggedIn in(site->settings(), code);
+        QVERIFY2(in.entered, qPrintable(in.messages.texts().join(QLatin1Char('\n'))));
+        QString expectedRole;
+        for (const auto& [key, name] : site->roles)
+            if (key == role) expectedRole = name;
+        QCOMPARE(in.role(), expectedRole);
+        for (int i = 0; i < writePaths().size(); ++i) {
+            const WritePath& path = writePaths()[i];
+            QString outcome = QStringLiteral("выполнено");
+            try {
+                QCOMPARE(path.write(in.module()), domain::WriteResult::Done);
+            } catch (const data::DbError& e) {
+                QCOMPARE(e.sqlState(), QStringLiteral("42501"));
+                outcome = ui::describe(e).text;
+                QVERIFY2(outcome.startsWith(QStringLiteral("Сервер базы данных не разрешает вашему профилю")),
+                         qPrintable(outcome));
+            }
+            qInfo("%s | %s | %s", qPrintable(role), path.name, qPrintable(outcome));
+            QCOMPARE(outcome == QStringLiteral("выполнено"), allowed[i] == QLatin1Char('+'));
+        }
+        ui::Clock::set(QDateTime());
+    }
+
+    // The batch commands that only read connect as the read-only role; the import as the foreman's.
+    void batchCommandsConnectAsTheirRoles() {
+        const data::SiteSettings settings = site->settings();
+        for (const auto& [profile, key] : {std::pair{login::Profile::ReadOnly, QStringLiteral("read_only")},
+                                           std::pair{login::Profile::Foreman, QStringLiteral("foreman")}}) {
+            data::Connection connection(QStringLiteral("batch-") + key);
+            QCOMPARE(startup::openForCommand(connection, settings, profile), QString());
+            data::Query q(connection);
+            q.setText(QStringLiteral("select current_user as who"));
+            q.open();
+            QVERIFY(q.fieldByName(QStringLiteral("who")).asString().startsWith(QStringLiteral("pwt_")));
+            QVERIFY(q.fieldByName(QStringLiteral("who")).asString().endsWith(site->suffix));
+            domain::checkMonth(connection, domain::Month{2021, 3}); // the check reads as the role
+        }
+    }
+
+    // The reports, the statements and the month check read the standby: its statement log has their
+    // reads, the primary's has none of them.
+    void reportsReadTheStandby() {
+        LoggedIn in(site->settings(site->cluster.standby()), QStringLiteral("7395"));
+        QVERIFY(in.entered);
+        domain::DataModule& m = in.module();
+        QVERIFY(&m.reading() == &m.standby);
+        const qsizetype primaryBefore = site->cluster.primaryLog().size();
+        const qsizetype standbyBefore = site->cluster.standbyLog().size();
+        const domain::Month march{2021, 3};
+        // Through the stores the month windows and the reports window are given.
+        m.month.check(march);
+        m.month.statements(march);
+        m.reports.readPeriod(domain::ReportStore::Rows::WorkersReport, QDate(2021, 3, 1), QDate(2021, 4, 1),
+                             QString());
+        const QString onPrimary = site->cluster.primaryLog().mid(primaryBefore);
+        const QString onStandby = site->cluster.standbyLog().mid(standbyBefore);
+        QVERIFY2(onStandby.contains(QStringLiteral("accounts_dep.h_tabel")),
+                 qPrintable(onStandby.left(2000)));
+        QVERIFY2(!onPrimary.contains(QStringLiteral("accounts_dep.h_tabel")),
+                 qPrintable(onPrimary.left(2000)));
+        // A write on the primary still goes to the primary.
+        m.journal.setConfirmed(1, false);
+        QVERIFY(site->cluster.primaryLog()
+                    .mid(primaryBefore)
+                    .contains(QStringLiteral("update accounts_dep.smena")));
+    }
+
+    // A standby that does not answer: the reports read the primary, and one line says so.
+    void anUnreachableStandbyLeavesTheReportsOnThePrimary() {
+        LoggedIn in(site->settings(QStringLiteral("127.0.0.1:1")), QStringLiteral("7395"));
+        QVERIFY(in.entered);
+        QVERIFY(&in.module().reading() == &in.module().connection);
+        QVERIFY(in.messages.texts()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Сервер отчётов 127.0.0.1:1 недоступен")));
+    }
+};
+
+PIECEWORK_TEST(SiteModeTest)
+#include "tst_site_mode.moc"
