@@ -78,13 +78,15 @@ public:
     // The locks in the order they are taken.
     std::vector<Lock> inOrder() const;
     // The statement that tries the locks from the given one on, in order (and reads the alsoSelect items
-    // when asked): its first column is the number of locks it took; it stops at the first one held
-    // elsewhere.
+    // when asked): its first column is the number of locks it took, one more when it took them all and
+    // one of their months is closed; it stops at the first one held elsewhere.
     QString attemptStatement(const std::vector<Lock>& locks, std::size_t from, bool withItems) const;
 
 private:
-    // take() without the check of closed months.
-    QVariantList takeLocks(data::Connection& connection) const;
+    // The months of the month-wide locks.
+    std::set<Month> monthsLocked() const;
+    // The condition that holds when one of them is closed (empty when there are none).
+    QString closedCheck() const;
     // The month-wide keys, each true when its lock is exclusive.
     std::map<std::pair<TimesheetRows, Month>, bool> months_;
     std::set<WorkerMonth> workers_;
@@ -99,6 +101,7 @@ QVariantList lockMonthForRebuild(data::Connection& connection, TimesheetRows row
 // average piecework). Must run inside a transaction.
 void lockMonthForWrite(data::Connection& connection, TimesheetRows rows, const Month& month);
 // Every taking of locks above refuses a month that is closed (domain/ClosedMonths.h, MonthClosedError),
-// read once the locks are held.
+// read once the locks are held: in the statement that takes the last of them, through a function that
+// reads with a snapshot of its own.
 
 } // namespace domain

@@ -3,6 +3,7 @@
 // racing the writes that hold their locks; reopening with a reason.
 #include "data/DbError.h"
 #include "domain/ClosedMonths.h"
+#include "domain/ExtraWorkStore.h"
 #include "domain/History.h"
 #include "domain/JournalStore.h"
 #include "domain/LockOrder.h"
@@ -110,7 +111,7 @@ private Q_SLOTS:
             << false
             << Write([](StoreFixture& f) { f.db.exec("update accounts_dep.fatigue set id_o=7778, price=-1"); })
             << Write([](StoreFixture& f) {
-                   domain::TimesheetStore(f.connection).priceAveragePiecework(march(1));
+                   domain::ExtraWorkStore(f.connection).priceAveragePiecework(march(1));
                })
             << domain::action::kAveragePrice << fatigue << true << true;
     }
