@@ -2,6 +2,7 @@
 #include "ProgramInfo.h"
 #include "app/BatchCommands.h"
 #include "app/ImportCommand.h"
+#include "app/MonthCommands.h"
 #include "data/Connection.h"
 #include "data/Settings.h"
 #include "domain/Access.h"
@@ -22,9 +23,8 @@ const struct {
     const char* name;
     int (*run)(int argc, char* argv[]);
 } kBatchCommands[] = {
-    {"import", &batch::importMain},
-    {"statements", &batch::statementsMain},
-    {"check", &batch::checkMain},
+    {"import", &batch::importMain}, {"statements", &batch::statementsMain}, {"check", &batch::checkMain},
+    {"close", &batch::closeMain},   {"reopen", &batch::reopenMain},         {"history", &batch::historyMain},
 };
 
 // The positional arguments: the database and the server.
@@ -70,6 +70,12 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
                 "         расчётные листки всех работников за месяц в один PDF\n"
                 "       piecework check [<база данных> <сервер>] --month ММ.ГГГГ [--wait СЕКУНДЫ]\n"
                 "         проверка табеля за месяц; код выхода 1, если найдены расхождения\n"
+                "       piecework close [<база данных> <сервер>] --month ММ.ГГГГ [--force]\n"
+                "         закрыть месяц (код выхода 1, если проверка табеля нашла расхождения)\n"
+                "       piecework reopen [<база данных> <сервер>] --month ММ.ГГГГ --reason ТЕКСТ\n"
+                "       piecework history [<база данных> <сервер>] [--month ММ.ГГГГ] [--worker N] "
+                "[--since ДД.ММ.ГГГГ]\n"
+                "         история изменений, строки через табуляцию\n"
                 "  --wait      сколько секунд команда ждёт другие рабочие места (60); потом код выхода 2\n"
                 "Сервер: имя или адрес, можно с портом (хост:порт). Без них база и сервер берутся из\n"
                 "настроек (%s, затем %s),\n"

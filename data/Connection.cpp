@@ -3,6 +3,7 @@
 #include "data/ConnectFailure.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
+#include "data/Sql.h"
 #include "data/Statement.h"
 
 #include "ProgramInfo.h"
@@ -217,6 +218,12 @@ QString Connection::transactionSettings(TransactionKind kind) const {
             .arg(consistent ? QStringLiteral("REPEATABLE READ") : QStringLiteral("READ COMMITTED"),
                  consistent || readOnly_ ? QStringLiteral("READ ONLY") : QStringLiteral("READ WRITE"));
     if (serverKnowsJit_) settings += QStringLiteral("; SET LOCAL jit TO off");
+    // Who writes, for the change history of the program's own schema.
+    const auto writer = [](const char* name, const QString& value) {
+        return QStringLiteral("; SET LOCAL piecework.%1 TO %2").arg(QLatin1String(name), sql::quoted(value));
+    };
+    settings += writer("workstation", writer_.workstation) + writer("os_user", writer_.osUser) +
+                writer("profile", writer_.profile);
     return settings + QStringLiteral("; ") + waitLimitsSettings(QStringLiteral("LOCAL"));
 }
 

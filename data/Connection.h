@@ -70,6 +70,17 @@ enum class TransactionKind { Write, ConsistentRead };
 // isolation, access and planner settings. Values given with a statement are put into its text rather
 // than bound: for a bound statement the driver prepares a named statement on the server over several
 // round trips, which a pooler may send to different server connections.
+// Who writes through a connection, as the change history records it: the workstation's host name,
+// the operating-system user (as `id -un` prints it) and the profile's name. They travel with each
+// transaction, set in its first statement, so they stay right behind a pooler in transaction mode.
+struct Writer {
+    QString workstation;
+    QString osUser;
+    QString profile;
+    // This process's host and user, no profile yet.
+    static Writer ofThisProcess();
+};
+
 class Connection {
 public:
     explicit Connection(const QString& name = QStringLiteral("piecework"));
@@ -106,6 +117,10 @@ public:
     // read-only, and a statement sent outside a transaction runs in a read-only transaction of its own.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
+
+    // Who writes (Writer::ofThisProcess until set); the profile is set once the login has chosen it.
+    const Writer& writer() const { return writer_; }
+    void setWriter(const Writer& writer) { writer_ = writer; }
 
     // Sends one statement, with values for its "?" marks when there are any (put into the text as
     // literals, data::withValues), and returns the positioned-before-first result. Every statement of the
@@ -161,6 +176,7 @@ private:
     bool inTransaction_ = false;
     bool lost_ = false;
     bool readOnly_ = false;
+    Writer writer_ = Writer::ofThisProcess();
     bool serverKnowsJit_ = false; // the server has the jit setting (PostgreSQL 11 and later)
     Watcher watcher_;
     WaitLimits limits_ = kWindowWaits;

@@ -47,6 +47,8 @@ const RecordKind<ExtraWorkCell> kRecords{
      &ExtraWorkStore::extraWorkClearDayStatement, &ExtraWorkStore::extraWorkDeleteEmptyRowStatement},
     RollUpRule::FollowHours,
     RollUpRule::FollowHours,
+    {QStringLiteral("accounts_dep.fatigue"), QStringLiteral("id_p"), QStringLiteral("d_date"),
+     QStringLiteral("id")},
 };
 
 } // namespace
@@ -137,7 +139,13 @@ QString ExtraWorkStore::averagePieceworkStatement(const QDate& day) {
 }
 
 void ExtraWorkStore::priceAveragePiecework(const QDate& day) const {
-    connection_.execute(averagePieceworkStatement(day));
+    runWrite(connection_, [&] {
+        lockMonthForWrite(connection_, TimesheetRows::ExtraWork, Month::of(day));
+        connection_.execute(recorded(averagePieceworkStatement(day), action::kAveragePrice, kRecords.history,
+                                     QStringLiteral("i_mnth=%1 and i_year=%2 and id_o=7778")
+                                         .arg(integer(day.month()), integer(day.year()))));
+        return true;
+    });
 }
 
 QString ExtraWorkStore::insertExtraWorkStatement(const ExtraWorkRecord& r) {

@@ -46,6 +46,8 @@ const RecordKind<ShiftCell> kEntries{
      &JournalStore::shiftClearDayStatement, &JournalStore::shiftDeleteEmptyRowStatement},
     RollUpRule::WriteHours,
     RollUpRule::ClearWhenEmpty,
+    {QStringLiteral("accounts_dep.smena"), QStringLiteral("w_id"), QStringLiteral("data"),
+     QStringLiteral("id")},
 };
 
 } // namespace
@@ -348,11 +350,19 @@ QString JournalStore::productMark(int product) const {
 }
 
 void JournalStore::setConfirmed(int id, bool confirmed) const {
-    data::Command mark(connection_);
-    mark.setText(confirmationStatement());
-    mark.setParam(QStringLiteral("ok"), confirmed ? QStringLiteral("ok") : QStringLiteral("no"));
-    mark.setParam(QStringLiteral("id"), id);
-    mark.execute();
+    // Under the locks of the entry's month, as every write of it: a closed month refuses it.
+    runWrite(connection_, [&] {
+        const std::optional<ShiftCell> first = entryCell(connection_, id, false);
+        if (!first) return false;
+        lockCells<ShiftCell>(connection_, kEntries.rows, {&*first});
+        if (!whereNow(kEntries, connection_, id, *first)) return false;
+        const QString mark =
+            QString(confirmationStatement())
+                .replace(QStringLiteral(":ok"), confirmed ? QStringLiteral("'ok'") : QStringLiteral("'no'"))
+                .replace(QStringLiteral(":id"), integer(id));
+        connection_.execute(recorded(mark, action::kConfirm, kEntries.history, recordRow(id)));
+        return true;
+    });
 }
 
 namespace {
@@ -386,7 +396,8 @@ void JournalStore::saveNewIn(data::Transaction& transaction, const QList<Journal
                              const std::function<void(int written)>& written) {
     data::Connection& connection = transaction.connection();
     for (qsizetype from = 0; from < entries.size(); from += kEntriesPerInsert) {
-        connection.execute(insertEntriesStatement(entries.mid(from, kEntriesPerInsert), today));
+        connection.execute(recorded(insertEntriesStatement(entries.mid(from, kEntriesPerInsert), today),
+                                    action::kAdd, kEntries.history));
         if (written) written(int(std::min(entries.size(), from + kEntriesPerInsert)));
     }
     // The cells the entries reach, each once, with the hours the entries add there.

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Sql.h"
 #include "data/Waits.h"
+#include "domain/ClosedMonths.h"
 
 #include <QSqlQuery>
 #include <stdexcept>
@@ -79,6 +80,10 @@ QString WriteLocks::attemptStatement(const std::vector<Lock>& locks, std::size_t
     QString taken = QStringLiteral("case");
     for (std::size_t i = from; i < locks.size(); ++i)
         taken += QStringLiteral(" when not %1 then %2").arg(locks[i].attempt).arg(i - from);
+    // Asked only once every lock is taken (a CASE stops at the first condition that holds).
+    const QString closed = closedCheck();
+    if (!closed.isEmpty())
+        taken += QStringLiteral(" when %1 then %2").arg(closed).arg(locks.size() - from + 1);
     taken += QStringLiteral(" else %1 end").arg(locks.size() - from);
     QStringList items{from < locks.size() ? taken : QStringLiteral("0")};
     if (withItems) items << alsoSelect_;
@@ -88,6 +93,7 @@ QString WriteLocks::attemptStatement(const std::vector<Lock>& locks, std::size_t
 QVariantList WriteLocks::take(data::Connection& connection) const {
     requireTransaction(connection);
     const std::vector<Lock> locks = inOrder();
+    const QString closed = closedCheck();
     if (locks.empty() && alsoSelect_.isEmpty()) return {};
     const auto valuesOf = [this](QSqlQuery& query, int first) {
         QVariantList values;
@@ -95,12 +101,16 @@ QVariantList WriteLocks::take(data::Connection& connection) const {
             values << query.value(first + int(i));
         return values;
     };
+    // A month closed meanwhile refuses the write; read under the locks a close takes exclusively.
+    const auto refuse = [&] { refuseClosedMonths(connection, monthsLocked()); };
     std::size_t from = 0;
     bool waited = false;
     while (!waited || from < locks.size()) {
         QSqlQuery attempt = connection.exec(attemptStatement(locks, from, !waited));
         attempt.next();
-        from += attempt.value(0).toUInt();
+        const std::size_t taken = attempt.value(0).toUInt();
+        if (taken > locks.size() - from) refuse(); // every lock taken, a month closed
+        from += std::min(taken, locks.size() - from);
         if (from == locks.size() && !waited) return valuesOf(attempt, 1);
         if (from == locks.size()) break;
         // Held elsewhere: wait for this one, then try the rest again.
@@ -110,10 +120,38 @@ QVariantList WriteLocks::take(data::Connection& connection) const {
         ++from;
     }
     // After a wait the items are read once every lock is held, so they see what the holder committed.
-    if (alsoSelect_.isEmpty()) return {};
-    QSqlQuery after = connection.exec(QStringLiteral("select ") + alsoSelect_.join(QLatin1String(", ")));
+    if (alsoSelect_.isEmpty() && closed.isEmpty()) return {};
+    QSqlQuery after =
+        connection.exec(QStringLiteral("select ") +
+                        (QStringList(alsoSelect_) << (closed.isEmpty() ? QStringLiteral("false") : closed))
+                            .join(QLatin1String(", ")));
     after.next();
+    if (after.value(int(alsoSelect_.size())).toBool()) refuse();
     return valuesOf(after, 0);
+}
+
+void lockMonthForWrite(data::Connection& connection, TimesheetRows rows, const Month& month) {
+    Q_ASSERT(connection.inTransaction());
+    {
+        const data::WaitingFor waiting(connection, kMonthRebuilt);
+        connection.execute(monthLockStatement(rows, month, false));
+    }
+    refuseClosedMonths(connection, {month});
+}
+
+std::set<Month> WriteLocks::monthsLocked() const {
+    std::set<Month> months;
+    for (const auto& entry : months_)
+        months.insert(entry.first.second);
+    return months;
+}
+
+QString WriteLocks::closedCheck() const {
+    QStringList dates;
+    for (const Month& month : monthsLocked())
+        dates << month.first().toString(Qt::ISODate);
+    if (dates.isEmpty()) return QString();
+    return QStringLiteral("piecework.month_closed('{%1}')").arg(dates.join(QLatin1Char(',')));
 }
 
 QVariantList lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month,

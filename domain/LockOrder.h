@@ -78,11 +78,15 @@ public:
     // The locks in the order they are taken.
     std::vector<Lock> inOrder() const;
     // The statement that tries the locks from the given one on, in order (and reads the alsoSelect items
-    // when asked): its first column is the number of locks it took; it stops at the first one held
-    // elsewhere.
+    // when asked): its first column is the number of locks it took, one more when it took them all and
+    // one of their months is closed; it stops at the first one held elsewhere.
     QString attemptStatement(const std::vector<Lock>& locks, std::size_t from, bool withItems) const;
 
 private:
+    // The months of the month-wide locks.
+    std::set<Month> monthsLocked() const;
+    // The condition that holds when one of them is closed (empty when there are none).
+    QString closedCheck() const;
     // The month-wide keys, each true when its lock is exclusive.
     std::map<std::pair<TimesheetRows, Month>, bool> months_;
     std::set<WorkerMonth> workers_;
@@ -93,5 +97,11 @@ private:
 // returned). Must run inside a transaction.
 QVariantList lockMonthForRebuild(data::Connection& connection, TimesheetRows rows, const Month& month,
                                  const QStringList& alsoSelect = {});
+// The shared month-wide lock of a write of the month's records that touches no timesheet row (pricing
+// average piecework). Must run inside a transaction.
+void lockMonthForWrite(data::Connection& connection, TimesheetRows rows, const Month& month);
+// Every taking of locks above refuses a month that is closed (domain/ClosedMonths.h, MonthClosedError),
+// read once the locks are held: in the statement that takes the last of them, through a function that
+// reads with a snapshot of its own.
 
 } // namespace domain

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Sql.h"
+#include "domain/History.h"
 #include "domain/WorkerIdentity.h"
 #include "domain/Write.h"
 
@@ -166,12 +167,23 @@ QString differingCellsStatement(const RowKind& kind, const Month& month, const Q
              groups.join(QLatin1String(", ")), joins.join(QLatin1String(" and ")));
 }
 
+// The history record of the month's rows of the kind, as they are before or after a rebuild.
+static QString monthRowsRecord(const RowKind& kind, const Month& month, bool before) {
+    return QStringLiteral("insert into piecework.history(action, table_name, month, %1) select %2, "
+                          "'accounts_dep.h_tabel', date '%3', jsonb_agg(to_jsonb(h_tabel) order by id) from "
+                          "accounts_dep.h_tabel where %4 and month=%5 and year=%6")
+        .arg(before ? QStringLiteral("before") : QStringLiteral("after"), data::sql::quoted(action::kRebuild),
+             month.first().toString(Qt::ISODate), kind.ownRows, integer(month.month), integer(month.year));
+}
+
 int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month& month,
                  const std::function<void(int day)>& progress, const WriteSeam& seam) {
     runWrite(connection, [&] {
         lockMonthForRebuild(connection, kind.lock, month);
         if (seam) seam(WriteStep::Locked);
+        connection.execute(monthRowsRecord(kind, month, true));
         connection.execute(rebuildRowsStatement(kind, month));
+        connection.execute(monthRowsRecord(kind, month, false));
         if (seam) seam(WriteStep::Written);
         return true;
     });

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/Sql.h"
+#include "domain/History.h"
 #include "domain/LockOrder.h"
 #include "domain/RollUp.h"
 #include "domain/Write.h"
@@ -24,9 +26,15 @@ template <class Cell> struct RecordKind {
     // Where the record with the id stands now, locking its row when forUpdate; none when it is gone.
     std::optional<Cell> (*where)(data::Connection& connection, int id, bool forUpdate);
     CellStatements<Cell> cells;
-    RollUpRule reached; // how the cell a record is saved into follows
-    RollUpRule left;    // how a cell a record has left (deleted, moved) follows
+    RollUpRule reached;    // how the cell a record is saved into follows
+    RollUpRule left;       // how a cell a record has left (deleted, moved) follows
+    HistoryTarget history; // what the history records of the records' writes name
 };
+
+// "id={id}": the record's row, for its history record's values before.
+inline QString recordRow(int id) {
+    return QStringLiteral("id=") + data::sql::integer(id);
+}
 
 // Takes the locks of the cells' months and workers' months (the cells may be none).
 template <class Cell>
@@ -91,7 +99,8 @@ WriteResult saveRecordIn(const RecordKind<Cell>& kind, data::Transaction& transa
         if (save.reaches(left) != reached) throw MovedMeanwhile{};
     }
     if (save.refused && save.refused()) return WriteResult::Duplicate;
-    connection.execute(save.statement(reached));
+    connection.execute(recorded(save.statement(reached), id == 0 ? action::kAdd : action::kChange,
+                                kind.history, id == 0 ? QString() : recordRow(id)));
     rollUp(connection, kind.cells, reached, kind.reached);
     if (left && *left != reached) rollUp(connection, kind.cells, *left, kind.left);
     reach(options, WriteStep::Written);
@@ -125,7 +134,7 @@ WriteResult deleteRecord(const RecordKind<Cell>& kind, data::Connection& connect
         reach(options, WriteStep::Locked);
         const std::optional<Cell> now = whereNow(kind, connection, id, *first);
         if (!now) return false;
-        connection.execute(statement);
+        connection.execute(recorded(statement, action::kDelete, kind.history, recordRow(id)));
         rollUp(connection, kind.cells, *now, kind.left);
         reach(options, WriteStep::Written);
         result = WriteResult::Done;

@@ -1,7 +1,9 @@
 #include "domain/ShiftEntryStore.h"
 
 #include "data/Connection.h"
+#include "domain/ClosedMonths.h"
 #include "domain/EntryMoney.h"
+#include "domain/History.h"
 #include "domain/LockOrder.h"
 
 #include <map>
@@ -191,36 +193,44 @@ int saveShiftRows(data::Connection& connection, QList<CheckedRow>& rows, const Q
     for (const CheckedRow* row : valid)
         entries << *row->entry;
     QList<std::pair<CheckedRow*, QString>> refused;
-    runWrite(connection, [&](data::Transaction& transaction) {
-        refused.clear();
-        WriteLocks locks;
-        for (const JournalEntry& entry : entries)
-            locks.add(TimesheetRows::Shift, entry.worker, entry.day);
-        locks.take(connection);
-        reach(options, WriteStep::Locked);
-        // Only the rows of the worker-days whose entries changed since they were checked are checked
-        // again; the others stand as checked.
-        const JournalDays now = JournalDays::read(connection, cellsOf(valid));
-        std::set<std::tuple<int, int, qint64>> changed;
-        for (const ShiftCell& cell : now.differing(checked))
-            changed.insert({cell.worker, cell.shift, cell.day.toJulianDay()});
-        std::map<EntryKey, int> earlier;
-        for (CheckedRow* row : valid) {
-            const JournalEntry& entry = *row->entry;
-            const auto [at, first] = earlier.emplace(keyOf(entry), row->line);
-            if (!first)
-                refused.append({row, repeats(at->second)});
-            else if (changed.contains({entry.worker, entry.shift, entry.day.toJulianDay()}) &&
-                     now.holds(entry))
-                refused.append({row, kDuplicateEntry});
-        }
-        if (!refused.isEmpty()) return false;
-        JournalStore::saveNewIn(transaction, entries, today, now, [&](int written) {
-            if (progress) progress(RowStage::Written, written, int(entries.size()));
+    try {
+        runWrite(connection, [&](data::Transaction& transaction) {
+            refused.clear();
+            WriteLocks locks;
+            for (const JournalEntry& entry : entries)
+                locks.add(TimesheetRows::Shift, entry.worker, entry.day);
+            locks.take(connection);
+            reach(options, WriteStep::Locked);
+            // Only the rows of the worker-days whose entries changed since they were checked are checked
+            // again; the others stand as checked.
+            const JournalDays now = JournalDays::read(connection, cellsOf(valid));
+            std::set<std::tuple<int, int, qint64>> changed;
+            for (const ShiftCell& cell : now.differing(checked))
+                changed.insert({cell.worker, cell.shift, cell.day.toJulianDay()});
+            std::map<EntryKey, int> earlier;
+            for (CheckedRow* row : valid) {
+                const JournalEntry& entry = *row->entry;
+                const auto [at, first] = earlier.emplace(keyOf(entry), row->line);
+                if (!first)
+                    refused.append({row, repeats(at->second)});
+                else if (changed.contains({entry.worker, entry.shift, entry.day.toJulianDay()}) &&
+                         now.holds(entry))
+                    refused.append({row, kDuplicateEntry});
+            }
+            if (!refused.isEmpty()) return false;
+            recordBatch(connection, options.batch.isEmpty() ? action::kFastEntry : options.batch,
+                        QStringLiteral("accounts_dep.smena"), entries.first().day, int(entries.size()));
+            JournalStore::saveNewIn(transaction, entries, today, now, [&](int written) {
+                if (progress) progress(RowStage::Written, written, int(entries.size()));
+            });
+            reach(options, WriteStep::Written);
+            return true;
         });
-        reach(options, WriteStep::Written);
-        return true;
-    });
+    } catch (const MonthClosedError& closed) {
+        // Every row is of the closed month's day: each is refused, named with the message.
+        for (CheckedRow* row : valid)
+            refused.append({row, closed.message()});
+    }
     for (const auto& [row, message] : refused)
         row->refuse(std::nullopt, message);
     return refused.isEmpty() ? int(valid.size()) : 0;
@@ -238,7 +248,8 @@ ShiftImport importShiftText(data::Connection& connection, const EntryReferences&
     const JournalDays checked = markDuplicates(connection, result.rows);
     for (const CheckedRow& row : result.rows)
         if (!row.valid()) return result;
-    result.saved = saveShiftRows(connection, result.rows, today, checked, {}, progress);
+    result.saved =
+        saveShiftRows(connection, result.rows, today, checked, {.batch = action::kImport}, progress);
     return result;
 }
 

@@ -29,6 +29,7 @@ enum class WriteResult {
 
 struct WriteOptions {
     WriteSeam seam = {};
+    QString batch = {}; // what the history calls a batch of rows saved together (empty: fast entry)
 };
 
 // Raised inside a write whose record moved (to another worker or month) between its first read and

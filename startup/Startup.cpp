@@ -4,6 +4,8 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "domain/History.h"
+#include "domain/ProgramSchema.h"
 #include "ui/ErrorReport.h"
 #include "ui/Messages.h"
 
@@ -11,6 +13,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace startup {
 
@@ -129,7 +132,10 @@ Windows::Windows(domain::DataModule& module)
     , month(
           module.month, [this] { return login::mayRebuildTimesheets(journal.profile()); },
           [this] { return login::maySeePay(journal.profile()); }, &journal)
-    , login(versionCheck, [this](login::Profile profile) {
+    , login(versionCheck, [this, &module](login::Profile profile) {
+        data::Writer writer = module.connection.writer();
+        writer.profile = domain::profileName(profile);
+        module.connection.setWriter(writer);
         reports.restrictTo(profile);
         restrictTo(profile);
         journal.open(profile);
@@ -252,6 +258,14 @@ Program start(const data::SiteSettings& siteSettings, qint64 startingMs) {
         program.module.reset();
         return program;
     }
+    // The program's own schema (closed months, history), brought up to date where the role may;
+    // otherwise the program says once which statements an administrator must run.
+    try {
+        const domain::SchemaUpgrade upgrade = domain::upgradeProgramSchema(module.connection);
+        if (!upgrade.upToDate()) ui::error(upgrade.adviceForAdministrator(), QStringLiteral("Внимание"));
+    } catch (const data::DbError& e) {
+        ui::report(e);
+    }
     // Decided before the windows are made: each reads where it is told once.
     const QString notice = openStandby(module.standby, settings, kBeforeLogin);
     if (!notice.isEmpty()) ui::information(notice);
@@ -274,6 +288,9 @@ QString openForCommand(data::Connection& connection, const data::SiteSettings& s
     try {
         const QStringList missing = missingRelations(connection);
         if (!missing.isEmpty()) return missingMessage(missing);
+        // The program's own schema, brought up to date where the role may; otherwise said once.
+        const domain::SchemaUpgrade upgrade = domain::upgradeProgramSchema(connection);
+        if (!upgrade.upToDate()) std::fprintf(stderr, "%s\n", qPrintable(upgrade.adviceForAdministrator()));
     } catch (const data::DbError& error) {
         const ui::Message said = ui::describe(error);
         return said.detail.isEmpty() ? said.text : said.text + QLatin1Char('\n') + said.detail;

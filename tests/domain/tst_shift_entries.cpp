@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(import.saved, 1000);
         const auto count = [&sent](const QString& start) {
             return std::count_if(sent.cbegin(), sent.cend(),
-                                 [&](const QString& s) { return s.startsWith(start); });
+                                 [&](const QString& s) { return s.contains(start); });
         };
         QCOMPARE(count(QStringLiteral(
                      "select id, w_id, smena, data, i_id, o_id, color, time from accounts_dep.smena")),

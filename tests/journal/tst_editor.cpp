@@ -165,7 +165,7 @@ private Q_SLOTS:
         p->journal.dayOffBox->setChecked(false);
         testing::SentStatements sent(p->module.connection);
         add({.worker = "Петров П.П.", .oper = 120, .quantity = "100", .day = QDate(2021, 3, 5)});
-        QVERIFY(sent.contains(QStringLiteral(
+        QVERIFY(sent.carries(QStringLiteral(
             "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
             "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
             "id_cons_use) values(15, 7, 120, 12.5,100, 0, to_date('05.03.2021', 'DD.MM.YYYY "

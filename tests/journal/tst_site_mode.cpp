@@ -15,6 +15,7 @@
 #include "ui/Clock.h"
 #include "ui/ErrorReport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -61,6 +62,10 @@ struct Site {
         cluster.psql(kDatabase,
                      variables + QStringList{QStringLiteral("-f"),
                                              QStringLiteral(PIECEWORK_SOURCE_DIR "/db/site-roles.sql")});
+        // The program's own schema, applied by the administrator: the site roles may not create it.
+        const QDir steps(QStringLiteral(PIECEWORK_SOURCE_DIR "/db/steps"));
+        for (const QString& step : steps.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            cluster.psql(kDatabase, {QStringLiteral("-f"), steps.filePath(step)});
         cluster.waitForStandby();
     }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -93,6 +94,12 @@ public:
     SentStatements(const SentStatements&) = delete;
     SentStatements& operator=(const SentStatements&) = delete;
     bool contains(const QString& statement) const { return statements.contains(statement); }
+    // Whether it was sent as it is or word for word inside a statement that also records it in the
+    // change history.
+    bool carries(const QString& statement) const {
+        return std::any_of(statements.begin(), statements.end(),
+                           [&statement](const QString& sent) { return sent.contains(statement); });
+    }
     QStringList statements;
 
 private:

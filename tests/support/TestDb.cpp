@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <libpq-fe.h>
 #include <map>
@@ -108,10 +109,19 @@ QString schemaPath() {
     return QStringLiteral(PIECEWORK_SOURCE_DIR "/db/schema.sql");
 }
 
+// The enterprise schema, then the program's own schema steps (db/steps) in order, as the program's
+// first run applies them.
 QByteArray schemaText() {
     QFile f(schemaPath());
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read db/schema.sql");
-    return f.readAll();
+    QByteArray text = f.readAll();
+    const QDir steps(QStringLiteral(PIECEWORK_SOURCE_DIR "/db/steps"));
+    for (const QString& name : steps.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile step(steps.filePath(name));
+        if (!step.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read db/steps");
+        text += '\n' + step.readAll();
+    }
+    return text;
 }
 
 // The template's name carries a hash of the schema (and of the plant's data), so a changed schema or
