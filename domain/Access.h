@@ -64,6 +64,11 @@ inline bool mayRebuildTimesheets(Profile profile) {
     return profile == Profile::Full;
 }
 
+// Closing a paid month and opening it again are for the full profile.
+inline bool mayCloseMonths(Profile profile) {
+    return profile == Profile::Full;
+}
+
 // What the workers earn (the pay statements, the earnings chart, the pay timesheet) is for the full
 // profile and for the read-only auditor, who sees the pay timesheet without its rebuild.
 inline bool maySeePay(Profile profile) {

@@ -40,4 +40,16 @@ MonthCheck MonthStore::repair(const Month& month,
     return checkMonth(connection_, month);
 }
 
+std::optional<ClosedMonth> MonthStore::closed(const Month& month) const {
+    return closedMonth(connection_, month);
+}
+
+ClosedMonth MonthStore::close(const Month& month) const {
+    return closeMonth(connection_, month);
+}
+
+void MonthStore::reopen(const Month& month, const QString& reason) const {
+    reopenMonth(connection_, month, reason);
+}
+
 } // namespace domain

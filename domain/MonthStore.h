@@ -4,6 +4,7 @@
 // domain/MonthChartStore.h and domain/MonthCheckStore.h, which the batch commands share.
 #pragma once
 
+#include "domain/ClosedMonths.h"
 #include "domain/Month.h"
 #include "domain/MonthChartStore.h"
 #include "domain/MonthCheckStore.h"
@@ -48,6 +49,13 @@ public:
     // repairMonth), and checks the month again there: a standby may not have the rows yet.
     MonthCheck repair(const Month& month,
                       const std::function<void(int done, int total)>& progress = {}) const;
+
+    // Whether the month is closed, read on the primary: a close is decided there.
+    std::optional<ClosedMonth> closed(const Month& month) const;
+    // Closes the month (domain/ClosedMonths.h, closeMonth); the caller has shown its check first.
+    ClosedMonth close(const Month& month) const;
+    // Opens the closed month again with the reason (at least kLeastReasonLength characters).
+    void reopen(const Month& month, const QString& reason) const;
 
 private:
     data::Connection& reading() const;

@@ -2,6 +2,7 @@
 
 #include "reports/MonthChartsWindow.h"
 #include "reports/MonthCheckWindow.h"
+#include "reports/MonthCloseDialog.h"
 #include "reports/PayStatementWindow.h"
 #include "ui/Modal.h"
 
@@ -27,6 +28,16 @@ void MonthWindows::openCharts() {
 void MonthWindows::openCheck() {
     if (!check_) check_ = new MonthCheckWindow(month_, mayRepair_, owner_);
     ui::showModal(check_);
+}
+
+void MonthWindows::openClose() {
+    if (!close_) close_ = new MonthCloseDialog(month_, MonthCloseDialog::Mode::Close, owner_);
+    ui::showModal(close_);
+}
+
+void MonthWindows::openReopen() {
+    if (!reopen_) reopen_ = new MonthCloseDialog(month_, MonthCloseDialog::Mode::Reopen, owner_);
+    ui::showModal(reopen_);
 }
 
 } // namespace reports

@@ -15,6 +15,7 @@ namespace reports {
 
 class MonthChartsWindow;
 class MonthCheckWindow;
+class MonthCloseDialog;
 class PayStatementWindow;
 
 class MonthWindows {
@@ -27,6 +28,9 @@ public:
     void openStatements();
     void openCharts();
     void openCheck();
+    // "Закрыть месяц…" and "Открыть месяц…".
+    void openClose();
+    void openReopen();
 
 private:
     domain::MonthStore& month_;
@@ -36,6 +40,8 @@ private:
     QPointer<PayStatementWindow> statements_;
     QPointer<MonthChartsWindow> charts_;
     QPointer<MonthCheckWindow> check_;
+    QPointer<MonthCloseDialog> close_;
+    QPointer<MonthCloseDialog> reopen_;
 };
 
 } // namespace reports

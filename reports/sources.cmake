@@ -9,4 +9,5 @@ set(FOLDER_SOURCES
     PayStatementWindow.cpp
     MonthCheckWindow.cpp
     MonthChartsWindow.cpp
-    MonthWindows.cpp)
+    MonthWindows.cpp
+    MonthCloseDialog.cpp)
