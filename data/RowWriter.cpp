@@ -1,5 +1,7 @@
 #include "data/RowWriter.h"
 
+#include "data/Statement.h"
+
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -27,8 +29,15 @@ QString tableReadBy(const QString& select) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-RowWriter::RowWriter(Dataset& dataset)
-    : dataset_(dataset) {}
+RowWriter::RowWriter(Dataset& dataset, Wrap wrap)
+    : dataset_(dataset)
+    , wrap_(std::move(wrap)) {}
+
+QSqlQuery RowWriter::send(const QString& statement, const QVector<QVariant>& binds,
+                          const QString& currentRow) const {
+    if (!wrap_) return dataset_.connection().exec(statement + QStringLiteral(" returning *"), binds);
+    return dataset_.connection().exec(wrap_(withValues(statement, binds), currentRow));
+}
 
 QString RowWriter::table() const {
     const QString table = tableReadBy(dataset_.statement().text());
@@ -87,12 +96,11 @@ void RowWriter::insert(const Values& values) {
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    const QString text =
-        columns.isEmpty()
-            ? QStringLiteral("insert into %1 default values returning *").arg(into)
-            : QStringLiteral("insert into %1 (%2) values (%3) returning *")
-                  .arg(into, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    QSqlQuery returned = dataset_.connection().exec(text, binds);
+    const QString text = columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(into)
+                                           : QStringLiteral("insert into %1 (%2) values (%3)")
+                                                 .arg(into, columns.join(QLatin1String(", ")),
+                                                      marks.join(QLatin1String(", ")));
+    QSqlQuery returned = send(text, binds, QString());
     QVector<QVariant> row(dataset_.columnCount());
     for (const auto& [name, value] : values)
         row[dataset_.fieldIndex(name)] = value;
@@ -112,10 +120,12 @@ void RowWriter::update(const Values& values) {
     QStringList sets;
     for (const QString& c : columns)
         sets << c + QLatin1String(" = ?");
-    const QString where = whereCurrentRow(binds);
-    QSqlQuery returned = dataset_.connection().exec(QStringLiteral("update %1 set %2 where %3 returning *")
-                                                        .arg(table, sets.join(QLatin1String(", ")), where),
-                                                    binds);
+    QVector<QVariant> whereBinds;
+    const QString where = whereCurrentRow(whereBinds);
+    binds += whereBinds;
+    QSqlQuery returned =
+        send(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QLatin1String(", ")), where),
+             binds, withValues(where, whereBinds));
     QVector<QVariant> row = dataset_.currentRow();
     for (const auto& [name, value] : values)
         row[dataset_.fieldIndex(name)] = value;
@@ -127,7 +137,10 @@ void RowWriter::remove() {
     const QString table = this->table();
     QVector<QVariant> binds;
     const QString where = whereCurrentRow(binds);
-    dataset_.connection().exec(QStringLiteral("delete from %1 where %2").arg(table, where), binds);
+    if (wrap_)
+        send(QStringLiteral("delete from %1 where %2").arg(table, where), binds, withValues(where, binds));
+    else
+        dataset_.connection().exec(QStringLiteral("delete from %1 where %2").arg(table, where), binds);
     dataset_.removeCurrentRow();
 }
 

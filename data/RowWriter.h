@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,13 @@ public:
     // Columns of the dataset and their values; written in the dataset's order of columns.
     using Values = std::vector<std::pair<QString, QVariant>>;
 
-    explicit RowWriter(Dataset& dataset);
+    // What a write's statement becomes before it is sent (e.g. one that also records the rows it writes):
+    // given the statement with its values in its text and without "returning", and for an update or a
+    // delete the condition of the current row, it makes a statement that returns the rows written as
+    // "returning *" would.
+    using Wrap = std::function<QString(const QString& statement, const QString& currentRow)>;
+
+    explicit RowWriter(Dataset& dataset, Wrap wrap = {});
     // The table written; raises DbError when the dataset does not read exactly one.
     QString table() const;
 
@@ -43,7 +50,11 @@ private:
     // The row the database returned, over the dataset's columns (values not returned are kept).
     QVector<QVariant> stored(QSqlQuery& returned, QVector<QVariant> row) const;
 
+    // Sends the statement (its values bound to its "?" marks), wrapped when a wrap is given.
+    QSqlQuery send(const QString& statement, const QVector<QVariant>& binds, const QString& currentRow) const;
+
     Dataset& dataset_;
+    Wrap wrap_;
 };
 
 } // namespace data

@@ -75,6 +75,17 @@ std::optional<ClosedMonth> closedMonth(data::Connection& connection, const Month
     return closed.first();
 }
 
+std::optional<ClosedMonth> closedMonthForNote(data::Connection& connection, const Month& month) {
+    try {
+        return closedMonth(connection, month);
+    } catch (const data::DbError& e) {
+        // 3F000: no such schema; 42P01: no such table.
+        if (e.sqlState() == QLatin1String("3F000") || e.sqlState() == QLatin1String("42P01"))
+            return std::nullopt;
+        throw;
+    }
+}
+
 QList<ClosedMonth> closedMonths(data::Connection& connection) {
     return readClosed(connection, kColumns + QStringLiteral(" order by month"));
 }

@@ -49,6 +49,9 @@ QString closedMonthsStatement(const std::set<Month>& months);
 void refuseClosedMonths(data::Connection& connection, const std::set<Month>& months);
 // Whether the month is closed, and since when, by whom.
 std::optional<ClosedMonth> closedMonth(data::Connection& connection, const Month& month);
+// The same for a window's note: none also where the program's schema is not there yet, so that the
+// reads go on (the writes are refused until an administrator creates it).
+std::optional<ClosedMonth> closedMonthForNote(data::Connection& connection, const Month& month);
 // The months closed now, earliest first.
 QList<ClosedMonth> closedMonths(data::Connection& connection);
 

@@ -4,6 +4,10 @@
 #include "data/Dataset.h"
 #include "data/RowWriter.h"
 #include "data/Sql.h"
+#include "domain/ClosedMonths.h"
+#include "domain/History.h"
+#include "domain/MonthRebuild.h"
+#include "domain/WorkerIdentity.h"
 #include "domain/Write.h"
 
 using data::sql::escaped;
@@ -17,6 +21,56 @@ namespace {
 // A product's rate as its column (numeric(28,6)) keeps it.
 QString rateText(double rate) {
     return data::sql::decimal(rate, 6);
+}
+
+// What the history records of the directories' writes name.
+const HistoryTarget kWorkers{QStringLiteral("accounts_dep.person"), QStringLiteral("id"), QString(),
+                             QStringLiteral("id")};
+const HistoryTarget kProducts{QStringLiteral("cmn_gds_and_srv.gds_and_srv"), QString(), QString(),
+                              QStringLiteral("id")};
+const HistoryTarget kKinds{QStringLiteral("accounts_dep.vid_oper"), QString(), QString(),
+                           QStringLiteral("id")};
+const HistoryTarget kPriceRows{QStringLiteral("accounts_dep.oper"), QString(), QString(),
+                               QStringLiteral("id")};
+const HistoryTarget kNorms{QStringLiteral("accounts_dep.norm"), QString(), QString(), QStringLiteral("id")};
+const HistoryTarget kEntries{QStringLiteral("accounts_dep.smena"), QStringLiteral("w_id"),
+                             QStringLiteral("data"), QStringLiteral("id")};
+
+// "{column} within the closed month c".
+QString inClosedMonth(const QString& column) {
+    return QStringLiteral("%1 >= c.month and %1 < c.month + interval '1 month'").arg(column);
+}
+
+// The journal entries of a closed month that meet the condition on s (an entry) exist.
+QString entriesOfClosedMonth(const QString& condition) {
+    return QStringLiteral("exists (select 1 from accounts_dep.smena s where %1 and %2)")
+        .arg(condition, inClosedMonth(QStringLiteral("s.data")));
+}
+
+// The writes of a directory row's statement, recorded in the history (the row's condition picks it as it
+// stands before a change or a delete).
+void writeRecorded(data::Connection& connection, const QString& statement, const QString& action,
+                   const HistoryTarget& target, const QString& row = QString()) {
+    connection.execute(recorded(statement, action, target, row));
+}
+
+// A row delete, refused (MonthClosedError) when a closed month's entries or records use the row.
+void deleteUnlessUsedInClosedMonth(data::Connection& connection, const QString& used,
+                                   const std::function<void()>& remove) {
+    runWrite(connection, [&] {
+        refuseUsedInClosedMonth(connection, used);
+        remove();
+        return true;
+    });
+}
+
+// The wrap of a directory's row writer: each write recorded with the row before and after.
+data::RowWriter::Wrap recordedAs(const HistoryTarget& target, const QString& action) {
+    return [target, action](const QString& statement, const QString& currentRow) {
+        const bool removes = statement.startsWith(QLatin1String("delete"), Qt::CaseInsensitive);
+        const QString done = removes ? action::kDelete : currentRow.isEmpty() ? action::kAdd : action;
+        return recordedReturning(statement, done, target, currentRow);
+    };
 }
 
 } // namespace
@@ -123,11 +177,11 @@ void DirectoryStore::rereadNorms() {
 }
 
 void DirectoryStore::setCurrentNorm(const QString& column, const QVariant& value) {
-    data::RowWriter(norms()).update({{column, value}});
+    data::RowWriter(norms(), recordedAs(kNorms, action::kChange)).update({{column, value}});
 }
 
 void DirectoryStore::deleteCurrentNorm() {
-    data::RowWriter(norms()).remove();
+    data::RowWriter(norms(), recordedAs(kNorms, action::kChange)).remove();
 }
 
 data::Dataset& DirectoryStore::readPriceExport() {
@@ -159,15 +213,29 @@ QString DirectoryStore::deleteWorkerStatement(int id) {
 }
 
 void DirectoryStore::addWorker(const QString& name, const QString& department) const {
-    connection_.execute(insertWorkerStatement(name, department));
+    writeRecorded(connection_, insertWorkerStatement(name, department), action::kAdd, kWorkers);
 }
 
 void DirectoryStore::changeWorker(int id, const QString& name, const QString& department) const {
-    connection_.execute(updateWorkerStatement(name, department, id));
+    writeRecorded(connection_, updateWorkerStatement(name, department, id), action::kChange, kWorkers,
+                  QStringLiteral("id=") + integer(id));
 }
 
 void DirectoryStore::deleteWorker(int id) const {
-    connection_.execute(deleteWorkerStatement(id));
+    // A closed month's entries and extra-work records of the worker keep him.
+    const QString used =
+        entriesOfClosedMonth(
+            QStringLiteral("exists (select 1 from %1 where %2)")
+                .arg(workerReferences(QStringLiteral("w")),
+                     namesPerson(QStringLiteral("w"), QStringLiteral("s.w_id"), integer(id)))) +
+        QStringLiteral(" or exists (select 1 from accounts_dep.fatigue f, %1 where %2 and %3)")
+            .arg(workerReferences(QStringLiteral("v")),
+                 namesPerson(QStringLiteral("v"), QStringLiteral("f.id_p"), integer(id)),
+                 inClosedMonth(QStringLiteral("f.d_date")));
+    deleteUnlessUsedInClosedMonth(connection_, used, [&] {
+        writeRecorded(connection_, deleteWorkerStatement(id), action::kDelete, kWorkers,
+                      QStringLiteral("id=") + integer(id));
+    });
 }
 
 // ---- Products ----
@@ -216,19 +284,46 @@ QString DirectoryStore::deleteProductStatement(int product) {
 }
 
 void DirectoryStore::deleteProductPriceRows(int product) const {
-    connection_.execute(deleteProductPriceRowsStatement(product));
-}
-
-void DirectoryStore::deleteProductWithEntries(int product) const {
-    runWrite(connection_, [&] {
-        connection_.execute(deleteProductEntriesStatement(product));
-        connection_.execute(deleteProductStatement(product));
-        return true;
+    const QString used = entriesOfClosedMonth(
+        QStringLiteral("s.o_id in (select o.id from accounts_dep.oper o where o.i_id=%1)")
+            .arg(integer(product)));
+    deleteUnlessUsedInClosedMonth(connection_, used, [&] {
+        writeRecorded(connection_, deleteProductPriceRowsStatement(product), action::kDelete, kPriceRows,
+                      QStringLiteral("i_id=") + integer(product));
     });
 }
 
+void DirectoryStore::deleteProductWithEntries(int product) const {
+    // The months the entries are of: their shift rows held the entries' hours, so they are rebuilt
+    // from the journal once the entries are gone.
+    std::vector<Month> months;
+    data::Query entryMonths(connection_);
+    entryMonths.setText(
+        QStringLiteral("select distinct extract(year from data)::int as y, extract(month from "
+                       "data)::int as m from accounts_dep.smena where i_id=%1 order by 1, 2")
+            .arg(integer(product)));
+    entryMonths.open();
+    for (entryMonths.first(); !entryMonths.eof(); entryMonths.next())
+        months.push_back(Month{entryMonths.fieldByName(QStringLiteral("y")).asInteger(),
+                               entryMonths.fieldByName(QStringLiteral("m")).asInteger()});
+    entryMonths.close();
+    const QString used = entriesOfClosedMonth(QStringLiteral("s.i_id=") + integer(product));
+    deleteUnlessUsedInClosedMonth(connection_, used, [&] {
+        writeRecorded(connection_, deleteProductEntriesStatement(product), action::kDelete, kEntries,
+                      QStringLiteral("i_id=") + integer(product));
+        writeRecorded(connection_, deleteProductStatement(product), action::kDelete, kProducts,
+                      QStringLiteral("id=") + integer(product));
+    });
+    for (const Month& month : months)
+        rebuildMonth(connection_, shiftRows(), month);
+}
+
 void DirectoryStore::deleteProduct(int product) const {
-    connection_.execute(deleteProductStatement(product));
+    const QString used = entriesOfClosedMonth(QStringLiteral("s.i_id=") + integer(product));
+    deleteUnlessUsedInClosedMonth(connection_, used, [&] {
+        writeRecorded(connection_, deleteProductStatement(product), action::kDelete, kProducts,
+                      QStringLiteral("id=") + integer(product));
+    });
 }
 
 QString DirectoryStore::markTakenStatement(const QString& upperMark) {
@@ -263,25 +358,35 @@ QString DirectoryStore::updateProductStatement(const QString& mark, double rate,
 }
 
 void DirectoryStore::addProduct(const QString& mark, double rate, qint64 group) const {
-    connection_.execute(insertProductStatement(mark, rate, group));
+    writeRecorded(connection_, insertProductStatement(mark, rate, group), action::kAdd, kProducts);
 }
 
 void DirectoryStore::changeProduct(int product, const QString& mark, double rate, qint64 group) const {
-    connection_.execute(updateProductStatement(mark, rate, group, product));
+    writeRecorded(connection_, updateProductStatement(mark, rate, group, product), action::kChange, kProducts,
+                  QStringLiteral("id=") + integer(product));
 }
 
 // ---- Operation kinds ----
 
 void DirectoryStore::addKind(const QString& name) {
-    data::RowWriter(kindList()).insert({{QStringLiteral("vid"), name}});
+    data::RowWriter(kindList(), recordedAs(kKinds, action::kChange)).insert({{QStringLiteral("vid"), name}});
 }
 
 void DirectoryStore::renameCurrentKind(const QString& name) {
-    data::RowWriter(kindList()).update({{QStringLiteral("vid"), name}});
+    data::RowWriter(kindList(), recordedAs(kKinds, action::kChange)).update({{QStringLiteral("vid"), name}});
 }
 
 void DirectoryStore::deleteCurrentKind() {
-    data::RowWriter(kindList()).remove();
+    data::Dataset& kinds = kindList();
+    if (kinds.isEmpty()) return;
+    const QString kind = integer(kinds.fieldByName(QStringLiteral("id")).asInteger());
+    const QString used =
+        entriesOfClosedMonth(
+            QStringLiteral("s.o_id in (select o.id from accounts_dep.oper o where o.vid=%1)").arg(kind)) +
+        QStringLiteral(" or exists (select 1 from accounts_dep.fatigue f where f.id_o=%1 and %2)")
+            .arg(kind, inClosedMonth(QStringLiteral("f.d_date")));
+    deleteUnlessUsedInClosedMonth(
+        connection_, used, [&] { data::RowWriter(kinds, recordedAs(kKinds, action::kChange)).remove(); });
 }
 
 QString DirectoryStore::kindListStatement() {
@@ -339,10 +444,12 @@ QString DirectoryStore::deletePriceRowStatement() {
 }
 
 void DirectoryStore::deletePriceRow(int priceRow) const {
-    data::Command remove(connection_);
-    remove.setText(deletePriceRowStatement());
-    remove.setParam(QStringLiteral("id"), priceRow);
-    remove.execute();
+    const QString used = entriesOfClosedMonth(QStringLiteral("s.o_id=") + integer(priceRow));
+    deleteUnlessUsedInClosedMonth(connection_, used, [&] {
+        writeRecorded(connection_,
+                      QString(deletePriceRowStatement()).replace(QStringLiteral(":id"), integer(priceRow)),
+                      action::kDelete, kPriceRows, QStringLiteral("id=") + integer(priceRow));
+    });
 }
 
 QString DirectoryStore::priceRowTakenStatement(int kind, int output, int product) {
@@ -375,41 +482,38 @@ QString DirectoryStore::updatePriceRowStatement(int kind, int output, int produc
 
 void DirectoryStore::addPriceRow(int kind, int output, int product) const {
     runWrite(connection_, [&] {
-        connection_.execute(insertPriceRowStatement(kind, output, product));
+        writeRecorded(connection_, insertPriceRowStatement(kind, output, product), action::kAdd, kPriceRows);
         const int created =
             data::scalar(
                 connection_,
                 QStringLiteral("select currval(pg_get_serial_sequence('accounts_dep.oper', 'id')) as id"))
                 .toInt();
-        data::Command firstNorm(connection_);
-        firstNorm.sql().add(QStringLiteral("insert into accounts_dep.norm(o_id, price) "));
-        firstNorm.sql().add(QStringLiteral("values (:o_id, :price)"));
-        firstNorm.setParam(QStringLiteral("o_id"), created);
-        firstNorm.setParam(QStringLiteral("price"), 0.0);
-        firstNorm.execute();
+        writeRecorded(
+            connection_,
+            QStringLiteral("insert into accounts_dep.norm(o_id, price) values (%1, 0)").arg(integer(created)),
+            action::kAdd, kNorms);
         return true;
     });
 }
 
 void DirectoryStore::changePriceRow(int priceRow, int kind, int output, int product) const {
-    connection_.execute(updatePriceRowStatement(kind, output, product, priceRow));
+    writeRecorded(connection_, updatePriceRowStatement(kind, output, product, priceRow), action::kChange,
+                  kPriceRows, QStringLiteral("id=") + integer(priceRow));
 }
 
 int DirectoryStore::addNorm(int priceRow, const QString& column, const QVariant& value) const {
-    data::Statement insert(
-        QStringLiteral("insert into accounts_dep.norm(o_id, %1) values (:o_id, :value) returning id")
-            .arg(column));
-    insert.setParam(QStringLiteral("o_id"), priceRow);
-    insert.setParam(QStringLiteral("value"), value);
-    return data::scalar(connection_, insert).toInt();
+    const QString insert =
+        data::withValues(QStringLiteral("insert into accounts_dep.norm(o_id, %1) values (?, ?)").arg(column),
+                         {priceRow, value});
+    return data::scalar(connection_,
+                        recordedReturning(insert, action::kAdd, kNorms, QString(), QStringLiteral("id")))
+        .toInt();
 }
 
 void DirectoryStore::setNorm(int norm, const QString& column, const QVariant& value) const {
-    data::Command update(connection_);
-    update.setText(QStringLiteral("update accounts_dep.norm set %1=:value where id=:id").arg(column));
-    update.setParam(QStringLiteral("value"), value);
-    update.setParam(QStringLiteral("id"), norm);
-    update.execute();
+    const QString update = data::withValues(
+        QStringLiteral("update accounts_dep.norm set %1=? where id=?").arg(column), {value, norm});
+    writeRecorded(connection_, update, action::kChange, kNorms, QStringLiteral("id=") + integer(norm));
 }
 
 // ---- Nomenclature groups ----

@@ -233,4 +233,8 @@ WriteResult ExtraWorkStore::remove(int id, const WriteOptions& options) const {
     return deleteRecord(kRecords, connection_, id, deleteExtraWorkStatement(id), options);
 }
 
+std::optional<ClosedMonth> ExtraWorkStore::closedMonth(const Month& month) const {
+    return closedMonthForNote(connection_, month);
+}
+
 } // namespace domain

@@ -12,6 +12,7 @@
 // flag; a day left without hours is cleared, and the row goes once none of its days holds hours.
 #pragma once
 
+#include "domain/ClosedMonths.h"
 #include "domain/Write.h"
 
 #include <QDate>
@@ -62,6 +63,8 @@ public:
     // The records of the day last read, as the register lists them; reads them for a day.
     data::Dataset& records();
     void readRecords(const QDate& day);
+    // Whether the month is closed, for the window's note.
+    std::optional<ClosedMonth> closedMonth(const Month& month) const;
     // The kinds of extra work with their hourly rates (column price), which the editor opens while it is
     // shown.
     data::Dataset& kinds();

@@ -49,35 +49,56 @@ QString profileName(login::Profile profile) {
     return QString();
 }
 
-QString recorded(const QString& statement, const QString& action, const HistoryTarget& target,
-                 const QString& before, const QString& reason) {
+namespace {
+
+// The CTEs of a recorded write (h_before, h_after, h_rows) and the insert of its records.
+std::pair<QString, QString> recordParts(const QString& statement, const QString& action,
+                                        const HistoryTarget& target, const QString& before,
+                                        const QString& reason) {
     const auto column = [](const QString& expression, const QString& fallback) {
         return expression.isEmpty() ? fallback : expression;
     };
     const QString worker = column(target.worker, QStringLiteral("null::bigint"));
     const QString day = column(target.day, QStringLiteral("null::date"));
     // The rows before and after meet by id; each side's worker and day, the after side's first.
-    return QStringLiteral(
-               "with h_before as (select t.*, %4 as h_worker, %5 as h_day from %2 t where %3), "
-               "h_after as (%1 returning *, %4 as h_worker, %5 as h_day), "
-               "h_rows as (select %6 as id, coalesce(a.h_worker, b.h_worker) as worker, "
-               "coalesce(a.h_day, b.h_day) as day, "
-               "case when b.%7 is null then null else to_jsonb(b) - 'h_worker' - 'h_day' end as before, "
-               "case when a.%7 is null or %8 then null else to_jsonb(a) - 'h_worker' - 'h_day' end as after "
-               "from h_after a full join h_before b on b.%7=a.%7) ")
-               .arg(statement, target.table, before.isEmpty() ? QStringLiteral("false") : before, worker, day,
-                    target.key == QLatin1String("id") ? QStringLiteral("coalesce(a.id, b.id)")
-                                                      : QStringLiteral("null::bigint"),
-                    target.key,
-                    // A delete returns the rows it removed: they are the rows before, and nothing is after.
-                    statement.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive)
-                        ? QStringLiteral("true")
-                        : QStringLiteral("false")) +
-           kColumns +
-           QStringLiteral("select %1, %2, r.id, hp.s_code, hp.s_caption, date_trunc('month', r.day)::date, "
-                          "%3, r.before, r.after from h_rows r %4")
-               .arg(quoted(action), quoted(target.table), textOrNull(reason),
-                    workerOf(QStringLiteral("r.worker")));
+    return {QStringLiteral(
+                "with h_before as (select t.*, %4 as h_worker, %5 as h_day from %2 t where %3), "
+                "h_after as (%1 returning *, %4 as h_worker, %5 as h_day), "
+                "h_rows as (select %6 as id, coalesce(a.h_worker, b.h_worker) as worker, "
+                "coalesce(a.h_day, b.h_day) as day, "
+                "case when b.%7 is null then null else to_jsonb(b) - 'h_worker' - 'h_day' end as before, "
+                "case when a.%7 is null or %8 then null else to_jsonb(a) - 'h_worker' - 'h_day' end as after "
+                "from h_after a full join h_before b on b.%7=a.%7) ")
+                .arg(statement, target.table, before.isEmpty() ? QStringLiteral("false") : before, worker,
+                     day,
+                     target.key == QLatin1String("id") ? QStringLiteral("coalesce(a.id, b.id)")
+                                                       : QStringLiteral("null::bigint"),
+                     target.key,
+                     // A delete returns the rows it removed: they are the rows before, and nothing is after.
+                     statement.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive)
+                         ? QStringLiteral("true")
+                         : QStringLiteral("false")),
+            kColumns + QStringLiteral(
+                           "select %1, %2, r.id, hp.s_code, hp.s_caption, date_trunc('month', r.day)::date, "
+                           "%3, r.before, r.after from h_rows r %4")
+                           .arg(quoted(action), quoted(target.table), textOrNull(reason),
+                                workerOf(QStringLiteral("r.worker")))};
+}
+
+} // namespace
+
+QString recorded(const QString& statement, const QString& action, const HistoryTarget& target,
+                 const QString& before, const QString& reason) {
+    const auto [ctes, record] = recordParts(statement, action, target, before, reason);
+    return ctes + record;
+}
+
+QString recordedReturning(const QString& statement, const QString& action, const HistoryTarget& target,
+                          const QString& before, const QString& columns) {
+    const auto [ctes, record] = recordParts(statement, action, target, before, QString());
+    // Every data-modifying CTE runs whether or not the outer select reads it.
+    return ctes + QStringLiteral(", h_record as (") + record + QStringLiteral(") select ") + columns +
+           QStringLiteral(" from h_after");
 }
 
 QString recordedTogether(const QString& statement, const QString& action, const HistoryTarget& target,

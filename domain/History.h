@@ -51,6 +51,10 @@ struct HistoryTarget {
 // or deletes (read in the same statement, so as they stood just before), empty for an insert.
 QString recorded(const QString& statement, const QString& action, const HistoryTarget& target,
                  const QString& before = QString(), const QString& reason = QString());
+// The same, returning the columns of the rows written ("*": as "returning *" would, with two columns of
+// its own besides).
+QString recordedReturning(const QString& statement, const QString& action, const HistoryTarget& target,
+                          const QString& before = QString(), const QString& columns = QStringLiteral("*"));
 // The same with one record for all the rows the statement writes (a rebuild's rows of a month): its
 // before (a delete) or after (an insert) is the list of the rows.
 QString recordedTogether(const QString& statement, const QString& action, const HistoryTarget& target,

@@ -431,4 +431,8 @@ WriteResult JournalStore::remove(int id, const WriteOptions& options) const {
     return deleteRecord(kEntries, connection_, id, deleteEntryStatement(id), options);
 }
 
+std::optional<ClosedMonth> JournalStore::closedMonth(const Month& month) const {
+    return closedMonthForNote(connection_, month);
+}
+
 } // namespace domain

@@ -12,6 +12,7 @@
 // hours.
 #pragma once
 
+#include "domain/ClosedMonths.h"
 #include "domain/Write.h"
 
 #include <QDate>
@@ -108,6 +109,8 @@ public:
     // Reads the four shift lists of the day together: when one read fails, each keeps its last rows,
     // marked as not current (data::openAll).
     void readShiftLists(const QDate& day);
+    // Whether the month is closed, for the window's note.
+    std::optional<ClosedMonth> closedMonth(const Month& month) const;
     // Reads them again for the day they were last read for.
     void rereadShiftLists();
     // Empties the lists and drops their filters, as before the journal's first read.

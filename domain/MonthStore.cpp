@@ -18,12 +18,26 @@ std::vector<WorkerTotals> MonthStore::totals(const Month& month) const {
     return monthTotals(reading(), month);
 }
 
+namespace {
+
+QString noteOf(const std::optional<ClosedMonth>& closed) {
+    return closed ? closedNote(*closed) : QString();
+}
+
+} // namespace
+
 std::vector<PayStatement> MonthStore::statements(const Month& month) const {
-    return payStatements(reading(), month);
+    std::vector<PayStatement> all = payStatements(reading(), month);
+    const QString note = noteOf(closed(month));
+    for (PayStatement& statement : all)
+        statement.closedNote = note;
+    return all;
 }
 
 std::optional<PayStatement> MonthStore::statement(const Month& month, int worker) const {
-    return payStatement(reading(), month, worker);
+    std::optional<PayStatement> one = payStatement(reading(), month, worker);
+    if (one) one->closedNote = noteOf(closed(month));
+    return one;
 }
 
 MonthCharts MonthStore::charts(const Month& month) const {
@@ -41,7 +55,7 @@ MonthCheck MonthStore::repair(const Month& month,
 }
 
 std::optional<ClosedMonth> MonthStore::closed(const Month& month) const {
-    return closedMonth(connection_, month);
+    return closedMonthForNote(connection_, month);
 }
 
 ClosedMonth MonthStore::close(const Month& month) const {

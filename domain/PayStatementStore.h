@@ -110,6 +110,7 @@ struct PayStatement {
     std::vector<StatementExtraWorkLine> extraWork;
     std::array<StatementDay, 31> days; // day 1 first; the days after the month's end stay empty
     StatementTotals totals;
+    QString closedNote; // "Месяц закрыт <дата>" for a closed month (the month store's), empty otherwise
 };
 
 // Whether the worker's timesheet rows of the month hold no hours at all of a kind he has hours of in

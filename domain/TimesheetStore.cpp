@@ -359,4 +359,8 @@ void TimesheetStore::rebuildExtraWorkRows(const Month& month,
     rebuildMonth(connection_, extraWorkRows(), month, progress);
 }
 
+std::optional<ClosedMonth> TimesheetStore::closedMonth(const Month& month) const {
+    return closedMonthForNote(connection_, month);
+}
+
 } // namespace domain

@@ -3,6 +3,7 @@
 // statement texts they send. The extra-work records are the extra-work store's (domain/ExtraWorkStore.h).
 #pragma once
 
+#include "domain/ClosedMonths.h"
 #include "domain/ExtraWorkStore.h"
 #include "domain/Month.h"
 #include "domain/Write.h"
@@ -52,6 +53,8 @@ public:
     QList<int> payYears() const;
 
     QList<int> tableYears() const;
+    // Whether the month is closed, for the window's note.
+    std::optional<ClosedMonth> closedMonth(const Month& month) const;
 
     // The pay timesheet's view, line by line; parameters i_month, i_year and the month's bounds
     // d_date1, d_date2, ... (odd: the next month's first day, even: the month's).

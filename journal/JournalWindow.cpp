@@ -85,7 +85,9 @@ JournalWindow::JournalWindow(domain::JournalStore& journal, directories::WorkerL
     , fastEntryButton(new QPushButton(QStringLiteral("Быстрый ввод")))
     , journal_(journal)
     , extraWork_(extraWork)
-    , editor_(journal, workers, prices) {
+    , editor_(journal, workers, prices)
+    , closedTitle_(this, QStringLiteral("Табель"),
+                   [&journal](const domain::Month& month) { return journal.closedMonth(month); }) {
     setObjectName(QStringLiteral("journal"));
     setWindowTitle(QStringLiteral("Табель"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -289,11 +291,13 @@ void JournalWindow::activate() {
     if (isWeekend(today)) dayOffBox->setChecked(true);
     journal_.closeShiftLists();
     readShiftLists();
+    closedTitle_.show(domain::Month::of(dateEdit->date()), true);
 }
 
 // The four lists are read together: when one read fails, each keeps its last figures, not current.
 void JournalWindow::readShiftLists() {
     journal_.readShiftLists(dateEdit->date());
+    closedTitle_.show(domain::Month::of(dateEdit->date()));
 }
 
 void JournalWindow::showDate() {
@@ -308,6 +312,7 @@ void JournalWindow::showDate() {
 void JournalWindow::refresh() {
     WaitCursor wait;
     journal_.rereadShiftLists();
+    closedTitle_.show(domain::Month::of(dateEdit->date()), true);
 }
 
 void JournalWindow::markShift(int shift) {

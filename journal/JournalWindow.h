@@ -3,6 +3,7 @@
 #pragma once
 
 #include "journal/EntryEditor.h"
+#include "ui/ClosedMonthTitle.h"
 #include "ui/DbGrid.h"
 
 #include "data/Dataset.h"
@@ -111,6 +112,7 @@ private:
     domain::JournalStore& journal_;
     timesheets::ExtraWorkRegister& extraWork_;
     EntryEditor editor_;
+    ui::ClosedMonthTitle closedTitle_;
     login::Profile profile_ = login::Profile::None;
     int shift_ = 0;
     QWidget* calendar_ = nullptr; // the date picker's calendar popup

@@ -228,9 +228,13 @@ std::vector<TotalRow> totalRows(const PayStatement& s) {
 
 void declareHeader(report::Layout& layout, const PayStatement& s, double width) {
     constexpr double numberWidth = 60;
-    layout.reportHeader()
-        .row({label(kStatementCaption).bold().font(14),
-              label(s.month.caption()).bold().font(12).right().at(width - numberWidth).width(numberWidth)})
+    report::Band& header = layout.reportHeader();
+    header.row({label(kStatementCaption).bold().font(14),
+                label(s.month.caption()).bold().font(12).right().at(width - numberWidth).width(numberWidth)});
+    // A closed month's statement says since when it stands.
+    if (!s.closedNote.isEmpty())
+        header.row({label(s.closedNote).bold().right().at(width - 2 * numberWidth).width(2 * numberWidth)});
+    header
         .row({label(QStringLiteral("Работник:")),
               label(s.worker.name).bold().wrap().at(22).width(width - 24 - numberWidth),
               label(QStringLiteral("Табельный номер: ") + s.worker.number)
@@ -394,6 +398,7 @@ bool exportStatements(const std::vector<PayStatement>& statements, const QString
     for (const PayStatement& s : statements) {
         text(1, kStatementCaption, true);
         text(2, s.month.caption(), true);
+        if (!s.closedNote.isEmpty()) text(3, s.closedNote, true);
         ++row;
         text(1, QStringLiteral("Работник:"));
         text(2, s.worker.name, true);

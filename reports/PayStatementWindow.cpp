@@ -50,7 +50,9 @@ PayStatementWindow::PayStatementWindow(const domain::MonthStore& month, QWidget*
     , previewButton(new QPushButton(QStringLiteral("Просмотр"), this))
     , workbookButton(new QPushButton(QStringLiteral("Excel"), this))
     , closeButton(new QPushButton(QStringLiteral("Закрыть"), this))
-    , month_(month) {
+    , month_(month)
+    , closedTitle_(this, QStringLiteral("Расчётный листок"),
+                   [&month](const domain::Month& chosen) { return month.closed(chosen); }) {
     setObjectName(QStringLiteral("payStatementWindow"));
     setWindowTitle(QStringLiteral("Расчётный листок"));
     workerBox->setObjectName(QStringLiteral("workerBox"));
@@ -83,6 +85,7 @@ void PayStatementWindow::listWorkers() {
     const std::optional<int> chosen = worker();
     workerBox->clear();
     workerBox->addItem(QStringLiteral("Все работники"));
+    closedTitle_.show(monthPicker->month(), true);
     for (const domain::WorkerTotals& w : month_.totals(monthPicker->month()))
         workerBox->addItem(QStringLiteral("%1 (таб. № %2)").arg(w.worker.name, w.worker.number), w.worker.id);
     if (chosen) workerBox->setCurrentIndex(std::max(0, workerBox->findData(*chosen)));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "domain/PayStatementStore.h"
+#include "ui/ClosedMonthTitle.h"
 #include "ui/MonthChoice.h"
 
 #include <QComboBox>
@@ -44,6 +45,7 @@ private:
     std::vector<domain::PayStatement> chosenStatements();
 
     const domain::MonthStore& month_;
+    ui::ClosedMonthTitle closedTitle_;
 };
 
 } // namespace reports

@@ -52,6 +52,8 @@ ExtraWorkRegister::ExtraWorkRegister(domain::ExtraWorkStore& extraWork, domain::
     , exitButton(new QPushButton(QStringLiteral("Выход"), this))
     , extraWork_(extraWork)
     , records_(extraWork.records())
+    , closedTitle_(this, QStringLiteral("Хоз. работы (25)"),
+                   [&extraWork](const domain::Month& month) { return extraWork.closedMonth(month); })
     , nomenclature_(directories)
     , editor_(extraWork, workers, nomenclature_) {
     setObjectName(QStringLiteral("extraWorkRegister"));
@@ -121,6 +123,7 @@ void ExtraWorkRegister::showEvent(QShowEvent* event) {
 
 void ExtraWorkRegister::loadList(int recNo) {
     extraWork_.readRecords(dateEdit->date());
+    closedTitle_.show(domain::Month::of(dateEdit->date()), true);
     if (recNo > 0 && records_.recordCount() > 0) records_.setRecNo(std::min(recNo, records_.recordCount()));
 }
 

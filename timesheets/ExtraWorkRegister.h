@@ -5,6 +5,7 @@
 
 #include "timesheets/ExtraWorkEditor.h"
 #include "timesheets/NomenclaturePicker.h"
+#include "ui/ClosedMonthTitle.h"
 #include "ui/DbGrid.h"
 
 #include "data/Dataset.h"
@@ -66,6 +67,7 @@ private:
 
     domain::ExtraWorkStore& extraWork_;
     data::Dataset& records_; // the extra-work store's
+    ui::ClosedMonthTitle closedTitle_;
     NomenclaturePicker nomenclature_;
     ExtraWorkEditor editor_;
     int shiftNumber_ = 1;

@@ -139,6 +139,8 @@ PayTimesheetWindow::PayTimesheetWindow(domain::TimesheetStore& timesheets, const
     , timesheets_(timesheets)
     , month_(month)
     , choice_(monthBox, yearBox)
+    , closedTitle_(this, QString(),
+                   [&timesheets](const Month& month) { return timesheets.closedMonth(month); })
     , columns_(payColumns()) {
     setObjectName(QStringLiteral("payTimesheet"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
@@ -258,7 +260,7 @@ void PayTimesheetWindow::setMode(Mode mode) {
     columns_[1].visible = look.dayOrNight;
     columns_[kPerHourColumn].visible = look.perHour;
     mode_ = look.mode;
-    setWindowTitle(QString::fromUtf16(look.caption));
+    closedTitle_.setCaption(QString::fromUtf16(look.caption));
     showColumns();
 }
 
@@ -301,6 +303,7 @@ void PayTimesheetWindow::showMonth() {
     // marked as not current, and the month's days are shown all the same.
     try {
         timesheets_.readPayMonth(mode_, month);
+        closedTitle_.show(month, true);
     } catch (...) {
         showTotalsAndDays(month);
         throw;
@@ -348,6 +351,7 @@ void PayTimesheetWindow::previewWorkerStatement() {
 void PayTimesheetWindow::refresh() {
     current().close();
     current().open();
+    closedTitle_.show(choice_.month(), true);
 }
 
 void PayTimesheetWindow::paintCell(int, int column, ui::CellStyle& style) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "timesheets/DayColumns.h"
+#include "ui/ClosedMonthTitle.h"
 #include "ui/DbGrid.h"
 #include "ui/ScreenFit.h"
 
@@ -95,6 +96,7 @@ private:
     const domain::MonthStore& month_;
     ui::AnchoredArea* client_ = nullptr;
     MonthChoice choice_;
+    ui::ClosedMonthTitle closedTitle_;
     Mode mode_ = Mode::Piecework;
     bool mayRebuild_ = true;
     int modeWidth_ = 208; // column 0 of the mode, before the month's hidden days widen it

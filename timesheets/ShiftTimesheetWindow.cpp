@@ -54,7 +54,9 @@ ShiftTimesheetWindow::ShiftTimesheetWindow(domain::TimesheetStore& timesheets, Q
           ui::placedButton(QStringLiteral("exitButton"), QStringLiteral("Выход"), this, {865, 546, 85, 25}))
     , timesheets_(timesheets)
     , layout_(timesheets.monthSummary())
-    , choice_(monthBox, yearBox) {
+    , choice_(monthBox, yearBox)
+    , closedTitle_(this, QStringLiteral("Табель по времени"),
+                   [&timesheets](const Month& month) { return timesheets.closedMonth(month); }) {
     setObjectName(QStringLiteral("shiftTimesheet"));
     setWindowTitle(QStringLiteral("Табель по времени"));
     buildClientArea();
@@ -144,6 +146,7 @@ int ShiftTimesheetWindow::openOn(const QDate& day) {
 void ShiftTimesheetWindow::showMonth() {
     colourDayColumns();
     timesheets_.readShiftTimesheets(choice_.month());
+    closedTitle_.show(choice_.month(), true);
 }
 
 void ShiftTimesheetWindow::colourDayColumns() {
@@ -168,6 +171,7 @@ void ShiftTimesheetWindow::closeLists() {
 
 void ShiftTimesheetWindow::refresh() {
     openLists();
+    closedTitle_.show(choice_.month(), true);
 }
 
 // Day cells: empty days silver, full days bold, longer days bold on pale green, weekends red, days
@@ -230,7 +234,9 @@ void ShiftTimesheetWindow::print() {
     data::Dataset& summary = openMonthSummary();
     report::Report& report = layout_.report;
     const QString month = monthCaption();
-    report.item(QStringLiteral("monthLabel")).setText(month + QStringLiteral(" г."));
+    const QString note = closedTitle_.note();
+    report.item(QStringLiteral("monthLabel"))
+        .setText(month + QStringLiteral(" г.") + (note.isEmpty() ? QString() : QStringLiteral("   ") + note));
     report.setTitle(shiftTimesheetTitle(month) + QStringLiteral(" г."));
     report.setFileName(shiftTimesheetTitle(month));
     report.preview();

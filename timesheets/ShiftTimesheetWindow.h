@@ -4,6 +4,7 @@
 
 #include "timesheets/DayColumns.h"
 #include "timesheets/ShiftTimesheetLayout.h"
+#include "ui/ClosedMonthTitle.h"
 #include "ui/DbGrid.h"
 #include "ui/ScreenFit.h"
 
@@ -81,6 +82,7 @@ private:
     ui::AnchoredArea* client_ = nullptr;
     ShiftTimesheetLayout layout_;
     MonthChoice choice_;
+    ui::ClosedMonthTitle closedTitle_;
     std::array<DayKind, 31> dayKinds_{};
 };
 

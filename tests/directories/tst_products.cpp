@@ -293,9 +293,14 @@ private Q_SLOTS:
             return save(" Н-5 ", "1.25", "Шкафы")(d);
         });
         list->addRow();
-        QVERIFY(sent.contains(QStringLiteral(
+        // Sent within the statement that records it in the history, with the row written.
+        QVERIFY(sent.carries(QStringLiteral(
             "INSERT INTO cmn_gds_and_srv.gds_and_srv(s_caption, s_description, id_msm_bs, massa, "
             "id_class_item)VALUES('Н-5', '', 6, 1.25,11)")));
+        QCOMPARE(
+            program->db.value("select action || '|' || (after->>'s_caption') from piecework.history where "
+                              "table_name='cmn_gds_and_srv.gds_and_srv'"),
+            QStringLiteral("добавление|Н-5"));
         QCOMPARE(
             program->db.value("select s_caption || '|' || s_description || '|' || id_msm_bs || '|' || massa "
                               "|| '|' || id_class_item from cmn_gds_and_srv.gds_and_srv where id > 100"),
@@ -332,7 +337,7 @@ private Q_SLOTS:
             return editor->result();
         });
         list->changeOrChooseRow();
-        QVERIFY(sent.contains(
+        QVERIFY(sent.carries(
             QStringLiteral("UPDATE cmn_gds_and_srv.gds_and_srv SET s_caption='АБ-1', "
                            "s_description='', id_msm_bs=6, massa=1.5, id_class_item=11 where id=1")));
         QCOMPARE(program->db.value("select massa from cmn_gds_and_srv.gds_and_srv where id = 1"),

@@ -1,8 +1,10 @@
 // Closed months and the change history: every write path refused in a closed month (with the message,
 // and nothing recorded) and done in an open one (with its history record, before and after); a close
 // racing the writes that hold their locks; reopening with a reason.
+#include "data/Dataset.h"
 #include "data/DbError.h"
 #include "domain/ClosedMonths.h"
+#include "domain/DirectoryStore.h"
 #include "domain/ExtraWorkStore.h"
 #include "domain/History.h"
 #include "domain/JournalStore.h"
@@ -107,13 +109,12 @@ private Q_SLOTS:
             domain::TimesheetStore(f.connection).rebuildExtraWorkRows(testing::kMarch);
         }) << domain::action::kRebuild << tabel << true
                                                   << true;
-        QTest::newRow("average piecework price")
-            << false
-            << Write([](StoreFixture& f) { f.db.exec("update accounts_dep.fatigue set id_o=7778, price=-1"); })
-            << Write([](StoreFixture& f) {
-                   domain::ExtraWorkStore(f.connection).priceAveragePiecework(march(1));
-               })
-            << domain::action::kAveragePrice << fatigue << true << true;
+        QTest::newRow("average piecework price") << false << Write([](StoreFixture& f) {
+            f.db.exec("update accounts_dep.fatigue set id_o=7778, price=-1");
+        }) << Write([](StoreFixture& f) {
+            domain::ExtraWorkStore(f.connection).priceAveragePiecework(march(1));
+        }) << domain::action::kAveragePrice << fatigue
+                                                 << true << true;
     }
     // Each write path in a closed March: refused with the message, nothing written, nothing recorded.
     // The same in an open March: done, with its history record holding the row before and after.
@@ -166,6 +167,82 @@ private Q_SLOTS:
             }
             QCOMPARE(sawBefore, before);
             QCOMPARE(sawAfter, after);
+        }
+    }
+
+    void directoryDeletes_data() {
+        QTest::addColumn<Write>("remove");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("row"); // the condition on the table's row deleted
+        // The journal's entries of March are worker 1's and person 2's, of product 10, price row 100 of
+        // operation kind 1.
+        QTest::newRow("worker") << Write([](StoreFixture& f) {
+            domain::DirectoryStore(f.connection).deleteWorker(1);
+        }) << "cmn_contractor.person"
+                                << "id=1";
+        QTest::newRow("product") << Write([](StoreFixture& f) {
+            domain::DirectoryStore(f.connection).deleteProduct(10);
+        }) << "cmn_gds_and_srv.gds_and_srv"
+                                 << "id=10";
+        QTest::newRow("product with its entries") << Write([](StoreFixture& f) {
+            domain::DirectoryStore(f.connection).deleteProductWithEntries(10);
+        }) << "cmn_gds_and_srv.gds_and_srv"
+                                                  << "id=10";
+        QTest::newRow("the product's price rows")
+            << Write([](StoreFixture& f) { domain::DirectoryStore(f.connection).deleteProductPriceRows(10); })
+            << "accounts_dep.oper"
+            << "i_id=10";
+        QTest::newRow("price row") << Write([](StoreFixture& f) {
+            domain::DirectoryStore(f.connection).deletePriceRow(100);
+        }) << "accounts_dep.oper"
+                                   << "id=100";
+        QTest::newRow("operation kind") << Write([](StoreFixture& f) {
+            domain::DirectoryStore store(f.connection);
+            data::Dataset& kinds = store.kindList();
+            kinds.open();
+            for (kinds.first(); !kinds.eof(); kinds.next())
+                if (kinds.fieldByName(QStringLiteral("id")).asInteger() == 1) break;
+            store.deleteCurrentKind();
+        }) << "accounts_dep.vid_oper"
+                                        << "id=1";
+    }
+    // A directory row a closed month's entries use stays, with the month's message; in an open month it
+    // goes, recorded with its values before. A product's entries go with their timesheet hours.
+    void directoryDeletes() {
+        QFETCH(Write, remove);
+        QFETCH(QString, table);
+        QFETCH(QString, row);
+        for (const bool closed : {true, false}) {
+            StoreFixture f(testing::journalArea());
+            if (closed) domain::closeMonth(f.connection, testing::kMarch);
+            try {
+                remove(f);
+                QVERIFY2(!closed, "a delete a closed month's entries use went through");
+            } catch (const domain::MonthClosedError& e) {
+                QVERIFY2(closed, qPrintable(e.message()));
+                QVERIFY2(e.message().startsWith(QStringLiteral("Месяц Март 2021 закрыт ")),
+                         qPrintable(e.message()));
+            }
+            QVERIFY(!f.connection.inTransaction());
+            QCOMPARE(f.db.value(QStringLiteral("select count(*) > 0 from %1 where %2").arg(table, row)),
+                     closed ? QStringLiteral("t") : QStringLiteral("f"));
+            if (closed) continue;
+            const QString recordedTable = table == QLatin1String("cmn_contractor.person")
+                                              ? QStringLiteral("accounts_dep.person")
+                                              : table;
+            QCOMPARE(f.db.value(
+                         QStringLiteral("select count(*) from piecework.history where action='удаление' and "
+                                        "table_name='%1' and before is not null and after is null")
+                             .arg(recordedTable)),
+                     QStringLiteral("1"));
+        }
+        // The entries gone with their product leave no hours in the month's shift rows.
+        if (QTest::currentDataTag() == QLatin1String("product with its entries")) {
+            StoreFixture f(testing::journalArea());
+            domain::DirectoryStore(f.connection).deleteProductWithEntries(10);
+            QCOMPARE(f.db.value("select count(*) from accounts_dep.smena"), QStringLiteral("0"));
+            QCOMPARE(f.db.value("select count(*) from accounts_dep.h_tabel where smena>0"),
+                     QStringLiteral("0"));
         }
     }
 

@@ -3,7 +3,9 @@
 // records of both, and who sees the two items.
 #include "domain/ClosedMonths.h"
 #include "domain/MonthStore.h"
+#include "engine/Preview.h"
 #include "reports/MonthCloseDialog.h"
+#include "reports/PayStatementWindow.h"
 #include "startup/Startup.h"
 #include "tests/support/Plants.h"
 #include "tests/support/Support.h"
@@ -105,6 +107,32 @@ private Q_SLOTS:
                      QStringLiteral("select reason from piecework.history where action='открытие месяца'")),
                  QStringLiteral("ошибка в табеле O'Neil"));
         QVERIFY(!dialog.isVisible());
+    }
+
+    // A closed month's statements window and its printed statement say since when it stands; an open
+    // month's say nothing of it.
+    void aClosedMonthSaysSo() {
+        testing::MarchPlant plant;
+        const domain::MonthStore store(plant.connection);
+        const domain::ClosedMonth closed = domain::closeMonth(plant.connection, kMarch);
+        const QString note = QStringLiteral("Месяц закрыт ") + closed.closedAt;
+        testing::ModalScripts scripts;
+        reports::PayStatementWindow window(store);
+        window.show();
+        window.monthPicker->select(kMarch);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Расчётный листок — ") + note);
+        QStringList printed;
+        scripts.push([&printed](QDialog* dialog) {
+            if (auto* preview = qobject_cast<report::PreviewDialog*>(dialog))
+                if (!preview->document().pages.empty()) printed = preview->document().pages.front().lines();
+            return int(QDialog::Rejected);
+        });
+        window.workerBox->setCurrentIndex(1);
+        QTest::mouseClick(window.previewButton, Qt::LeftButton);
+        QVERIFY2(printed.contains(note), qPrintable(printed.join(u'\n')));
+
+        window.monthPicker->select(domain::Month{2021, 4});
+        QCOMPARE(window.windowTitle(), QStringLiteral("Расчётный листок"));
     }
 
     void itemsForTheFullProfileOnly_data() {
