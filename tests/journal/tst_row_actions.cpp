@@ -263,6 +263,8 @@ private Q_SLOTS:
                                      "  housekeepingItem Табель хоз. работ",
                                      "  averagePieceworkItem Табель ср. сдельная",
                                      "  generalTimesheetItem Общий табель",
+                                     "  closeMonthItem Закрыть месяц…",
+                                     "  reopenMonthItem Открыть месяц…",
                                      "reportsMenu Отчеты",
                                      "  summaryReportsItem Сводные отчеты",
                                      "  payStatementsItem Расчётные листки",
