@@ -18,9 +18,8 @@ const QString kColumns = QStringLiteral(
 
 // The worker's number and name of a row's worker reference (the expression ref), by the one rule.
 QString workerOf(const QString& ref) {
-    return QStringLiteral("left join %1 on hw.w_ref=(%2)::bigint left join cmn_contractor.person hp on "
-                          "hp.id=hw.w_person")
-        .arg(workerReferences(QStringLiteral("hw")), ref);
+    return QStringLiteral("left join cmn_contractor.person hp on hp.id=%1")
+        .arg(personNamedBy(QStringLiteral("(%1)::bigint").arg(ref)));
 }
 
 QString textOrNull(const QString& text) {
@@ -51,38 +50,42 @@ QString profileName(login::Profile profile) {
 
 namespace {
 
-// The CTEs of a recorded write (h_before, h_after, h_rows) and the insert of its records.
+// The CTEs of a recorded write and the insert of its records. The rows written come back from the
+// statement itself (an insert's as they are after, a delete's as they were before); only an update reads
+// its rows before, by the condition, to meet them by key. Kept as plain as it can be: each write plans
+// this statement again, under its locks.
 std::pair<QString, QString> recordParts(const QString& statement, const QString& action,
                                         const HistoryTarget& target, const QString& before,
                                         const QString& reason) {
-    const auto column = [](const QString& expression, const QString& fallback) {
-        return expression.isEmpty() ? fallback : expression;
-    };
-    const QString worker = column(target.worker, QStringLiteral("null::bigint"));
-    const QString day = column(target.day, QStringLiteral("null::date"));
-    // The rows before and after meet by id; each side's worker and day, the after side's first.
-    return {QStringLiteral(
-                "with h_before as (select t.*, %4 as h_worker, %5 as h_day from %2 t where %3), "
-                "h_after as (%1 returning *, %4 as h_worker, %5 as h_day), "
-                "h_rows as (select %6 as id, coalesce(a.h_worker, b.h_worker) as worker, "
-                "coalesce(a.h_day, b.h_day) as day, "
-                "case when b.%7 is null then null else to_jsonb(b) - 'h_worker' - 'h_day' end as before, "
-                "case when a.%7 is null or %8 then null else to_jsonb(a) - 'h_worker' - 'h_day' end as after "
-                "from h_after a full join h_before b on b.%7=a.%7) ")
-                .arg(statement, target.table, before.isEmpty() ? QStringLiteral("false") : before, worker,
-                     day,
-                     target.key == QLatin1String("id") ? QStringLiteral("coalesce(a.id, b.id)")
-                                                       : QStringLiteral("null::bigint"),
-                     target.key,
-                     // A delete returns the rows it removed: they are the rows before, and nothing is after.
-                     statement.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive)
-                         ? QStringLiteral("true")
-                         : QStringLiteral("false")),
-            kColumns + QStringLiteral(
-                           "select %1, %2, r.id, hp.s_code, hp.s_caption, date_trunc('month', r.day)::date, "
-                           "%3, r.before, r.after from h_rows r %4")
-                           .arg(quoted(action), quoted(target.table), textOrNull(reason),
-                                workerOf(QStringLiteral("r.worker")))};
+    const QString verb = statement.trimmed().section(u' ', 0, 0).toLower();
+    const QString worker = target.worker.isEmpty() ? QStringLiteral("null::bigint") : target.worker;
+    const QString day = target.day.isEmpty() ? QStringLiteral("null::date") : target.day;
+    const QString row = QStringLiteral("to_jsonb(a) - 'h_worker' - 'h_day'");
+    QString ctes = QStringLiteral("with h_after as (%1 returning *, %2 as h_worker, %3 as h_day) ")
+                       .arg(statement, worker, day);
+    QString beforeValue = QStringLiteral("null::jsonb"), afterValue = row, joins;
+    if (verb == QLatin1String("delete")) {
+        beforeValue = row;
+        afterValue = QStringLiteral("null::jsonb");
+    } else if (verb == QLatin1String("update") && !before.isEmpty()) {
+        ctes =
+            QStringLiteral("with h_before as (select t.* from %1 t where %2), ").arg(target.table, before) +
+            ctes.mid(5);
+        joins = QStringLiteral(" left join h_before b on b.%1=a.%1").arg(target.key);
+        beforeValue = QStringLiteral("case when b.%1 is null then null else to_jsonb(b) end").arg(target.key);
+    }
+    QString who = QStringLiteral("null, null");
+    if (!target.worker.isEmpty()) {
+        who = QStringLiteral("hp.s_code, hp.s_caption");
+        joins += QLatin1Char(' ') + workerOf(QStringLiteral("a.h_worker"));
+    }
+    return {ctes,
+            kColumns + QStringLiteral("select %1, %2, %3, %4, date_trunc('month', a.h_day)::date, %5, %6, %7 "
+                                      "from h_after a%8")
+                           .arg(quoted(action), quoted(target.table),
+                                target.key == QLatin1String("id") ? QStringLiteral("a.id")
+                                                                  : QStringLiteral("null::bigint"),
+                                who, textOrNull(reason), beforeValue, afterValue, joins)};
 }
 
 } // namespace

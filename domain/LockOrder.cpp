@@ -113,11 +113,23 @@ QVariantList WriteLocks::take(data::Connection& connection) const {
         from += std::min(taken, locks.size() - from);
         if (from == locks.size() && !waited) return valuesOf(attempt, 1);
         if (from == locks.size()) break;
-        // Held elsewhere: wait for this one, then try the rest again.
+        // Held elsewhere: wait for this one, then try the rest again. When it is the last and nothing
+        // else is read, the month's state is read by the waiting statement, once the lock is granted
+        // (a CASE evaluates its condition first).
         const data::WaitingFor waiting(connection, locks[from].waitingFor);
-        connection.execute(QStringLiteral("select ") + locks[from].wait);
-        waited = true;
-        ++from;
+        const bool last = from + 1 == locks.size() && alsoSelect_.isEmpty() && !closed.isEmpty();
+        if (!last) {
+            connection.execute(QStringLiteral("select ") + locks[from].wait);
+            waited = true;
+            ++from;
+            continue;
+        }
+        QSqlQuery granted =
+            connection.exec(QStringLiteral("select case when %1::text is null then false else %2 end")
+                                .arg(locks[from].wait, closed));
+        granted.next();
+        if (granted.value(0).toBool()) refuse();
+        return {};
     }
     // After a wait the items are read once every lock is held, so they see what the holder committed.
     if (alsoSelect_.isEmpty() && closed.isEmpty()) return {};

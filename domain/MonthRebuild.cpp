@@ -167,13 +167,35 @@ QString differingCellsStatement(const RowKind& kind, const Month& month, const Q
              groups.join(QLatin1String(", ")), joins.join(QLatin1String(" and ")));
 }
 
-// The history record of the month's rows of the kind, as they are before or after a rebuild.
-static QString monthRowsRecord(const RowKind& kind, const Month& month, bool before) {
-    return QStringLiteral("insert into piecework.history(action, table_name, month, %1) select %2, "
-                          "'accounts_dep.h_tabel', date '%3', jsonb_agg(to_jsonb(h_tabel) order by id) from "
-                          "accounts_dep.h_tabel where %4 and month=%5 and year=%6")
-        .arg(before ? QStringLiteral("before") : QStringLiteral("after"), data::sql::quoted(action::kRebuild),
-             month.first().toString(Qt::ISODate), kind.ownRows, integer(month.month), integer(month.year));
+// The rebuild made one statement with its history record: the rows it changed, as they were (before)
+// and as they are (after), met by their key; a row whose days hold the same hours is not recorded, so
+// the record stays small and the month's lock short however many rows the month has.
+static QString recordedRebuildStatement(const RowKind& kind, const Month& month) {
+    QString rebuild = rebuildRowsStatement(kind, month);
+    rebuild.replace(QStringLiteral(" returning 1)"), QStringLiteral(" returning *)"));
+    const qsizetype insert = rebuild.indexOf(QStringLiteral("insert into accounts_dep.h_tabel"));
+    QStringList keys, days, oldKeys, newKeys;
+    for (const KeyColumn& k : kind.key) {
+        keys << QStringLiteral("o.%1=n.%1").arg(k.column);
+        oldKeys << QStringLiteral("o.") + k.column;
+        newKeys << QStringLiteral("n.") + k.column;
+    }
+    for (int d = 1; d <= 31; ++d)
+        days << QStringLiteral("d%1").arg(d);
+    const QString oldDays = QStringLiteral("o.") + days.join(QStringLiteral(", o."));
+    const QString newDays = QStringLiteral("n.") + days.join(QStringLiteral(", n."));
+    return rebuild.left(insert) + QStringLiteral(", new_rows as (") + rebuild.mid(insert) +
+           QStringLiteral(
+               " returning *), changed as (select o, n from old_rows o full join new_rows n on %1 where "
+               "o.id is null or n.id is null or row(%2) is distinct from row(%3)) "
+               "insert into piecework.history(action, table_name, month, before, after) select %4, "
+               "'accounts_dep.h_tabel', date '%5', jsonb_agg(to_jsonb(o) order by %6) filter (where "
+               "(o).id is not null), jsonb_agg(to_jsonb(n) order by %7) filter (where (n).id is not "
+               "null) from changed")
+               .arg(keys.join(QLatin1String(" and ")), oldDays, newDays, data::sql::quoted(action::kRebuild),
+                    month.first().toString(Qt::ISODate),
+                    oldKeys.join(QLatin1String(", ")).replace(QStringLiteral("o."), QStringLiteral("(o).")),
+                    newKeys.join(QLatin1String(", ")).replace(QStringLiteral("n."), QStringLiteral("(n).")));
 }
 
 int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month& month,
@@ -181,9 +203,7 @@ int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month&
     runWrite(connection, [&] {
         lockMonthForRebuild(connection, kind.lock, month);
         if (seam) seam(WriteStep::Locked);
-        connection.execute(monthRowsRecord(kind, month, true));
-        connection.execute(rebuildRowsStatement(kind, month));
-        connection.execute(monthRowsRecord(kind, month, false));
+        connection.execute(recordedRebuildStatement(kind, month));
         if (seam) seam(WriteStep::Written);
         return true;
     });

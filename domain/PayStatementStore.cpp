@@ -171,7 +171,7 @@ std::vector<PayStatement> readStatements(data::Connection& connection, const Mon
         const Totals totals = readTotals(connection, month, worker);
         statements.clear();
         for (const WorkerTotals& w : totals.workers)
-            statements.push_back({month, w.worker, {}, {}, {}, w.totals});
+            statements.push_back({month, w.worker, {}, {}, {}, w.totals, {}});
         // The statement a row belongs to; none for a worker who is no person.
         const auto statementOf = [&](const ResultRow& row) -> PayStatement* {
             const auto at = totals.index.find(row.value(QStringLiteral("worker")).toInt());

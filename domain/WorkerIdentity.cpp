@@ -27,6 +27,13 @@ QString namesPerson(const QString& alias, const QString& reference, const QStrin
     return QStringLiteral("%1.w_ref=%2 and %3=%1.w_person").arg(alias, reference, person);
 }
 
+QString personNamedBy(const QString& reference) {
+    return QStringLiteral(
+               "coalesce((select wp.id from cmn_contractor.person wp where wp.id=(%1)), (select wc.id "
+               "from cmn_contractor.person wc where %2=(%1) order by wc.id limit 1))")
+        .arg(reference, data::sql::workerNumber(QStringLiteral("wc.s_code")));
+}
+
 QString namesSomeone(const QString& reference) {
     return QStringLiteral("exists (select 1 from %1 where named.w_ref=%2)")
         .arg(workerReferences(QStringLiteral("named")), reference);

@@ -29,6 +29,11 @@ QString referenceIn(const QString& alias, const QString& reference);
 // "{alias}.w_ref={reference} and {person}={alias}.w_person": the reference names the person.
 QString namesPerson(const QString& alias, const QString& reference, const QString& person);
 
+// The id of the person one reference names (null: nobody), by the same rule asked of that one
+// reference: his id looked up by key, the worker numbers read only when no person has it as an id.
+// For a statement that meets a handful of references, e.g. a write's history record.
+QString personNamedBy(const QString& reference);
+
 // "exists (select 1 from {the relation} where w_ref={reference})": the reference names someone.
 QString namesSomeone(const QString& reference);
 

@@ -8,10 +8,12 @@
 #include "domain/JournalStore.h"
 #include "domain/MonthChartStore.h"
 #include "domain/MonthCheckStore.h"
+#include "domain/MonthReads.h"
 #include "domain/MonthRebuild.h"
 #include "domain/PayStatementStore.h"
 #include "domain/ReportStore.h"
 #include "domain/TimesheetStore.h"
+#include "domain/WorkerIdentity.h"
 #include "reports/PayStatementLayout.h"
 #include "tests/support/Plants.h"
 #include "tests/support/TestMain.h"
@@ -239,6 +241,25 @@ private Q_SLOTS:
     }
 
     void theMonthCheckIsClean() { QVERIFY(domain::checkMonth(*connection, kMarch).clean()); }
+
+    // The rule asked of one reference (a write's history record) names the person the relation names,
+    // for every reference of the plant and for references that name nobody.
+    void oneReferenceNamesTheSamePerson() {
+        const QString statement =
+            QStringLiteral("select r, coalesce(w.w_person, 0) as relation, coalesce(%1, 0) as one from "
+                           "unnest(array[21, 17, 117, 30, 930, 40, 50, 51, 551, 999, -1]::bigint[]) r left "
+                           "join %2 on %3")
+                .arg(domain::personNamedBy(QStringLiteral("r")),
+                     domain::workerReferences(QStringLiteral("w")),
+                     domain::referenceIn(QStringLiteral("w"), QStringLiteral("r")));
+        int references = 0;
+        domain::forEachRow(*connection, statement, [&references](const domain::ResultRow& row) {
+            ++references;
+            QCOMPARE(row.value(QStringLiteral("one")).toLongLong(),
+                     row.value(QStringLiteral("relation")).toLongLong());
+        });
+        QCOMPARE(references, 11);
+    }
 };
 
 PIECEWORK_TEST(WorkerIdentityTest)
