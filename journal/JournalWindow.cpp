@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace journal {
@@ -148,6 +149,10 @@ void JournalWindow::buildClientArea() {
     place(shiftButtons[3], QStringLiteral("overtimeButton"), {302, 8, 105, 19});
     place(dateEdit, QStringLiteral("dateEdit"), {409, 6, 121, 22});
     place(dayOffBox, QStringLiteral("dayOffBox"), {555, 8, 90, 19});
+    auto* closedNote = new QLabel;
+    closedNote->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    place(closedNote, QStringLiteral("closedMonthNote"), {660, 8, 400, 19});
+    closedTitle_.showAlsoIn(closedNote);
     place(entryGrid, QStringLiteral("entryGrid"), {0, 32, 1281, 523}, ui::StretchBoth);
 
     // The bottom row as drawn (left 11, 117, 238, 344, 536, 864, 1200) where the area has its width;

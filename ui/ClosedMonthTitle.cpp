@@ -12,8 +12,16 @@ void ClosedMonthTitle::setCaption(const QString& caption) {
     showTitle();
 }
 
+void ClosedMonthTitle::showAlsoIn(QLabel* label) {
+    label_ = label;
+    showTitle();
+}
+
 void ClosedMonthTitle::showTitle() {
     window_->setWindowTitle(note_.isEmpty() ? caption_ : caption_ + QStringLiteral(" — ") + note_);
+    if (!label_) return;
+    label_->setText(note_);
+    label_->setVisible(!note_.isEmpty());
 }
 
 void ClosedMonthTitle::show(const domain::Month& month, bool again) {

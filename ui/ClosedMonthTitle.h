@@ -3,6 +3,7 @@
 
 #include "domain/ClosedMonths.h"
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,9 @@ public:
 
     // Another caption (a window of several modes), shown with the note of the month shown.
     void setCaption(const QString& caption);
+    // A label of the window that shows the note as well (hidden for an open month), for a main window
+    // whose title bar may be out of sight.
+    void showAlsoIn(QLabel* label);
     // Shows the month's state; read again only for another month, or when again (a refresh).
     void show(const domain::Month& month, bool again = false);
     // "Месяц закрыт <дата>" for a closed month shown, empty for an open one.
@@ -27,6 +31,7 @@ private:
     void showTitle();
 
     QWidget* window_;
+    QLabel* label_ = nullptr;
     QString caption_;
     Read read_;
     std::optional<domain::Month> shown_;

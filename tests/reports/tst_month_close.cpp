@@ -10,10 +10,13 @@
 #include "tests/support/Plants.h"
 #include "tests/support/Support.h"
 #include "tests/support/TestMain.h"
+#include "ui/Clock.h"
 #include "ui/MonthChoice.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 using testing::kMarch;
@@ -133,6 +136,31 @@ private Q_SLOTS:
 
         window.monthPicker->select(domain::Month{2021, 4});
         QCOMPARE(window.windowTitle(), QStringLiteral("Расчётный листок"));
+    }
+
+    // The journal on a day of a closed month says so beside the day, and in its title.
+    void theJournalSaysSo() {
+        testing::TestProgram program;
+        ui::Clock::set(QDateTime(QDate(2021, 3, 15), QTime(9, 0)));
+        const auto restore = qScopeGuard([] { ui::Clock::set({}); });
+        const domain::ClosedMonth closed = domain::closeMonth(program.module->connection, kMarch);
+        testing::MessageRecorder messages;
+        testing::ModalScripts scripts;
+        QString title, note;
+        bool noteShown = false;
+        scripts.push([&](QDialog* journal) {
+            title = journal->windowTitle();
+            auto* label = journal->findChild<QLabel*>(QStringLiteral("closedMonthNote"));
+            note = label->text();
+            noteShown = label->isVisible();
+            return int(QDialog::Rejected);
+        });
+        startup::LoginWindow& login = program.windows->login;
+        testing::typeText(login.codeBox, QStringLiteral("7395"));
+        QTest::mouseClick(login.enterButton, Qt::LeftButton);
+        QCOMPARE(note, QStringLiteral("Месяц закрыт ") + closed.closedAt);
+        QVERIFY(noteShown);
+        QCOMPARE(title, QStringLiteral("Табель — ") + note);
     }
 
     void itemsForTheFullProfileOnly_data() {
