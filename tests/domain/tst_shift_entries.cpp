@@ -6,6 +6,7 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
+#include "domain/ClosedMonths.h"
 #include "domain/JournalStore.h"
 #include "domain/ShiftEntryStore.h"
 #include "tests/support/ShiftFixture.h"
@@ -206,6 +207,41 @@ private Q_SLOTS:
         QCOMPARE(f.savedEntries().size(), saved + 1);
         QCOMPARE(f.db.value("select d5 from accounts_dep.h_tabel where w_id = 15"), hours);
         QCOMPARE(f.duplicateRows(), 0);
+        QCOMPARE(f.differingCells(), 0);
+    }
+
+    // A close arriving while a shift's rows hold their locks waits, and the rows land before it. The
+    // next rows of the closed month, pasted or imported, are each refused with the month's message.
+    void aCloseWaitsForTheRowsThenRefusesTheNext() {
+        ShiftFixture f;
+        const domain::Month month = domain::Month::of(kShiftDay.day);
+        QList<CheckedRow> rows = domain::checkShiftText(f.references, kShiftDay, lines({kValidWelding}));
+        const domain::JournalDays checked = domain::markDuplicates(f.connection, rows);
+        testing::Workstation closer(f.db.connectionString());
+        bool closeWaited = false;
+        const int done = domain::saveShiftRows(
+            f.connection, rows, kSavedOn, checked, {.seam = [&](domain::WriteStep step) {
+                if (step != domain::WriteStep::Locked) return;
+                closer.start([&](data::Connection& c) { domain::closeMonth(c, month); });
+                closeWaited = testing::waitForLockWaiter(f.connection) && !closer.finish(300);
+            }});
+        QVERIFY(closer.finish());
+        QCOMPARE(closer.error, QString());
+        QVERIFY(closeWaited);
+        QCOMPARE(done, 1);
+
+        const QString refused = QStringLiteral("1 строка: Месяц Март 2021 закрыт ");
+        QList<CheckedRow> pasted = domain::checkShiftText(f.references, kShiftDay, lines({kValidBlanks}));
+        domain::markDuplicates(f.connection, pasted);
+        QCOMPARE(domain::saveShiftRows(f.connection, pasted, kSavedOn), 0);
+        QCOMPARE(marks(pasted).size(), 1);
+        QVERIFY2(marks(pasted).first().startsWith(refused), qPrintable(marks(pasted).first()));
+        const domain::ShiftImport imported =
+            domain::importShiftText(f.connection, f.references, kShiftDay, lines({kValidBlanks}), kSavedOn);
+        QCOMPARE(imported.saved, 0);
+        QCOMPARE(marks(imported.rows).size(), 1);
+        QVERIFY2(marks(imported.rows).first().startsWith(refused), qPrintable(marks(imported.rows).first()));
+        QCOMPARE(f.savedEntries().size(), 1);
         QCOMPARE(f.differingCells(), 0);
     }
 
