@@ -8,6 +8,7 @@
 
 #include "data/DbError.h"
 #include "data/Settings.h"
+#include "data/Statement.h"
 #include "domain/DataModule.h"
 #include "domain/MonthCheckStore.h"
 #include "domain/PayStatementStore.h"
@@ -237,6 +238,19 @@ private Q_SLOTS:
             }
             qInfo("%s | %s | %s", qPrintable(role), path.name, qPrintable(outcome));
             QCOMPARE(outcome == QStringLiteral("выполнено"), allowed[i] == QLatin1Char('+'));
+        }
+        // Every role reads the history and the closed months; none changes the history.
+        data::Connection& c = in.module().connection;
+        QVERIFY(data::scalar(c, QStringLiteral("select count(*) from piecework.history")).toInt() >= 0);
+        QVERIFY(data::scalar(c, QStringLiteral("select count(*) from piecework.closed_months")).toInt() >= 0);
+        for (const char* change :
+             {"update piecework.history set action='x'", "delete from piecework.history"}) {
+            try {
+                c.execute(QString::fromLatin1(change));
+                QFAIL(change);
+            } catch (const data::DbError& e) {
+                QCOMPARE(e.sqlState(), QStringLiteral("42501"));
+            }
         }
         ui::Clock::set(QDateTime());
     }
