@@ -26,6 +26,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/piecework.1.gz DESTINATION $
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The statements a site runs once to create the roles of site mode.
 install(FILES ${PROJECT_SOURCE_DIR}/db/site-roles.sql DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The program's own schema, for an administrator to apply where the program's role may not create it,
+# and the guards of closed months for sites that write the enterprise tables with other tools.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/db/steps ${PROJECT_SOURCE_DIR}/db/dba DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        FILES_MATCHING PATTERN "*.sql")
 
 set(CPACK_PACKAGE_NAME piecework)
 set(CPACK_PACKAGE_VENDOR "Piecework maintainers")

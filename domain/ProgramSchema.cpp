@@ -65,7 +65,8 @@ QString SchemaUpgrade::adviceForAdministrator() const {
     return QStringLiteral(
                "Собственная схема программы (piecework: закрытые месяцы и история изменений) не создана "
                "или устарела, а у роли программы нет прав это сделать. Пока администратор базы данных "
-               "не выполнит эти файлы из db/steps по порядку (psql -f <файл>): %1 — записи в базу "
+               "не выполнит эти файлы из db/steps (в пакете: /usr/share/doc/piecework/steps) по порядку "
+               "(psql -f <файл>): %1 — записи в базу "
                "невозможны.")
         .arg(names.join(QStringLiteral(", ")));
 }
