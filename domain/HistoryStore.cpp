@@ -19,7 +19,7 @@ QString HistoryStore::choicesStatement() {
         "select case when grouping(table_name) = 0 then 1 when grouping(action) = 0 then 2 "
         "else 3 end as kind, coalesce(table_name, action, workstation) as value from piecework.history "
         "group by grouping sets ((table_name), (action), (workstation)) "
-        "having coalesce(table_name, action, workstation) is not null order by 3");
+        "having coalesce(table_name, action, workstation) is not null order by 2");
 }
 
 HistoryChoices HistoryStore::choices() const {
