@@ -95,13 +95,17 @@ void HistoryModel::showFilter(const domain::HistoryFilter& filter) {
     filter_ = filter;
     records_.clear();
     compact_.clear();
-    for (const domain::HistoryRecord& r : first) {
-        records_ << r;
-        compact_ << compactChange(r.before, r.after);
-    }
+    records_ = first;
+    compact_.fill(std::nullopt, first.size());
     more_ = first.size() == kPage;
     endResetModel();
     Q_EMIT pageRead();
+}
+
+const CompactChange& HistoryModel::compact(int row) const {
+    std::optional<CompactChange>& shown = compact_[row];
+    if (!shown) shown = compactChange(records_[row].before, records_[row].after);
+    return *shown;
 }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
@@ -117,8 +121,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     const domain::HistoryRecord& r = records_[index.row()];
     const int column = index.column();
     if (role == Qt::DisplayRole) {
-        if (column == kBeforeColumn) return compact_[index.row()].before;
-        if (column == kAfterColumn) return compact_[index.row()].after;
+        if (column == kBeforeColumn) return compact(index.row()).before;
+        if (column == kAfterColumn) return compact(index.row()).after;
         return domain::historyValues(r).value(column);
     }
     if (role == Qt::ToolTipRole && (column == kBeforeColumn || column == kAfterColumn)) {
@@ -148,10 +152,8 @@ void HistoryModel::fetchMore(const QModelIndex& parent) {
     if (!ui::runReported([&] { next = history_.page(filter_, records_.last().id, kPage); })) return;
     if (!next.isEmpty()) {
         beginInsertRows(QModelIndex(), int(records_.size()), int(records_.size() + next.size()) - 1);
-        for (const domain::HistoryRecord& r : next) {
-            records_ << r;
-            compact_ << compactChange(r.before, r.after);
-        }
+        records_ << next;
+        compact_.resize(records_.size());
         endInsertRows();
     }
     more_ = next.size() == kPage;

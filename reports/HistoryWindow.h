@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 namespace domain {
 class HistoryStore;
@@ -64,7 +65,9 @@ private:
     domain::HistoryStore& history_;
     domain::HistoryFilter filter_;
     QList<domain::HistoryRecord> records_;
-    QList<CompactChange> compact_;
+    // Made when a row is first painted: a page is read without parsing its values.
+    mutable QList<std::optional<CompactChange>> compact_;
+    const CompactChange& compact(int row) const;
     bool more_ = false;
 };
 
