@@ -188,7 +188,7 @@ HistoryWindow::HistoryWindow(domain::HistoryStore& history, directories::WorkerL
     , monthChoice_(std::make_unique<ui::MonthChoice>(monthList, yearList)) {
     setObjectName(QStringLiteral("historyWindow"));
     setWindowTitle(kCaption);
-    resize(1100, 640);
+    resize(1300, 660);
     const struct {
         QWidget* widget;
         const char* name;
@@ -225,7 +225,7 @@ HistoryWindow::HistoryWindow(domain::HistoryStore& history, directories::WorkerL
     recordGrid->verticalHeader()->setVisible(false);
     recordGrid->verticalHeader()->setDefaultSectionSize(recordGrid->fontMetrics().height() + 6);
     recordGrid->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {130, 100, 90, 110, 110, 150, 60, 70, 140, 60, 120, 200, 200};
+    const int widths[] = {140, 105, 105, 110, 100, 140, 55, 85, 130, 65, 90, 220, 220};
     for (int column = 0; column < int(std::size(widths)); ++column)
         recordGrid->setColumnWidth(column, widths[column]);
     detailPane->setReadOnly(true);
