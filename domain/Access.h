@@ -75,6 +75,11 @@ inline bool maySeePay(Profile profile) {
     return profile == Profile::Full || profile == Profile::ReadOnly;
 }
 
+// The change history is for the full profile and for the read-only auditor.
+inline bool maySeeHistory(Profile profile) {
+    return profile == Profile::Full || profile == Profile::ReadOnly;
+}
+
 // The read-only profile writes nothing anywhere.
 inline bool mayWrite(Profile profile) {
     return profile != Profile::ReadOnly && profile != Profile::None;

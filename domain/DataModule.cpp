@@ -8,7 +8,8 @@ DataModule::DataModule()
     , timesheets(connection)
     , extraWork(connection)
     , month(connection, standby)
-    , reports(connection, standby) {}
+    , reports(connection, standby)
+    , history(connection) {}
 
 QString DataModule::withDecimalDelimiter(const QString& number) const {
     int at = number.indexOf(QLatin1Char(','));

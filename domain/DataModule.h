@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "domain/DirectoryStore.h"
 #include "domain/ExtraWorkStore.h"
+#include "domain/HistoryStore.h"
 #include "domain/JournalStore.h"
 #include "domain/MonthStore.h"
 #include "domain/ReportStore.h"
@@ -32,6 +33,7 @@ public:
     ExtraWorkStore extraWork;
     MonthStore month;
     ReportStore reports;
+    HistoryStore history;
 
     // The decimal delimiter of the version record, refreshed by every run of the version gate.
     QString decimalDelimiter;

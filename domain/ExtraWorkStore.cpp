@@ -47,8 +47,7 @@ const RecordKind<ExtraWorkCell> kRecords{
      &ExtraWorkStore::extraWorkClearDayStatement, &ExtraWorkStore::extraWorkDeleteEmptyRowStatement},
     RollUpRule::FollowHours,
     RollUpRule::FollowHours,
-    {QStringLiteral("accounts_dep.fatigue"), QStringLiteral("id_p"), QStringLiteral("d_date"),
-     QStringLiteral("id")},
+    {historyTable::kExtraWork, QStringLiteral("id_p"), QStringLiteral("d_date"), QStringLiteral("id")},
 };
 
 } // namespace

@@ -153,6 +153,7 @@ QString historyPageStatement(const HistoryFilter& f, qint64 after, int limit) {
     if (!f.table.isEmpty()) where << QStringLiteral("table_name=%1").arg(quoted(f.table));
     if (!f.action.isEmpty()) where << QStringLiteral("action=%1").arg(quoted(f.action));
     if (!f.workstation.isEmpty()) where << QStringLiteral("workstation=%1").arg(quoted(f.workstation));
+    if (f.rowId) where << QStringLiteral("row_id=%1").arg(*f.rowId);
     return QStringLiteral(
                "select id, to_char(at, 'DD.MM.YYYY HH24:MI:SS') as at_text, workstation, os_user, profile, "
                "action, table_name, row_id, worker_number, worker_name, to_char(month, 'MM.YYYY') as "

@@ -34,6 +34,12 @@ inline const QString kImport = QStringLiteral("импорт");
 inline const QString kFastEntry = QStringLiteral("быстрый ввод");
 } // namespace action
 
+// The tables whose rows the history windows name, as the history records them.
+namespace historyTable {
+inline const QString kEntries = QStringLiteral("accounts_dep.smena");
+inline const QString kExtraWork = QStringLiteral("accounts_dep.fatigue");
+} // namespace historyTable
+
 // The profile's name as the history records it (never its access code).
 QString profileName(login::Profile profile);
 
@@ -80,6 +86,7 @@ struct HistoryFilter {
     std::optional<Month> month;        // the month of the data
     QString workerNumber;
     QString table, action, workstation;
+    std::optional<qint64> rowId; // one row's records (with table)
 };
 
 // The columns of a record, in the order the batch command prints them.

@@ -46,8 +46,7 @@ const RecordKind<ShiftCell> kEntries{
      &JournalStore::shiftClearDayStatement, &JournalStore::shiftDeleteEmptyRowStatement},
     RollUpRule::WriteHours,
     RollUpRule::ClearWhenEmpty,
-    {QStringLiteral("accounts_dep.smena"), QStringLiteral("w_id"), QStringLiteral("data"),
-     QStringLiteral("id")},
+    {historyTable::kEntries, QStringLiteral("w_id"), QStringLiteral("data"), QStringLiteral("id")},
 };
 
 } // namespace

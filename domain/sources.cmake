@@ -22,4 +22,4 @@ set(FOLDER_SOURCES
     MonthStore.cpp
     ExtraWorkStore.cpp
     MonthChartStore.cpp)
-list(APPEND FOLDER_SOURCES ProgramSchema.cpp ClosedMonths.cpp History.cpp)
+list(APPEND FOLDER_SOURCES ProgramSchema.cpp ClosedMonths.cpp History.cpp HistoryStore.cpp)

@@ -10,4 +10,5 @@ set(FOLDER_SOURCES
     MonthCheckWindow.cpp
     MonthChartsWindow.cpp
     MonthWindows.cpp
-    MonthCloseDialog.cpp)
+    MonthCloseDialog.cpp
+    HistoryWindow.cpp)

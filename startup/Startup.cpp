@@ -8,6 +8,7 @@
 #include "domain/ProgramSchema.h"
 #include "ui/ErrorReport.h"
 #include "ui/Messages.h"
+#include "ui/RowMenu.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -132,6 +133,7 @@ Windows::Windows(domain::DataModule& module)
     , month(
           module.month, [this] { return login::mayRebuildTimesheets(journal.profile()); },
           [this] { return login::maySeePay(journal.profile()); }, &journal)
+    , history(module.history, workers, &journal)
     , login(versionCheck, [this, &module](login::Profile profile) {
         data::Writer writer = module.connection.writer();
         writer.profile = domain::profileName(profile);
@@ -141,6 +143,7 @@ Windows::Windows(domain::DataModule& module)
         journal.open(profile);
     }) {
     fillMenu();
+    addRowHistory();
 }
 
 void Windows::restrictTo(login::Profile profile) {
@@ -148,6 +151,24 @@ void Windows::restrictTo(login::Profile profile) {
         item->setEnabled(mayOpen(profile));
     payTimesheet.allowRebuild(login::mayRebuildTimesheets(profile));
     extraWork.allowChanges(login::mayWrite(profile));
+    for (QAction* item : rowHistoryItems_)
+        item->setVisible(login::maySeeHistory(profile));
+}
+
+void Windows::addRowHistory() {
+    const auto item = [this](QAbstractItemView* grid, const char* name, const QString& table,
+                             std::function<data::Dataset&()> rows) {
+        rowHistoryItems_.push_back(
+            ui::addRowItem(grid, QString::fromLatin1(name), QStringLiteral("История записи"), [=, this] {
+                data::Dataset& list = rows();
+                if (!list.active() || list.isEmpty()) return;
+                history.openRecord(table, list.fieldByName(QStringLiteral("id")).asInteger());
+            }));
+    };
+    item(journal.entryGrid, "entryHistoryItem", domain::historyTable::kEntries,
+         [this]() -> data::Dataset& { return journal.shiftList(); });
+    item(extraWork.grid, "recordHistoryItem", domain::historyTable::kExtraWork,
+         [this]() -> data::Dataset& { return extraWork.records(); });
 }
 
 // The windows the journal's menu opens; a window opened from the menu is added here.
@@ -190,6 +211,8 @@ void Windows::fillMenu() {
         {Menu::Reports, "monthChartsItem", QStringLiteral("Месяц в графиках"),
          [this] { month.openCharts(); }},
         {Menu::Reports, "monthCheckItem", QStringLiteral("Проверка табеля"), [this] { month.openCheck(); }},
+        {Menu::Reports, "historyItem", QStringLiteral("История изменений"), [this] { history.openAll(); },
+         login::maySeeHistory},
     };
     for (const auto& item : items) {
         QAction* action =

@@ -6,6 +6,7 @@
 #include "directories/ProductList.h"
 #include "directories/WorkerList.h"
 #include "journal/JournalWindow.h"
+#include "reports/HistoryWindow.h"
 #include "reports/MonthWindows.h"
 #include "reports/SummaryReportsWindow.h"
 #include "startup/LoginWindow.h"
@@ -47,16 +48,21 @@ public:
     reports::SummaryReportsWindow reports;
     journal::JournalWindow journal;
     reports::MonthWindows month;
+    reports::HistoryWindow history;
     LoginWindow login;
 
 private:
     void fillMenu();
+    // "История записи" on the journal's and the extra-work register's current row.
+    void addRowHistory();
     // What the logged-in profile may open and do: the menu items, the pay timesheet's rebuild, the
     // changes of the extra-work register.
     void restrictTo(login::Profile profile);
 
     // The menu items some profiles may not open, with who may.
     std::vector<std::pair<QAction*, bool (*)(login::Profile)>> restrictedItems_;
+    // The row items of the history, shown to the profiles that may see it.
+    std::vector<QAction*> rowHistoryItems_;
 };
 
 struct Program {

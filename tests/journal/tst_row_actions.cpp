@@ -270,6 +270,7 @@ private Q_SLOTS:
                                      "  payStatementsItem Расчётные листки",
                                      "  monthChartsItem Месяц в графиках",
                                      "  monthCheckItem Проверка табеля",
+                                     "  historyItem История изменений",
                                      "fastEntryItem Быстрый ввод",
                                      "exitItem Выход",
                                      "aboutItem О программе"}));
