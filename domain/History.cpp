@@ -156,7 +156,8 @@ QString historyPageStatement(const HistoryFilter& f, qint64 after, int limit) {
     if (f.rowId) where << QStringLiteral("row_id=%1").arg(*f.rowId);
     return QStringLiteral(
                "select id, to_char(at, 'DD.MM.YYYY HH24:MI:SS') as at_text, workstation, os_user, profile, "
-               "action, table_name, row_id, worker_number, worker_name, to_char(month, 'MM.YYYY') as "
+               "action, table_name, row_id::text as row_id_text, worker_number, worker_name, to_char(month, "
+               "'MM.YYYY') as "
                "month_text, reason, before::text as before_text, after::text as after_text from "
                "piecework.history%1 order by id desc limit %2")
         .arg(where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and ")),
@@ -175,7 +176,7 @@ QList<HistoryRecord> readHistory(data::Connection& connection, const HistoryFilt
                                  text("profile"),
                                  text("action"),
                                  text("table_name"),
-                                 text("row_id"),
+                                 text("row_id_text"),
                                  text("worker_number"),
                                  text("worker_name"),
                                  text("month_text"),
