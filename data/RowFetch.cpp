@@ -15,8 +15,6 @@
 
 namespace data {
 
-namespace {
-
 // Characters a text column's buffer holds; a longer value is read whole with SQLGetData.
 constexpr SQLLEN kTextWidth = 256;
 
@@ -27,6 +25,8 @@ struct BoundColumn {
     std::vector<char> buffer;
     SQLLEN indicator = 0;
 };
+
+namespace {
 
 // The C type a value type is fetched as; 0 for a type this fetch leaves to QSqlQuery (a real, which it
 // gives as a text; bytes).
@@ -140,63 +140,67 @@ QVariant valueOf(SQLHSTMT statement, SQLUSMALLINT number, const BoundColumn& col
     }
 }
 
-// The rows through QSqlQuery itself, for a column type the bound fetch does not take.
-QVector<QVector<QVariant>> fetchValueByValue(QSqlQuery& query, int columns) {
-    QVector<QVector<QVariant>> rows;
-    while (query.next()) {
-        QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = query.value(i);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 } // namespace
 
-QVector<QVector<QVariant>> fetchRows(QSqlQuery& query, const QString& statement) {
+RowReader::RowReader(QSqlQuery& query, QString statement)
+    : query_(query)
+    , statement_(std::move(statement)) {
     const QSqlRecord record = query.record();
     const int columns = record.count();
+    row_.resize(columns);
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    std::vector<BoundColumn> bound(static_cast<std::size_t>(columns));
     bool bindable = columns > 0 && handle.isValid() && qstrcmp(handle.typeName(), "void*") == 0 &&
                     query.numericalPrecisionPolicy() == QSql::LowPrecisionDouble;
+    std::vector<BoundColumn> bound(static_cast<std::size_t>(columns));
     for (int i = 0; bindable && i < columns; ++i) {
         BoundColumn& column = bound[std::size_t(i)];
         column.type = record.field(i).metaType().id();
         column.cType = cTypeOf(column.type);
         bindable = column.cType != 0;
     }
-    if (!bindable) {
-        QVector<QVector<QVariant>> rows = fetchValueByValue(query, columns);
-        if (query.lastError().isValid()) throw DbError(serverMessage(query.lastError()), statement);
-        return rows;
-    }
-
-    const auto hstmt = static_cast<SQLHSTMT>(*static_cast<SQLHANDLE const*>(handle.constData()));
+    if (!bindable) return;
+    statementHandle_ = *static_cast<SQLHANDLE const*>(handle.constData());
+    columns_ = std::move(bound);
     for (int i = 0; i < columns; ++i) {
-        BoundColumn& column = bound[std::size_t(i)];
+        BoundColumn& column = columns_[std::size_t(i)];
         const SQLLEN size = bufferSize(column.cType);
         column.buffer.resize(std::size_t(size));
-        if (!SQL_SUCCEEDED(SQLBindCol(hstmt, SQLUSMALLINT(i + 1), column.cType, column.buffer.data(), size,
-                                      &column.indicator)))
-            throw DbError(diagnostic(hstmt), statement);
+        if (!SQL_SUCCEEDED(SQLBindCol(statementHandle_, SQLUSMALLINT(i + 1), column.cType,
+                                      column.buffer.data(), size, &column.indicator)))
+            throw DbError(diagnostic(statementHandle_), statement_);
     }
-    // The buffers are the driver's only until the last row is in.
-    struct Unbind {
-        SQLHSTMT statement;
-        ~Unbind() { SQLFreeStmt(statement, SQL_UNBIND); }
-    } unbind{hstmt};
-    QVector<QVector<QVariant>> rows;
-    for (;;) {
-        const SQLRETURN r = SQLFetch(hstmt);
-        if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) throw DbError(diagnostic(hstmt), statement);
-        QVector<QVariant> row(columns);
+}
+
+RowReader::~RowReader() {
+    // The buffers are the driver's only while the reader lives.
+    if (statementHandle_) SQLFreeStmt(statementHandle_, SQL_UNBIND);
+}
+
+bool RowReader::next() {
+    const int columns = row_.size();
+    if (!statementHandle_) {
+        // Value by value through QSqlQuery itself, for a column type the bound fetch does not take.
+        if (!query_.next()) {
+            if (query_.lastError().isValid()) throw DbError(serverMessage(query_.lastError()), statement_);
+            return false;
+        }
         for (int i = 0; i < columns; ++i)
-            row[i] = valueOf(hstmt, SQLUSMALLINT(i + 1), bound[std::size_t(i)], statement);
-        rows.push_back(std::move(row));
+            row_[i] = query_.value(i);
+        return true;
     }
+    const SQLRETURN r = SQLFetch(statementHandle_);
+    if (r == SQL_NO_DATA) return false;
+    if (!SQL_SUCCEEDED(r)) throw DbError(diagnostic(statementHandle_), statement_);
+    for (int i = 0; i < columns; ++i)
+        row_[i] = valueOf(statementHandle_, SQLUSMALLINT(i + 1), columns_[std::size_t(i)], statement_);
+    return true;
+}
+
+QVector<QVector<QVariant>> fetchRows(QSqlQuery& query, const QString& statement) {
+    RowReader reader(query, statement);
+    QVector<QVector<QVariant>> rows;
+    while (reader.next())
+        rows.push_back(reader.row());
     return rows;
 }
 
