@@ -37,10 +37,12 @@ QString shiftRecords() {
 }
 
 // The extra-work records an extra-work row counts: with a kind that exists, a night flag and hours, of a
-// worker someone is.
+// worker someone is. The worker and the kind are the key's.
 QString extraWorkRecords() {
-    return QStringLiteral("f.id_o is not null and f.i_night is not null and f.cnt is not null and %1 and "
-                          "exists (select 1 from accounts_dep.vid_oper rv where rv.id=f.id_o)")
+    return QStringLiteral("f.id_o is not null and f.i_night is not null and f.cnt is not null");
+}
+QString extraWorkKeys() {
+    return QStringLiteral("%1 and exists (select 1 from accounts_dep.vid_oper rv where rv.id=f.id_o)")
         .arg(namesSomeone(QStringLiteral("f.id_p")));
 }
 
@@ -53,6 +55,7 @@ const RowKind& shiftRows() {
         QStringLiteral("s.data"),
         QStringLiteral("s.time"),
         shiftRecords(),
+        QString(),
         {{QStringLiteral("smena"), QStringLiteral("s.smena")},
          {QStringLiteral("w_id"), QStringLiteral("s.w_id")}},
         TimesheetRows::Shift,
@@ -67,12 +70,18 @@ const RowKind& extraWorkRows() {
         QStringLiteral("f.d_date"),
         QStringLiteral("f.cnt"),
         extraWorkRecords(),
+        extraWorkKeys(),
         {{QStringLiteral("i_type"), QStringLiteral("f.id_o")},
          {QStringLiteral("w_id"), QStringLiteral("f.id_p")},
          {QStringLiteral("i_night"), QStringLiteral("f.i_night")}},
         TimesheetRows::ExtraWork,
     };
     return kind;
+}
+
+QString countedRecords(const RowKind& kind) {
+    if (kind.keyRecords.isEmpty()) return kind.records;
+    return kind.records + QLatin1String(" and ") + kind.keyRecords;
 }
 
 QString noDayHoldsHours() {
@@ -103,23 +112,31 @@ QString rebuildRowsStatement(const RowKind& kind, const Month& month) {
     }
     for (int d = 1; d <= month.days(); ++d) {
         days << QStringLiteral("d%1").arg(d);
-        sums << QStringLiteral("sum(%1) filter (where %2=%3)")
-                    .arg(kind.hours, kind.day, isoDate(month.day(d)));
+        sums << QStringLiteral("sum(%1) filter (where %2=%3) as d%4")
+                    .arg(kind.hours, kind.day, isoDate(month.day(d)))
+                    .arg(d);
     }
     QStringList keyValues;
     for (const QString& source : sources)
         keyValues << source + QLatin1String("::integer");
+    // The grouped records go by the records' own alias ("accounts_dep.smena s": s), so that the key's
+    // sources and the checks on them name the groups' columns as they named the records'.
+    const QString alias = kind.source.section(QLatin1Char(' '), -1);
+    const QString keyChecks =
+        kind.keyRecords.isEmpty() ? QString() : QLatin1String(" and ") + kind.keyRecords;
     // The delete runs to its end before the first row is inserted (the count needs all of it), so the
     // month's new rows never meet its old ones, whatever indexes a site keeps on the table.
     return QStringLiteral("with old_rows as (%1 returning 1)\n"
                           "insert into accounts_dep.h_tabel(%2, month, year, %3)\n"
-                          "select %4, %5, %6, %7 from %8 where %9>=%10 and %9<%11 and %12 group by %13 "
-                          "having sum(%14) is not null and (select count(*) from old_rows)>=0 order by %13")
+                          "select %4, %5, %6, %3 from (select %7, %8, sum(%9) as all_hours from %10 where "
+                          "%11>=%12 and %11<%13 and %14 group by %7) %15 where all_hours is not null%16 and "
+                          "(select count(*) from old_rows)>=0 order by %7")
         .arg(deleteMonthStatement(kind, month), keys.join(QLatin1String(", ")),
              days.join(QLatin1String(", ")), keyValues.join(QLatin1String(", ")), integer(month.month),
-             integer(month.year), sums.join(QLatin1String(", ")), kind.source, kind.day)
-        .arg(isoDate(month.first()), isoDate(month.next()), kind.records, sources.join(QLatin1String(", ")),
-             kind.hours);
+             integer(month.year), sources.join(QLatin1String(", ")), sums.join(QLatin1String(", ")),
+             kind.hours)
+        .arg(kind.source, kind.day, isoDate(month.first()), isoDate(month.next()), kind.records, alias,
+             keyChecks);
 }
 
 namespace {
@@ -163,8 +180,9 @@ QString differingCellsStatement(const RowKind& kind, const Month& month, const Q
         .arg(cellKeys.join(QLatin1String(", ")), days.join(QLatin1Char(',')), kind.ownRows,
              monthCondition(month), workersIn(QStringLiteral("h_tabel.w_id"), workers),
              sumKeys.join(QLatin1String(", ")), kind.day, kind.hours, kind.source)
-        .arg(isoDate(month.first()), isoDate(month.next()), kind.records, workersIn(workerSource, workers),
-             groups.join(QLatin1String(", ")), joins.join(QLatin1String(" and ")));
+        .arg(isoDate(month.first()), isoDate(month.next()), countedRecords(kind),
+             workersIn(workerSource, workers), groups.join(QLatin1String(", ")),
+             joins.join(QLatin1String(" and ")));
 }
 
 // The rebuild made one statement with its history record: the rows it changed, as they were (before)
