@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/RowFetch.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -71,14 +72,7 @@ void Dataset::open() {
         const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i)
             names << record.fieldName(i);
-        const int columns = names.size();
-        while (q.next()) {
-            QVector<QVariant> row(columns);
-            for (int i = 0; i < columns; ++i)
-                row[i] = q.value(i);
-            rows.push_back(std::move(row));
-        }
-        if (q.lastError().isValid()) throw DbError(serverMessage(q.lastError()), statement().text());
+        rows = fetchRows(q, statement().text());
     } catch (const DbError&) {
         keepLastRead();
         throw;

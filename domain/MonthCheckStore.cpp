@@ -54,7 +54,7 @@ QString keyRecordsStatement(const RowKind& kind, const Month& month) {
     return QStringLiteral("select %1, extract(day from %2)::integer as day, sum(%3) as hours from %4 "
                           "where %5 and %6 group by %7, %2")
         .arg(keys.join(QLatin1String(", ")), kind.day, kind.hours, kind.source, withinMonth(kind.day, month),
-             kind.records, groups.join(QLatin1String(", ")));
+             countedRecords(kind), groups.join(QLatin1String(", ")));
 }
 
 // The month's journal entries no shift row can count: their worker reference names nobody, their product

@@ -2,8 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/RowFetch.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdlib>
@@ -50,8 +50,8 @@ void readConsistently(data::Connection& connection, const std::function<void()>&
     }
 }
 
-ResultRow::ResultRow(const QSqlQuery& query)
-    : query_(query) {
+ResultRow::ResultRow(const QSqlQuery& query, const QVector<QVariant>& values)
+    : values_(values) {
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         columns_.insert(record.fieldName(i), i);
@@ -59,16 +59,16 @@ ResultRow::ResultRow(const QSqlQuery& query)
 
 QVariant ResultRow::value(const QString& column) const {
     const int index = columns_.value(column, -1);
-    return index < 0 ? QVariant() : query_.value(index);
+    return index < 0 ? QVariant() : values_.value(index);
 }
 
 void forEachRow(data::Connection& connection, const QString& statement,
                 const std::function<void(const ResultRow&)>& row) {
     QSqlQuery query = connection.exec(statement);
-    const ResultRow current(query);
-    while (query.next())
+    data::RowReader reader(query, statement);
+    const ResultRow current(query, reader.row());
+    while (reader.next())
         row(current);
-    if (query.lastError().isValid()) throw data::DbError(data::serverMessage(query.lastError()), statement);
 }
 
 QString withinMonth(const QString& column, const Month& month) {

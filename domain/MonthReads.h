@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 #include <functional>
 
@@ -38,12 +39,12 @@ void readConsistently(data::Connection& connection, const std::function<void()>&
 // The current row of a result, its columns found by name (looked up once per result, not per value).
 class ResultRow {
 public:
-    explicit ResultRow(const QSqlQuery& query);
+    ResultRow(const QSqlQuery& query, const QVector<QVariant>& values);
     // The column's value; an invalid value when the result has no such column.
     QVariant value(const QString& column) const;
 
 private:
-    const QSqlQuery& query_;
+    const QVector<QVariant>& values_;
     QHash<QString, int> columns_;
 };
 

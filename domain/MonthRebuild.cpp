@@ -29,18 +29,21 @@ QString keyColumns(const RowKind& kind) {
 // someone is, on a product and a price row that exist. The others are the month check's to list for a
 // person to resolve (domain/MonthCheckStore.h); no rebuild writes a row for them.
 QString shiftRecords() {
-    return QStringLiteral(
-               "s.smena between 1 and 4 and s.time is not null and %1 and exists (select 1 from "
-               "accounts_dep.izdel ri where ri.id=s.i_id) and exists (select 1 from accounts_dep.oper "
-               "ro where ro.id=s.o_id)")
+    return QStringLiteral("s.smena between 1 and 4 and s.time is not null");
+}
+QString shiftChecks() {
+    return QStringLiteral("%1 and exists (select 1 from accounts_dep.izdel ri where ri.id=s.i_id) and exists "
+                          "(select 1 from accounts_dep.oper ro where ro.id=s.o_id)")
         .arg(namesSomeone(QStringLiteral("s.w_id")));
 }
 
 // The extra-work records an extra-work row counts: with a kind that exists, a night flag and hours, of a
 // worker someone is.
 QString extraWorkRecords() {
-    return QStringLiteral("f.id_o is not null and f.i_night is not null and f.cnt is not null and %1 and "
-                          "exists (select 1 from accounts_dep.vid_oper rv where rv.id=f.id_o)")
+    return QStringLiteral("f.id_o is not null and f.i_night is not null and f.cnt is not null");
+}
+QString extraWorkChecks() {
+    return QStringLiteral("%1 and exists (select 1 from accounts_dep.vid_oper rv where rv.id=f.id_o)")
         .arg(namesSomeone(QStringLiteral("f.id_p")));
 }
 
@@ -53,6 +56,8 @@ const RowKind& shiftRows() {
         QStringLiteral("s.data"),
         QStringLiteral("s.time"),
         shiftRecords(),
+        shiftChecks(),
+        {QStringLiteral("s.i_id"), QStringLiteral("s.o_id")},
         {{QStringLiteral("smena"), QStringLiteral("s.smena")},
          {QStringLiteral("w_id"), QStringLiteral("s.w_id")}},
         TimesheetRows::Shift,
@@ -67,12 +72,18 @@ const RowKind& extraWorkRows() {
         QStringLiteral("f.d_date"),
         QStringLiteral("f.cnt"),
         extraWorkRecords(),
+        extraWorkChecks(),
+        {},
         {{QStringLiteral("i_type"), QStringLiteral("f.id_o")},
          {QStringLiteral("w_id"), QStringLiteral("f.id_p")},
          {QStringLiteral("i_night"), QStringLiteral("f.i_night")}},
         TimesheetRows::ExtraWork,
     };
     return kind;
+}
+
+QString countedRecords(const RowKind& kind) {
+    return kind.records + QLatin1String(" and ") + kind.checks;
 }
 
 QString noDayHoldsHours() {
@@ -96,30 +107,51 @@ QString isoDate(const QDate& day) {
 } // namespace
 
 QString rebuildRowsStatement(const RowKind& kind, const Month& month) {
-    QStringList keys, sources, days, sums;
+    QStringList keys, sources, days, daySums, sums;
     for (const KeyColumn& k : kind.key) {
         keys << k.column;
         sources << k.source;
     }
     for (int d = 1; d <= month.days(); ++d) {
         days << QStringLiteral("d%1").arg(d);
-        sums << QStringLiteral("sum(%1) filter (where %2=%3)")
-                    .arg(kind.hours, kind.day, isoDate(month.day(d)));
+        daySums << QStringLiteral("sum(%1) filter (where %2=%3) as d%4")
+                       .arg(kind.hours, kind.day, isoDate(month.day(d)))
+                       .arg(d);
+        sums << QStringLiteral("sum(d%1)").arg(d);
     }
     QStringList keyValues;
     for (const QString& source : sources)
         keyValues << source + QLatin1String("::integer");
+    // The groups go by the records' own alias ("accounts_dep.smena s": s), so that the sources and the
+    // checks name the groups' columns as they named the records'.
+    const QString alias = kind.source.section(QLatin1Char(' '), -1);
+    const QString key = sources.join(QLatin1String(", "));
+    const QString groups =
+        QStringLiteral(
+            "(select %1, %2, sum(%3) as all_hours from %4 where %5>=%6 and %5<%7 and %8 group by %1) %9")
+            .arg((sources + kind.checked).join(QLatin1String(", ")), daySums.join(QLatin1String(", ")),
+                 kind.hours, kind.source, kind.day, isoDate(month.first()), isoDate(month.next()),
+                 kind.records, alias);
     // The delete runs to its end before the first row is inserted (the count needs all of it), so the
     // month's new rows never meet its old ones, whatever indexes a site keeps on the table.
-    return QStringLiteral("with old_rows as (%1 returning 1)\n"
-                          "insert into accounts_dep.h_tabel(%2, month, year, %3)\n"
-                          "select %4, %5, %6, %7 from %8 where %9>=%10 and %9<%11 and %12 group by %13 "
-                          "having sum(%14) is not null and (select count(*) from old_rows)>=0 order by %13")
+    const QString oldRowsGone = QStringLiteral("(select count(*) from old_rows)>=0");
+    const QString keyAndMonth =
+        QStringLiteral("%1, %2, %3")
+            .arg(keyValues.join(QLatin1String(", ")), integer(month.month), integer(month.year));
+    // Groups that share a key (the checks read more than the key) are summed into one row.
+    const QString rows =
+        kind.checked.isEmpty()
+            ? QStringLiteral("select %1, %2 from %3 where %4 and all_hours is not null and %5 order by %6")
+                  .arg(keyAndMonth, days.join(QLatin1String(", ")), groups, kind.checks, oldRowsGone, key)
+            : QStringLiteral(
+                  "select %1, %2 from %3 where %4 group by %5 having sum(all_hours) is not null and %6 "
+                  "order by %5")
+                  .arg(keyAndMonth, sums.join(QLatin1String(", ")), groups, kind.checks, key, oldRowsGone);
+    return QStringLiteral(
+               "with old_rows as (%1 returning 1)\ninsert into accounts_dep.h_tabel(%2, month, year, "
+               "%3)\n%4")
         .arg(deleteMonthStatement(kind, month), keys.join(QLatin1String(", ")),
-             days.join(QLatin1String(", ")), keyValues.join(QLatin1String(", ")), integer(month.month),
-             integer(month.year), sums.join(QLatin1String(", ")), kind.source, kind.day)
-        .arg(isoDate(month.first()), isoDate(month.next()), kind.records, sources.join(QLatin1String(", ")),
-             kind.hours);
+             days.join(QLatin1String(", ")), rows);
 }
 
 namespace {
@@ -163,8 +195,9 @@ QString differingCellsStatement(const RowKind& kind, const Month& month, const Q
         .arg(cellKeys.join(QLatin1String(", ")), days.join(QLatin1Char(',')), kind.ownRows,
              monthCondition(month), workersIn(QStringLiteral("h_tabel.w_id"), workers),
              sumKeys.join(QLatin1String(", ")), kind.day, kind.hours, kind.source)
-        .arg(isoDate(month.first()), isoDate(month.next()), kind.records, workersIn(workerSource, workers),
-             groups.join(QLatin1String(", ")), joins.join(QLatin1String(" and ")));
+        .arg(isoDate(month.first()), isoDate(month.next()), countedRecords(kind),
+             workersIn(workerSource, workers), groups.join(QLatin1String(", ")),
+             joins.join(QLatin1String(" and ")));
 }
 
 // The rebuild made one statement with its history record: the rows it changed, as they were (before)

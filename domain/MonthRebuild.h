@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -37,7 +38,9 @@ struct RowKind {
     QString source;             // the records with their alias, e.g. "accounts_dep.smena s"
     QString day;                // the records' date, e.g. "s.data"
     QString hours;              // the hours of a record, e.g. "s.time"
-    QString records;            // which records count, e.g. "s.smena>0"
+    QString records;            // which records count by their own columns, e.g. "s.smena>0"
+    QString checks;             // which records count by what other tables hold, e.g. "exists (…s.i_id)"
+    QStringList checked;        // the sources beyond the key the checks read, e.g. "s.i_id"
     std::vector<KeyColumn> key; // the columns that tell the kind's rows of a month apart
     TimesheetRows lock;         // the month-wide lock that guards the kind's rows
 };
@@ -51,6 +54,9 @@ const RowKind& shiftRows();
 // exists, whose reference names a person, count; the month check lists the others.
 const RowKind& extraWorkRows();
 
+// Which records count: records and checks together.
+QString countedRecords(const RowKind& kind);
+
 // "coalesce(d1, 0)=0 and ... and coalesce(d31, 0)=0": a timesheet row none of whose days holds hours.
 QString noDayHoldsHours();
 
@@ -58,7 +64,10 @@ QString noDayHoldsHours();
 QString deleteMonthStatement(const RowKind& kind, const Month& month);
 // The month's rows of the kind written again in one statement: the delete above, then one row per key
 // with each day's sum of the hours ("with old_rows as (delete …) insert into accounts_dep.h_tabel(…)
-// select … group by {key}"). Keys without hours on any day write no row.
+// select … from (select … group by {key}, {checked}) where {checks} group by {key}"). Keys without hours
+// on any day write no row. The checks are asked once per group of records that share what they read,
+// after a first grouping: asked of each record they left the planner guessing how many records pass,
+// and a low guess made it sort them all.
 QString rebuildRowsStatement(const RowKind& kind, const Month& month);
 
 // Checks of the month's rows of the kind against the records their hours come from, each a count in

@@ -7,6 +7,7 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/TestMain.h"
 
+#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
@@ -170,6 +171,62 @@ private Q_SLOTS:
         q.open();
         QCOMPARE(q.fieldByName(QStringLiteral("name")).asString(), text);
         QCOMPARE(q.fieldByName(QStringLiteral("u")).asString(), text.toUpper());
+    }
+
+    // A dataset holds what QSqlQuery::value gives for the same read: value types, nulls, texts.
+    void valuesAsTheQueryGivesThem_data() {
+        QTest::addColumn<QString>("select");
+        QTest::newRow("integers")
+            << "select g, g::smallint as s, 9007199254740993::bigint * g as b, count(*) "
+               "over () as c from generate_series(-1, 2) g";
+        QTest::newRow("numerics with a scale")
+            << "select 12.75::numeric(12, 2) as n, -0.001::numeric(10, 3) as m, 1234567.891::numeric as x, "
+               "0.1::float8 as f, 0.3::real as r union all select 0, 99999999.99, -1e-20, -1.5, 1e10";
+        QTest::newRow("dates and times")
+            << "select date '2021-03-05' as d, timestamp '2021-03-05 10:11:12.345' "
+               "as t, time '23:59:58' as h union all select '1999-12-31', "
+               "'2000-01-01 00:00:00', '00:00:00'";
+        QTest::newRow("texts") << QStringLiteral(
+            "select 'Щётка «ЁЖ» — ''кавычка''' as t, 'Иванов'::varchar(50) as v, ''::text as e, E'а\\nб' as "
+            "lf, true as yes, false as no, 'x'::char(3) as c");
+        QTest::newRow("nulls")
+            << "select null::int as i, null::smallint as s, null::bigint as b, null::numeric as n, "
+               "null::date as "
+               "d, null::timestamp as t, null::text as x, null::varchar(5) as v, null::bool "
+               "as y union all select 1, 1, 2, 3, '2021-03-05', '2021-03-05 10:00', 'а', 'б', "
+               "true";
+        QTest::newRow("no rows") << "select 1 as v, 'а'::text as t where false";
+        QTest::newRow("long texts") << "select 1 as a, repeat('Ж', 20000) as t, repeat('я', 255) as s, "
+                                       "repeat('я', 256) as u, repeat('я', 257) as w, 2 as z";
+        QTest::newRow("many rows")
+            << "select g, 'Работник ' || g as name, g * 0.5 as half, date '2021-03-01' + g "
+               "as d from generate_series(1, 1500) g";
+        QTest::newRow("bytes") << "select 1 as i, '\\x01ff'::bytea as b";
+    }
+    void valuesAsTheQueryGivesThem() {
+        QFETCH(QString, select);
+        QSqlQuery plain = connection->exec(select);
+        QVector<QVector<QVariant>> expected;
+        while (plain.next()) {
+            QVector<QVariant> row;
+            for (int i = 0; i < plain.record().count(); ++i)
+                row << plain.value(i);
+            expected << row;
+        }
+        Query q(*connection);
+        q.setText(select);
+        q.open();
+        QCOMPARE(q.recordCount(), expected.size());
+        QCOMPARE(q.columnCount(), plain.record().count());
+        for (int r = 0; r < expected.size(); ++r) {
+            for (int c = 0; c < q.columnCount(); ++c) {
+                const QVariant have = q.value(r, c), want = expected[r][c];
+                const QByteArray where = QStringLiteral("row %1, %2").arg(r).arg(q.columnName(c)).toUtf8();
+                QVERIFY2(have.metaType() == want.metaType(), where.constData());
+                QVERIFY2(have.isNull() == want.isNull(), where.constData());
+                QVERIFY2(have == want, where.constData());
+            }
+        }
     }
 
     void transactionsCommitTogetherOrNotAtAll() {

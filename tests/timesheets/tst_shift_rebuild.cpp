@@ -155,6 +155,51 @@ private Q_SLOTS:
         QCOMPARE(db().values(worker9.arg(QStringLiteral("id"), emptyRow)), QStringList());
     }
 
+    // Records the rebuild leaves out (the month check lists them) change no row, also where they share a
+    // key and a day with records it counts; another product on the same key adds to its hours.
+    void onlyTheCountedRecordsAddUp_data() {
+        QTest::addColumn<bool>("shifts");
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<bool>("counted");
+        const QString entry = QStringLiteral(
+            "insert into accounts_dep.smena (data, smena, w_id, i_id, o_id, cena, kol_vo, brak, time, ok) "
+            "values ('2021-03-05', 1, %1, %2, %3, 10, 5, 0, 7, 'no')");
+        const QString extraWork =
+            QStringLiteral("insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, "
+                           "i_smena, cnt, price, "
+                           "i_holiday, i_night) values (5, %1, %2, '2021-03-05', 3, 2021, 1, 3, 150, 0, 0)");
+        QTest::newRow("a product that is gone") << true << entry.arg(1).arg(999).arg(100) << false;
+        QTest::newRow("a price row that is gone") << true << entry.arg(1).arg(10).arg(999) << false;
+        QTest::newRow("a worker nobody is") << true << entry.arg(77).arg(10).arg(100) << false;
+        QTest::newRow("another product")
+            << true
+            << QStringLiteral(
+                   "insert into cmn_gds_and_srv.gds_and_srv (id, s_caption) values (11, 'Б-11');"
+                   "insert into accounts_dep.oper (id, vid, naimen, i_id) values (101, 1, 0, 11);") +
+                   entry.arg(1).arg(11).arg(101)
+            << true;
+        QTest::newRow("extra work of a kind that is gone") << false << extraWork.arg(7779).arg(1) << false;
+        QTest::newRow("extra work of a worker nobody is") << false << extraWork.arg(7777).arg(77) << false;
+        QTest::newRow("more extra work") << false << extraWork.arg(7777).arg(1) << true;
+    }
+    void onlyTheCountedRecordsAddUp() {
+        QFETCH(bool, shifts);
+        QFETCH(QString, records);
+        QFETCH(bool, counted);
+        const auto& kind = shifts ? domain::shiftRows() : domain::extraWorkRows();
+        const Month march{2021, 3};
+        rebuild(kind, march);
+        QStringList expected = db().values(kAllRows);
+        db().exec(records);
+        if (counted) {
+            referenceRebuild(module().connection, shifts ? shiftReference : extraWorkReference, march);
+            QVERIFY(db().values(kAllRows) != expected); // the hours of 5 March grew
+            expected = db().values(kAllRows);
+        }
+        rebuild(kind, march);
+        QCOMPARE(db().values(kAllRows), expected);
+    }
+
     // A day of many keys reaches the rebuild whole and its rows are written in several inserts.
     void aLargePlantIsWrittenWhole() {
         db().exec(
