@@ -49,15 +49,6 @@ struct Arguments {
     int waitSeconds = data::kBatchWaitSeconds;
 };
 
-std::optional<domain::Month> monthOf(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{4})$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const domain::Month month{m.captured(2).toInt(), m.captured(1).toInt()};
-    if (month.month < 1 || month.month > 12 || month.year < 1900) return std::nullopt;
-    return month;
-}
-
 // The arguments after the command; a text saying what is wrong with them, empty when nothing is.
 QString parse(const QStringList& arguments, Arguments& parsed) {
     QStringList positional;
@@ -72,7 +63,7 @@ QString parse(const QStringList& arguments, Arguments& parsed) {
                 parsed.waitSeconds = *seconds;
             } else if (a == QLatin1String("--out")) {
                 parsed.out = value;
-            } else if (!(parsed.month = monthOf(value))) {
+            } else if (!(parsed.month = domain::Month::ofText(value))) {
                 return QStringLiteral("Месяц «%1» не в виде ММ.ГГГГ (например, 03.2021).").arg(value);
             }
         } else if (a.startsWith(QLatin1String("--"))) {

@@ -46,15 +46,6 @@ struct Arguments {
     int waitSeconds = data::kBatchWaitSeconds;
 };
 
-std::optional<domain::Month> monthOf(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{4})$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const domain::Month month{m.captured(2).toInt(), m.captured(1).toInt()};
-    if (month.month < 1 || month.month > 12 || month.year < 1900) return std::nullopt;
-    return month;
-}
-
 // The arguments after the command; what is wrong with them, empty when nothing is.
 QString parse(const QStringList& arguments, Arguments& a) {
     QStringList positional;
@@ -68,7 +59,7 @@ QString parse(const QStringList& arguments, Arguments& a) {
             if (i + 1 >= arguments.size()) return QStringLiteral("После %1 нужно значение.").arg(name);
             const QString value = arguments[++i];
             if (name == QLatin1String("--month")) {
-                if (!(a.month = monthOf(value)))
+                if (!(a.month = domain::Month::ofText(value)))
                     return QStringLiteral("Месяц «%1» не в виде ММ.ГГГГ (например, 03.2021).").arg(value);
             } else if (name == QLatin1String("--reason")) {
                 a.reason = value;

@@ -1,6 +1,17 @@
 #include "domain/Month.h"
 
+#include <QRegularExpression>
+
 namespace domain {
+
+std::optional<Month> Month::ofText(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{4})$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const Month month{m.captured(2).toInt(), m.captured(1).toInt()};
+    if (month.month < 1 || month.month > 12 || month.year < 1900) return std::nullopt;
+    return month;
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace domain {
 
@@ -16,6 +17,8 @@ struct Month {
     int month = 0; // 1 to 12
 
     static Month of(const QDate& day) { return {day.year(), day.month()}; }
+    // The month a command line names as MM.YYYY (a month 1 to 12, a year from 1900); none otherwise.
+    static std::optional<Month> ofText(const QString& text);
     QDate first() const { return QDate(year, month, 1); }
     QDate next() const { return first().addMonths(1); }
     int days() const { return first().daysInMonth(); }
