@@ -104,16 +104,6 @@ QString recordedReturning(const QString& statement, const QString& action, const
            QStringLiteral(" from h_after");
 }
 
-QString recordedTogether(const QString& statement, const QString& action, const HistoryTarget& target,
-                         const Month& month, bool removes) {
-    const QString rows = QStringLiteral("(select jsonb_agg(to_jsonb(w) order by w.id) from h_written w)");
-    return QStringLiteral("with h_written as (%1 returning *) ").arg(statement) + kColumns +
-           QStringLiteral("select %1, %2, null, null, null, %3, null, %4, %5 where exists (select 1 from "
-                          "h_written)")
-               .arg(quoted(action), quoted(target.table), monthDate(month),
-                    removes ? rows : QStringLiteral("null"), removes ? QStringLiteral("null") : rows);
-}
-
 QString batchRecordStatement(const QString& action, const QString& table, const QDate& day, int rows) {
     return kColumns + QStringLiteral("values (%1, %2, null, null, null, %3, null, null, "
                                      "jsonb_build_object('day', %4, 'rows', %5)) returning id")

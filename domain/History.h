@@ -61,10 +61,6 @@ QString recorded(const QString& statement, const QString& action, const HistoryT
 // its own besides).
 QString recordedReturning(const QString& statement, const QString& action, const HistoryTarget& target,
                           const QString& before = QString(), const QString& columns = QStringLiteral("*"));
-// The same with one record for all the rows the statement writes (a rebuild's rows of a month): its
-// before (a delete) or after (an insert) is the list of the rows.
-QString recordedTogether(const QString& statement, const QString& action, const HistoryTarget& target,
-                         const Month& month, bool removes);
 // A record of its own: a batch (an import, a fast-entry save) before its rows. The rows recorded later
 // in the transaction carry its id (recordBatch sets the transaction's piecework.batch to it).
 QString batchRecordStatement(const QString& action, const QString& table, const QDate& day, int rows);

@@ -106,52 +106,116 @@ QString isoDate(const QDate& day) {
 
 } // namespace
 
-QString rebuildRowsStatement(const RowKind& kind, const Month& month) {
-    QStringList keys, sources, days, daySums, sums;
+namespace {
+
+// The columns that tell kinds apart but are not a kind's key: the rebuild leaves them to their defaults
+// (0), so a row that holds anything else there is written again.
+const QStringList& tagColumns() {
+    static const QStringList columns{QStringLiteral("smena"), QStringLiteral("i_type"),
+                                     QStringLiteral("i_night")};
+    return columns;
+}
+
+// The month's rows as the records make them, one per key, each day's hours as the column holds them
+// (days past the month's end null).
+QString freshRows(const RowKind& kind, const Month& month) {
+    QStringList sources, keyValues, daySums, days;
     for (const KeyColumn& k : kind.key) {
-        keys << k.column;
         sources << k.source;
+        keyValues << QStringLiteral("%1::integer as %2").arg(k.source, k.column);
     }
-    for (int d = 1; d <= month.days(); ++d) {
-        days << QStringLiteral("d%1").arg(d);
+    for (int d = 1; d <= 31; ++d) {
+        if (d > month.days()) {
+            days << QStringLiteral("null::integer as d%1").arg(d);
+            continue;
+        }
         daySums << QStringLiteral("sum(%1) filter (where %2=%3) as d%4")
                        .arg(kind.hours, kind.day, isoDate(month.day(d)))
                        .arg(d);
-        sums << QStringLiteral("sum(d%1)").arg(d);
+        days << QStringLiteral("d%1::integer as d%1").arg(d);
     }
-    QStringList keyValues;
-    for (const QString& source : sources)
-        keyValues << source + QLatin1String("::integer");
-    // The groups go by the records' own alias ("accounts_dep.smena s": s), so that the sources and the
-    // checks name the groups' columns as they named the records'.
-    const QString alias = kind.source.section(QLatin1Char(' '), -1);
+    const QString select =
+        keyValues.join(QLatin1String(", ")) + QLatin1String(", ") + days.join(QLatin1String(", "));
     const QString key = sources.join(QLatin1String(", "));
-    const QString groups =
-        QStringLiteral(
-            "(select %1, %2, sum(%3) as all_hours from %4 where %5>=%6 and %5<%7 and %8 group by %1) %9")
-            .arg((sources + kind.checked).join(QLatin1String(", ")), daySums.join(QLatin1String(", ")),
-                 kind.hours, kind.source, kind.day, isoDate(month.first()), isoDate(month.next()),
-                 kind.records, alias);
-    // The delete runs to its end before the first row is inserted (the count needs all of it), so the
-    // month's new rows never meet its old ones, whatever indexes a site keeps on the table.
-    const QString oldRowsGone = QStringLiteral("(select count(*) from old_rows)>=0");
-    const QString keyAndMonth =
-        QStringLiteral("%1, %2, %3")
-            .arg(keyValues.join(QLatin1String(", ")), integer(month.month), integer(month.year));
-    // Groups that share a key (the checks read more than the key) are summed into one row.
-    const QString rows =
-        kind.checked.isEmpty()
-            ? QStringLiteral("select %1, %2 from %3 where %4 and all_hours is not null and %5 order by %6")
-                  .arg(keyAndMonth, days.join(QLatin1String(", ")), groups, kind.checks, oldRowsGone, key)
-            : QStringLiteral(
-                  "select %1, %2 from %3 where %4 group by %5 having sum(all_hours) is not null and %6 "
-                  "order by %5")
-                  .arg(keyAndMonth, sums.join(QLatin1String(", ")), groups, kind.checks, key, oldRowsGone);
+    const QString within =
+        QStringLiteral("%1>=%2 and %1<%3").arg(kind.day, isoDate(month.first()), isoDate(month.next()));
+    // Checks that read only the key filter the key's group; the others each record, in the one grouping.
+    // The groups go by the records' own alias ("accounts_dep.fatigue f": f), so that the sources and the
+    // checks name the groups' columns as they named the records'.
+    if (kind.checked.isEmpty())
+        return QStringLiteral("select %1 from (select %2, %3, sum(%4) as all_hours from %5 where %6 and %7 "
+                              "group by %2) %8 where %9 and all_hours is not null")
+            .arg(select, key, daySums.join(QLatin1String(", ")), kind.hours, kind.source, within,
+                 kind.records, kind.source.section(QLatin1Char(' '), -1), kind.checks);
+    return QStringLiteral("select %1 from (select %2, %3 from %4 where %5 and %6 and %7 group by %2 having "
+                          "sum(%8) is not null) %9")
+        .arg(select, key, daySums.join(QLatin1String(", ")), kind.source, within, kind.records, kind.checks,
+             kind.hours, kind.source.section(QLatin1Char(' '), -1));
+}
+
+// Rows of a CTE as the history keeps a rebuild's rows: the table's column names once, then each row as
+// its text ("(17,4,3,2021,1,0,0,8,…)"), in key order; null when there are none. Texts, not a json
+// object per row: the first rebuild of a large month records every row, and row texts cost a fraction.
+QString recordedRows(const QString& cte, const QString& keyOrder) {
     return QStringLiteral(
-               "with old_rows as (%1 returning 1)\ninsert into accounts_dep.h_tabel(%2, month, year, "
-               "%3)\n%4")
-        .arg(deleteMonthStatement(kind, month), keys.join(QLatin1String(", ")),
-             days.join(QLatin1String(", ")), rows);
+               "(select jsonb_build_object('columns', (select to_jsonb(array_agg(attname::text order "
+               "by attnum)) from pg_attribute where attrelid='accounts_dep.h_tabel'::regclass and "
+               "attnum>0 and not attisdropped), 'rows', to_jsonb(array_agg(r::text order by %1))) from "
+               "%2 r having count(*)>0)")
+        .arg(keyOrder, cte);
+}
+
+} // namespace
+
+QString rebuildRowsStatement(const RowKind& kind, const Month& month) {
+    QStringList keys, meet, keptMeet, order, dayList, oldDays, freshDays, tags;
+    for (const KeyColumn& k : kind.key) {
+        keys << k.column;
+        meet << QStringLiteral("o.%1=n.%1").arg(k.column);
+        keptMeet << QStringLiteral("k.%1=n.%1").arg(k.column);
+        order << QStringLiteral("r.") + k.column;
+    }
+    for (int d = 1; d <= 31; ++d) {
+        oldDays << QStringLiteral("o.d%1").arg(d);
+        freshDays << QStringLiteral("n.d%1").arg(d);
+        if (d <= month.days()) dayList << QStringLiteral("d%1").arg(d);
+    }
+    for (const QString& tag : tagColumns())
+        if (!keys.contains(tag)) tags << QStringLiteral(" and o.%1 is not distinct from 0").arg(tag);
+    const QString keyList = keys.join(QLatin1String(", "));
+    const QString days = dayList.join(QLatin1String(", "));
+    QStringList oldKey = keys, freshKey = keys;
+    for (QString& c : oldKey)
+        c.prepend(QLatin1String("o."));
+    for (QString& c : freshKey)
+        c.prepend(QLatin1String("n."));
+    // Only the rows that change are written: a row that already holds the key's hours (and the kind's
+    // defaults) is kept, one per key; the others of the month go and the missing ones are written. The
+    // delete runs to its end before the first row is inserted (the count needs all of it), so the month's
+    // new rows never meet its old ones, whatever indexes a site keeps on the table. The rows that went and
+    // came are recorded together, in the same statement.
+    return QStringLiteral(
+               "with fresh as (%1),\n"
+               "old as (select h_tabel.* from accounts_dep.h_tabel h_tabel where %2 and %3),\n"
+               "kept as (select distinct on (%4) o.* from old o join fresh n on %5 where "
+               "array[%6]=array[%7]%8 "
+               "order by %4, o.id),\n"
+               "gone as (delete from accounts_dep.h_tabel h_tabel where %2 and %3 and not exists (select 1 "
+               "from kept k where k.id=h_tabel.id) returning h_tabel.*),\n"
+               "added as (insert into accounts_dep.h_tabel(%9, month, year, %10) select %11, %12, %13, %10 "
+               "from fresh n where not exists (select 1 from kept k where %14) and (select count(*) from "
+               "gone)>=0 order by %11 returning *)\n"
+               "insert into piecework.history(action, table_name, month, before, after) select %15, "
+               "'accounts_dep.h_tabel', %16, x.b, x.a from (select %17 as b, %18 as a offset 0) x where x.b "
+               "is not "
+               "null or x.a is not null")
+        .arg(freshRows(kind, month), kind.ownRows, monthCondition(month), oldKey.join(QLatin1String(", ")),
+             meet.join(QLatin1String(" and ")), oldDays.join(QLatin1String(", ")),
+             freshDays.join(QLatin1String(", ")), tags.join(QString()), keyList)
+        .arg(days, freshKey.join(QLatin1String(", ")), integer(month.month), integer(month.year),
+             keptMeet.join(QLatin1String(" and ")), data::sql::quoted(action::kRebuild),
+             isoDate(month.first()), recordedRows(QStringLiteral("gone"), order.join(QLatin1String(", "))),
+             recordedRows(QStringLiteral("added"), order.join(QLatin1String(", "))));
 }
 
 namespace {
@@ -200,43 +264,12 @@ QString differingCellsStatement(const RowKind& kind, const Month& month, const Q
              joins.join(QLatin1String(" and ")));
 }
 
-// The rebuild made one statement with its history record: the rows it changed, as they were (before)
-// and as they are (after), met by their key; a row whose days hold the same hours is not recorded, so
-// the record stays small and the month's lock short however many rows the month has.
-static QString recordedRebuildStatement(const RowKind& kind, const Month& month) {
-    QString rebuild = rebuildRowsStatement(kind, month);
-    rebuild.replace(QStringLiteral(" returning 1)"), QStringLiteral(" returning *)"));
-    const qsizetype insert = rebuild.indexOf(QStringLiteral("insert into accounts_dep.h_tabel"));
-    QStringList keys, days, oldKeys, newKeys;
-    for (const KeyColumn& k : kind.key) {
-        keys << QStringLiteral("o.%1=n.%1").arg(k.column);
-        oldKeys << QStringLiteral("o.") + k.column;
-        newKeys << QStringLiteral("n.") + k.column;
-    }
-    for (int d = 1; d <= 31; ++d)
-        days << QStringLiteral("d%1").arg(d);
-    const QString oldDays = QStringLiteral("o.") + days.join(QStringLiteral(", o."));
-    const QString newDays = QStringLiteral("n.") + days.join(QStringLiteral(", n."));
-    return rebuild.left(insert) + QStringLiteral(", new_rows as (") + rebuild.mid(insert) +
-           QStringLiteral(
-               " returning *), changed as (select o, n from old_rows o full join new_rows n on %1 where "
-               "o.id is null or n.id is null or row(%2) is distinct from row(%3)) "
-               "insert into piecework.history(action, table_name, month, before, after) select %4, "
-               "'accounts_dep.h_tabel', date '%5', jsonb_agg(to_jsonb(o) order by %6) filter (where "
-               "(o).id is not null), jsonb_agg(to_jsonb(n) order by %7) filter (where (n).id is not "
-               "null) from changed")
-               .arg(keys.join(QLatin1String(" and ")), oldDays, newDays, data::sql::quoted(action::kRebuild),
-                    month.first().toString(Qt::ISODate),
-                    oldKeys.join(QLatin1String(", ")).replace(QStringLiteral("o."), QStringLiteral("(o).")),
-                    newKeys.join(QLatin1String(", ")).replace(QStringLiteral("n."), QStringLiteral("(n).")));
-}
-
 int rebuildMonth(data::Connection& connection, const RowKind& kind, const Month& month,
                  const std::function<void(int day)>& progress, const WriteSeam& seam) {
     runWrite(connection, [&] {
         lockMonthForRebuild(connection, kind.lock, month);
         if (seam) seam(WriteStep::Locked);
-        connection.execute(recordedRebuildStatement(kind, month));
+        connection.execute(rebuildRowsStatement(kind, month));
         if (seam) seam(WriteStep::Written);
         return true;
     });

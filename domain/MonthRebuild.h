@@ -4,10 +4,10 @@
 //
 // The rebuild takes the month's exclusive month-wide lock of the kind (domain/LockOrder.h), so it runs
 // neither beside another rebuild of the month nor beside a save, change or delete that touches the
-// month's rows of the kind. Then one statement deletes the month's rows of the kind and writes them
-// again, one per key, each day's cell the sum of that day's hours: the server does the work, in one
-// round trip. A key whose hours are all empty on a day writes nothing for that day (and no row when it
-// has no hours on any day). Everything runs in one transaction: a failure leaves the month as it was.
+// month's rows of the kind. Then one statement writes the month's rows of the kind again, one per key, each
+// day's cell the sum of that day's hours: the server does the work, in one round trip. A key whose hours are
+// all empty on a day writes nothing for that day (and no row when it has no hours on any day). Everything
+// runs in one transaction: a failure leaves the month as it was.
 #pragma once
 
 #include "domain/LockOrder.h"
@@ -62,12 +62,13 @@ QString noDayHoldsHours();
 
 // "delete from accounts_dep.h_tabel where {ownRows} and month={m} and year={y}"
 QString deleteMonthStatement(const RowKind& kind, const Month& month);
-// The month's rows of the kind written again in one statement: the delete above, then one row per key
-// with each day's sum of the hours ("with old_rows as (delete …) insert into accounts_dep.h_tabel(…)
-// select … from (select … group by {key}, {checked}) where {checks} group by {key}"). Keys without hours
-// on any day write no row. The checks are asked once per group of records that share what they read,
-// after a first grouping: asked of each record they left the planner guessing how many records pass,
-// and a low guess made it sort them all.
+// The month's rows of the kind written again in one statement, with its history record: the rows the
+// records make, one per key with each day's sum of the hours, met with the month's rows by key; a row
+// that already holds them is kept, the other rows go and the missing ones are written, and the rows
+// that went and came are recorded (nothing when none changed). Keys without hours on any day write no
+// row. The checks are asked once per group of records that share what they read, after a first
+// grouping: asked of each record they left the planner guessing how many records pass, and a low guess
+// made it sort them all.
 QString rebuildRowsStatement(const RowKind& kind, const Month& month);
 
 // Checks of the month's rows of the kind against the records their hours come from, each a count in

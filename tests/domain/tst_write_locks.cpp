@@ -101,6 +101,8 @@ private Q_SLOTS:
         QFETCH(bool, done);
         QFETCH(int, rowWrites);
         StoreFixture f(journal ? testing::journalArea() : testing::extraWorkArea());
+        // A rebuild writes only the rows that change: the month's rows are gone, so it writes them all.
+        if (rebuild) f.db.exec("delete from accounts_dep.h_tabel");
         f.db.exec(QStringLiteral(
                       "create sequence public.attempts;"
                       "create function public.conflict() returns trigger language plpgsql as $$ begin "

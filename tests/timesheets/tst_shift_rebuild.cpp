@@ -215,6 +215,47 @@ private Q_SLOTS:
                  QStringLiteral("4 5"));
     }
 
+    // A rebuild writes only the rows that change, and records just those: a row whose hours moved, a row
+    // that holds another kind's mark and a second row of a key are written again or go; the others keep
+    // their ids. A rebuild that changes nothing records nothing.
+    void onlyTheRowsThatChangeAreWrittenAndRecorded() {
+        const Month march{2021, 3};
+        const QString history =
+            QStringLiteral("select coalesce(jsonb_array_length(before->'rows'), 0) || ' ' || "
+                           "coalesce(jsonb_array_length(after->'rows'), 0) from piecework.history where "
+                           "table_name='accounts_dep.h_tabel' order by id desc limit 1");
+        const QString count = QStringLiteral("select count(*) from piecework.history");
+        rebuild(domain::shiftRows(), march);
+        const QStringList expected = db().values(kAllRows);
+        const QString rows = db().value("select count(*) from accounts_dep.h_tabel");
+        QCOMPARE(db().value(history), QStringLiteral("0 ") + rows);
+        QCOMPARE(db().value("select after->'columns'->>0 || ' ' || (after->'columns'->>1) from "
+                            "piecework.history order by id desc limit 1"),
+                 QStringLiteral("id w_id"));
+
+        db().exec(
+            "update accounts_dep.h_tabel set d5=99 where w_id=1 and smena=1;"
+            "update accounts_dep.h_tabel set i_type=5 where w_id=2 and smena=2;"
+            "insert into accounts_dep.h_tabel (w_id, month, year, smena, i_type, i_night, d1, d2, d3, d4, "
+            "d5, d6, d7, d8, d9, d10, d11, d12, d13, d14, d15, d16, d17, d18, d19, d20, d21, d22, d23, "
+            "d24, d25, d26, d27, d28, d29, d30, d31) select w_id, month, year, smena, i_type, i_night, "
+            "d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d12, d13, d14, d15, d16, d17, d18, d19, "
+            "d20, d21, d22, d23, d24, d25, d26, d27, d28, d29, d30, d31 from accounts_dep.h_tabel "
+            "where w_id=3 and smena=3");
+        const QString untouched = QStringLiteral("select string_agg(id::text, ',' order by id) from "
+                                                 "accounts_dep.h_tabel where not (w_id, smena) in "
+                                                 "((1, 1), (2, 2), (3, 3))");
+        const QString idsBefore = db().value(untouched);
+        rebuild(domain::shiftRows(), march);
+        QCOMPARE(db().values(kAllRows), expected);
+        QCOMPARE(db().value(untouched), idsBefore);
+        QCOMPARE(db().value(history), QStringLiteral("3 2"));
+
+        const QString records = db().value(count);
+        rebuild(domain::shiftRows(), march);
+        QCOMPARE(db().value(count), records);
+    }
+
     // Shift rows keep the defaults of i_type and i_night; extra-work rows that of smena.
     void rowsTakeTheDefaultsOfTheirKind() {
         rebuild(domain::shiftRows(), Month{2021, 3});
