@@ -105,11 +105,13 @@ QVariantList WriteLocks::take(data::Connection& connection) const {
     const auto refuse = [&] { refuseClosedMonths(connection, monthsLocked()); };
     std::size_t from = 0;
     bool waited = false;
+    bool closedAsked = false; // under every lock, by an attempt that took the rest
     while (!waited || from < locks.size()) {
         QSqlQuery attempt = connection.exec(attemptStatement(locks, from, !waited));
         attempt.next();
         const std::size_t taken = attempt.value(0).toUInt();
         if (taken > locks.size() - from) refuse(); // every lock taken, a month closed
+        closedAsked = taken == locks.size() - from;
         from += std::min(taken, locks.size() - from);
         if (from == locks.size() && !waited) return valuesOf(attempt, 1);
         if (from == locks.size()) break;
@@ -131,11 +133,13 @@ QVariantList WriteLocks::take(data::Connection& connection) const {
         if (granted.value(0).toBool()) refuse();
         return {};
     }
-    // After a wait the items are read once every lock is held, so they see what the holder committed.
-    if (alsoSelect_.isEmpty() && closed.isEmpty()) return {};
+    // After a wait the items are read once every lock is held, so they see what the holder committed;
+    // the month's state too, unless the attempt that took the last locks asked it already.
+    const bool askClosed = !closed.isEmpty() && !closedAsked;
+    if (alsoSelect_.isEmpty() && !askClosed) return {};
     QSqlQuery after =
         connection.exec(QStringLiteral("select ") +
-                        (QStringList(alsoSelect_) << (closed.isEmpty() ? QStringLiteral("false") : closed))
+                        (QStringList(alsoSelect_) << (askClosed ? closed : QStringLiteral("false")))
                             .join(QLatin1String(", ")));
     after.next();
     if (after.value(int(alsoSelect_.size())).toBool()) refuse();
