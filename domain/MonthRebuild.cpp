@@ -25,16 +25,19 @@ QString keyColumns(const RowKind& kind) {
     return columns.join(QLatin1String(", "));
 }
 
-// The entries a shift row counts: those of a shift the journal shows (1 to 4), with hours, of a worker
-// someone is, on a product and a price row that exist. The others are the month check's to list for a
-// person to resolve (domain/MonthCheckStore.h); no rebuild writes a row for them.
+// The entries a shift row counts: those of a shift the journal shows (1 to 4), with hours, on a product
+// and a price row that exist, of a worker someone is. The others are the month check's to list for a
+// person to resolve (domain/MonthCheckStore.h); no rebuild writes a row for them. The product and the
+// price row are asked of each entry (a small table's hash each); the worker, which is the key's, of each
+// key once its entries are summed.
 QString shiftRecords() {
-    return QStringLiteral("s.smena between 1 and 4 and s.time is not null");
+    return QStringLiteral(
+        "s.smena between 1 and 4 and s.time is not null and exists (select 1 from "
+        "accounts_dep.izdel ri where ri.id=s.i_id) and exists (select 1 from accounts_dep.oper "
+        "ro where ro.id=s.o_id)");
 }
 QString shiftChecks() {
-    return QStringLiteral("%1 and exists (select 1 from accounts_dep.izdel ri where ri.id=s.i_id) and exists "
-                          "(select 1 from accounts_dep.oper ro where ro.id=s.o_id)")
-        .arg(namesSomeone(QStringLiteral("s.w_id")));
+    return namesSomeone(QStringLiteral("s.w_id"));
 }
 
 // The extra-work records an extra-work row counts: with a kind that exists, a night flag and hours, of a
@@ -57,7 +60,6 @@ const RowKind& shiftRows() {
         QStringLiteral("s.time"),
         shiftRecords(),
         shiftChecks(),
-        {QStringLiteral("s.i_id"), QStringLiteral("s.o_id")},
         {{QStringLiteral("smena"), QStringLiteral("s.smena")},
          {QStringLiteral("w_id"), QStringLiteral("s.w_id")}},
         TimesheetRows::Shift,
@@ -73,7 +75,6 @@ const RowKind& extraWorkRows() {
         QStringLiteral("f.cnt"),
         extraWorkRecords(),
         extraWorkChecks(),
-        {},
         {{QStringLiteral("i_type"), QStringLiteral("f.id_o")},
          {QStringLiteral("w_id"), QStringLiteral("f.id_p")},
          {QStringLiteral("i_night"), QStringLiteral("f.i_night")}},
@@ -136,21 +137,14 @@ QString freshRows(const RowKind& kind, const Month& month) {
     }
     const QString select =
         keyValues.join(QLatin1String(", ")) + QLatin1String(", ") + days.join(QLatin1String(", "));
-    const QString key = sources.join(QLatin1String(", "));
-    const QString within =
-        QStringLiteral("%1>=%2 and %1<%3").arg(kind.day, isoDate(month.first()), isoDate(month.next()));
-    // Checks that read only the key filter the key's group; the others each record, in the one grouping.
-    // The groups go by the records' own alias ("accounts_dep.fatigue f": f), so that the sources and the
+    // The groups go by the records' own alias ("accounts_dep.smena s": s), so that the sources and the
     // checks name the groups' columns as they named the records'.
-    if (kind.checked.isEmpty())
-        return QStringLiteral("select %1 from (select %2, %3, sum(%4) as all_hours from %5 where %6 and %7 "
-                              "group by %2) %8 where %9 and all_hours is not null")
-            .arg(select, key, daySums.join(QLatin1String(", ")), kind.hours, kind.source, within,
-                 kind.records, kind.source.section(QLatin1Char(' '), -1), kind.checks);
-    return QStringLiteral("select %1 from (select %2, %3 from %4 where %5 and %6 and %7 group by %2 having "
-                          "sum(%8) is not null) %9")
-        .arg(select, key, daySums.join(QLatin1String(", ")), kind.source, within, kind.records, kind.checks,
-             kind.hours, kind.source.section(QLatin1Char(' '), -1));
+    return QStringLiteral(
+               "select %1 from (select %2, %3, sum(%4) as all_hours from %5 where %6>=%7 and %6<%8 "
+               "and %9 group by %2) %10 where %11 and all_hours is not null")
+        .arg(select, sources.join(QLatin1String(", ")), daySums.join(QLatin1String(", ")), kind.hours,
+             kind.source, kind.day, isoDate(month.first()), isoDate(month.next()), kind.records)
+        .arg(kind.source.section(QLatin1Char(' '), -1), kind.checks);
 }
 
 // Rows of a CTE as the history keeps a rebuild's rows: the table's column names once, then each row as

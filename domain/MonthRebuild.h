@@ -34,13 +34,12 @@ struct KeyColumn {
 
 // A kind of h_tabel rows and where their hours come from.
 struct RowKind {
-    QString ownRows;            // the condition on h_tabel that picks the kind's rows, e.g. "h_tabel.smena>0"
-    QString source;             // the records with their alias, e.g. "accounts_dep.smena s"
-    QString day;                // the records' date, e.g. "s.data"
-    QString hours;              // the hours of a record, e.g. "s.time"
-    QString records;            // which records count by their own columns, e.g. "s.smena>0"
-    QString checks;             // which records count by what other tables hold, e.g. "exists (…s.i_id)"
-    QStringList checked;        // the sources beyond the key the checks read, e.g. "s.i_id"
+    QString ownRows; // the condition on h_tabel that picks the kind's rows, e.g. "h_tabel.smena>0"
+    QString source;  // the records with their alias, e.g. "accounts_dep.smena s"
+    QString day;     // the records' date, e.g. "s.data"
+    QString hours;   // the hours of a record, e.g. "s.time"
+    QString records; // which records count, each by itself, e.g. "s.smena>0 and exists (…s.i_id)"
+    QString checks;  // which keys' records count, by what the key names, e.g. "exists (…s.w_id)"
     std::vector<KeyColumn> key; // the columns that tell the kind's rows of a month apart
     TimesheetRows lock;         // the month-wide lock that guards the kind's rows
 };
@@ -66,9 +65,8 @@ QString deleteMonthStatement(const RowKind& kind, const Month& month);
 // records make, one per key with each day's sum of the hours, met with the month's rows by key; a row
 // that already holds them is kept, the other rows go and the missing ones are written, and the rows
 // that went and came are recorded (nothing when none changed). Keys without hours on any day write no
-// row. The checks are asked once per group of records that share what they read, after a first
-// grouping: asked of each record they left the planner guessing how many records pass, and a low guess
-// made it sort them all.
+// row. The checks are asked of each key once its records are summed: asked of each record they left the
+// planner guessing how many records pass, and a low guess made it sort them all.
 QString rebuildRowsStatement(const RowKind& kind, const Month& month);
 
 // Checks of the month's rows of the kind against the records their hours come from, each a count in
