@@ -41,9 +41,11 @@ bool writeCell(lxw_worksheet* sheet, int row, int column, const Cell& cell, lxw_
 
 bool writeSheet(lxw_worksheet* target, const Sheet& sheet, const Formats& formats) {
     bool ok = true;
-    for (const auto& [column, pixels] : sheet.fittedPixels())
-        ok = ok && worksheet_set_column_pixels(target, lxw_col_t(column - 1), lxw_col_t(column - 1),
-                                               uint32_t(pixels), nullptr) == LXW_NO_ERROR;
+    const std::vector<int>& fitted = sheet.fittedPixels();
+    for (lxw_col_t column = 0; column < fitted.size(); ++column)
+        if (fitted[column] > 0)
+            ok = ok && worksheet_set_column_pixels(target, column, column, uint32_t(fitted[column]),
+                                                   nullptr) == LXW_NO_ERROR;
     for (const auto& [row, cells] : sheet.rows())
         for (const auto& [column, cell] : cells)
             ok = ok && writeCell(target, row, column, cell, formats.of(cell));

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace excel {
 namespace {
@@ -37,15 +40,35 @@ int charPixels(char16_t c) {
     return kOtherPixels;
 }
 
+// A typed number's plain ASCII spelling, read with correct rounding. A value the fast reader takes
+// as out of range, or as zero or a denormal from nonzero digits, is left to Qt, which decides how
+// such values are taken.
+std::optional<double> readPlain(const std::string& plain, bool hasNonZeroDigit) {
+    const char* begin = plain.data() + (plain.front() == '+'); // the reader takes no plus sign
+    const char* end = plain.data() + plain.size();
+    double number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error == std::errc() && stop == end && (number == 0 ? !hasNonZeroDigit : std::isnormal(number)))
+        return number;
+    bool ok = false;
+    number = QByteArray(plain.data(), qsizetype(plain.size())).toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+int boldened(int pixels, bool bold) {
+    return bold ? (pixels * 11 + 9) / 10 : pixels;
+}
+
 } // namespace
 
 std::optional<double> typedNumber(QStringView value) {
     const QStringView s = value.trimmed();
     const qsizetype n = s.size();
     qsizetype i = 0;
-    QByteArray plain;
-    plain.reserve(n);
-    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) plain += char(s[i++].unicode());
+    std::string plain; // short values stay within the string itself
+    plain.reserve(std::size_t(n));
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        plain.push_back(char(s[i++].unicode()));
 
     int digits = 0, firstNonZero = -1, lastNonZero = -1;
     auto takeMantissaDigits = [&] {
@@ -54,39 +77,65 @@ std::optional<double> typedNumber(QStringView value) {
                 if (firstNonZero < 0) firstNonZero = digits;
                 lastNonZero = digits;
             }
-            plain += char(s[i].unicode());
+            plain.push_back(char(s[i].unicode()));
         }
     };
     takeMantissaDigits();
     if (i < n && (s[i] == QLatin1Char('.') || s[i] == QLatin1Char(','))) {
-        plain += '.';
+        plain.push_back('.');
         ++i;
         takeMantissaDigits();
     }
     if (digits == 0) return std::nullopt;
     if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-        plain += 'e';
+        plain.push_back('e');
         ++i;
-        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) plain += char(s[i++].unicode());
+        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            plain.push_back(char(s[i++].unicode()));
         const qsizetype exponentStart = i;
         for (; i < n && isDigit(s[i]); ++i)
-            plain += char(s[i].unicode());
+            plain.push_back(char(s[i].unicode()));
         if (i == exponentStart) return std::nullopt;
     }
     if (i != n) return std::nullopt;
     if (firstNonZero >= 0 && lastNonZero - firstNonZero + 1 > kMaxSignificantDigits) return std::nullopt;
 
-    bool ok = false;
-    const double number = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(number)) return std::nullopt;
-    return number == 0 ? 0.0 : number; // no negative zero
+    const std::optional<double> number = readPlain(plain, firstNonZero >= 0);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    return *number == 0 ? 0.0 : *number; // no negative zero
 }
 
 int textPixels(QStringView text, bool bold) {
     int pixels = 0;
     for (QChar c : text)
         pixels += charPixels(c.unicode());
-    return bold ? (pixels * 11 + 9) / 10 : pixels;
+    return boldened(pixels, bold);
+}
+
+int generalPixels(double number, bool bold) {
+    // The shortest digits that read back as the number ("d.ddde+XX"): when there are at most ten of
+    // them, General shows exactly these. It shows them in decimal form when the number is at least 1
+    // and below 10^10 and at most two zeros follow the digits; other forms are left to generalText.
+    char form[32];
+    const auto [end, error] =
+        std::to_chars(std::begin(form), std::end(form), std::fabs(number), std::chars_format::scientific);
+    const char* mark = std::find(form, end, 'e');
+    int exponent = -1;
+    if (error == std::errc() && mark != end && mark[1] == '+') std::from_chars(mark + 2, end, exponent);
+    char digits[sizeof(form)];
+    int count = 0;
+    for (const char* c = form; c != mark; ++c)
+        if (*c != '.') digits[count++] = *c;
+    const int whole = exponent + 1;
+    if (exponent < 0 || whole > 10 || count > 10 || whole - count > 2 ||
+        (number == 0 && std::signbit(number)))
+        return textPixels(generalText(number), bold);
+
+    int pixels = number < 0 ? charPixels(u'-') : 0;
+    for (int i = 0; i < std::max(whole, count); ++i)
+        pixels += charPixels(i < count ? char16_t(digits[i]) : u'0');
+    if (count > whole) pixels += charPixels(u'.');
+    return boldened(pixels, bold);
 }
 
 QString generalText(double number) {

@@ -15,10 +15,16 @@ template <typename Cells> auto columnAt(Cells& cells, int column) {
                             [](const auto& entry, int c) { return entry.first < c; });
 }
 
+// Grows a by-column vector to hold the column, and gives its entry.
+template <typename T> T& columnEntry(std::vector<T>& entries, int column) {
+    if (int(entries.size()) < column) entries.resize(std::size_t(column));
+    return entries[std::size_t(column - 1)];
+}
+
 int cellPixels(const Cell& cell) {
-    if (cell.isNumber)
-        return textPixels(cell.money ? data::money(cell.number) : generalText(cell.number), cell.bold);
-    return textPixels(cell.text, cell.bold);
+    if (!cell.isNumber) return textPixels(cell.text, cell.bold);
+    if (cell.money) return textPixels(data::money(cell.number), cell.bold);
+    return generalPixels(cell.number, cell.bold);
 }
 
 } // namespace
@@ -40,7 +46,7 @@ bool Sheet::write(int row, int column, const QString& value, bool textFormat, bo
     target.text = number ? QString() : value;
     target.bold = bold;
 
-    Widest& widest = widest_[column];
+    Widest& widest = widestAt(column);
     const int after = cellPixels(target);
     if (after >= widest.pixels)
         widest.pixels = after;
@@ -50,11 +56,23 @@ bool Sheet::write(int row, int column, const QString& value, bool textFormat, bo
 }
 
 void Sheet::fitColumn(int column) {
-    fitted_[column] = fittedColumnPixels(widestPixels(column));
+    columnEntry(fitted_, column) = fittedColumnPixels(widestPixels(column));
+}
+
+Sheet::Row& Sheet::rowAt(int row) {
+    // Rows are mostly written in order: the last row, or a new one after it, is found without a search.
+    if (rows_.empty() || rows_.rbegin()->first < row)
+        return rows_.emplace_hint(rows_.end(), row, Row())->second;
+    if (rows_.rbegin()->first == row) return rows_.rbegin()->second;
+    return rows_[row];
+}
+
+Sheet::Widest& Sheet::widestAt(int column) {
+    return columnEntry(widest_, column);
 }
 
 Cell& Sheet::cell(int row, int column) {
-    Row& cells = rows_[row];
+    Row& cells = rowAt(row);
     if (cells.empty() || cells.back().first < column) return cells.emplace_back(column, Cell{}).second;
     auto at = columnAt(cells, column);
     if (at != cells.end() && at->first == column) return at->second;
@@ -62,7 +80,7 @@ Cell& Sheet::cell(int row, int column) {
 }
 
 int Sheet::widestPixels(int column) {
-    Widest& widest = widest_[column];
+    Widest& widest = widestAt(column);
     if (widest.stale) {
         widest = {};
         for (const auto& [row, cells] : rows_) {

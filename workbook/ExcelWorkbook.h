@@ -40,8 +40,9 @@ public:
     void fitColumn(int column);
 
     const std::map<int, Row>& rows() const { return rows_; }
-    // The fitted columns and their widths in pixels.
-    const std::map<int, int>& fittedPixels() const { return fitted_; }
+    // The width in pixels each column was fitted to, by column (column 1 first); 0 for a column never
+    // fitted.
+    const std::vector<int>& fittedPixels() const { return fitted_; }
 
 private:
     struct Widest {
@@ -50,11 +51,13 @@ private:
     };
 
     Cell& cell(int row, int column);
+    Row& rowAt(int row);
+    Widest& widestAt(int column);
     int widestPixels(int column);
 
     std::map<int, Row> rows_;
-    std::map<int, Widest> widest_;
-    std::map<int, int> fitted_;
+    std::vector<Widest> widest_; // by column, column 1 first
+    std::vector<int> fitted_;
 };
 
 class Workbook {

@@ -146,6 +146,27 @@ private Q_SLOTS:
         if (isNumber) QCOMPARE(*read, number);
     }
 
+    // A number's width is found without spelling it out where that is safe; it is the width of the
+    // General text in every form.
+    void generalWidths_data() {
+        QTest::addColumn<double>("number");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("day hours") << 8.0;
+        QTest::newRow("negative fraction") << -187.35;
+        QTest::newRow("two zeros after the digits") << 1200.0;
+        QTest::newRow("many zeros after the digits") << 1e9;
+        QTest::newRow("ten digits") << 1234567.891;
+        QTest::newRow("more digits than shown") << 0.1 + 0.2;
+        QTest::newRow("beyond ten whole digits") << 12345678901.0;
+        QTest::newRow("below one") << 0.0001;
+        QTest::newRow("huge") << -1e300;
+    }
+    void generalWidths() {
+        QFETCH(double, number);
+        for (bool bold : {false, true})
+            QCOMPARE(excel::generalPixels(number, bold), excel::textPixels(excel::generalText(number), bold));
+    }
+
     void emptyValueTouchesNothing_data() {
         QTest::addColumn<bool>("open");
         QTest::addColumn<int>("sheet");
