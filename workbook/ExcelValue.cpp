@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -59,10 +60,57 @@ int boldened(int pixels, bool bold) {
     return bold ? (pixels * 11 + 9) / 10 : pixels;
 }
 
+// The shortest digits that read back as a magnitude, without trailing zeros, and how many digits
+// stand before the point (the decimal exponent plus one).
+struct ShortestDigits {
+    std::array<char, 32> digits;
+    int count = 0;
+    int whole = 0;
+
+    bool of(double magnitude) {
+        char* const first = digits.data();
+        char* const last = first + digits.size();
+        if (magnitude < 1e10 && magnitude == std::floor(magnitude)) { // whole numbers, the usual case
+            whole = count = int(std::to_chars(first, last, std::uint64_t(magnitude)).ptr - first);
+            while (count > 1 && digits[std::size_t(count - 1)] == '0')
+                --count;
+            return true;
+        }
+        std::array<char, 32> form; // "d.ddde+XX"
+        const auto [end, error] =
+            std::to_chars(form.data(), form.data() + form.size(), magnitude, std::chars_format::scientific);
+        const char* mark = std::find(form.data(), end, 'e');
+        if (error != std::errc() || mark == end) return false;
+        int exponent = 0;
+        if (std::from_chars(mark + 1 + (mark[1] == '+'), end, exponent).ec != std::errc()) return false;
+        whole = exponent + 1;
+        count = 0;
+        for (const char* c = form.data(); c != mark; ++c)
+            if (*c != '.') digits[std::size_t(count++)] = *c;
+        return true;
+    }
+};
+
+// A whole number of at most 15 digits with an optional sign, the usual typed number, read directly;
+// null for any other text.
+std::optional<double> wholeNumber(QStringView s) {
+    const bool negative = !s.isEmpty() && s.front() == QLatin1Char('-');
+    const qsizetype first = !s.isEmpty() && (negative || s.front() == QLatin1Char('+')) ? 1 : 0;
+    if (first == s.size() || s.size() - first > kMaxSignificantDigits) return std::nullopt;
+    std::int64_t value = 0;
+    for (qsizetype i = first; i < s.size(); ++i) {
+        if (!isDigit(s[i])) return std::nullopt;
+        value = value * 10 + (s[i].unicode() - u'0');
+    }
+    if (value == 0) return 0.0; // no negative zero
+    return negative ? -double(value) : double(value);
+}
+
 } // namespace
 
 std::optional<double> typedNumber(QStringView value) {
     const QStringView s = value.trimmed();
+    if (const std::optional<double> whole = wholeNumber(s)) return whole;
     const qsizetype n = s.size();
     qsizetype i = 0;
     std::string plain; // short values stay within the string itself
@@ -113,28 +161,19 @@ int textPixels(QStringView text, bool bold) {
 }
 
 int generalPixels(double number, bool bold) {
-    // The shortest digits that read back as the number ("d.ddde+XX"): when there are at most ten of
-    // them, General shows exactly these. It shows them in decimal form when the number is at least 1
-    // and below 10^10 and at most two zeros follow the digits; other forms are left to generalText.
-    char form[32];
-    const auto [end, error] =
-        std::to_chars(std::begin(form), std::end(form), std::fabs(number), std::chars_format::scientific);
-    const char* mark = std::find(form, end, 'e');
-    int exponent = -1;
-    if (error == std::errc() && mark != end && mark[1] == '+') std::from_chars(mark + 2, end, exponent);
-    char digits[sizeof(form)];
-    int count = 0;
-    for (const char* c = form; c != mark; ++c)
-        if (*c != '.') digits[count++] = *c;
-    const int whole = exponent + 1;
-    if (exponent < 0 || whole > 10 || count > 10 || whole - count > 2 ||
-        (number == 0 && std::signbit(number)))
+    // When the shortest digits that read back as the number are at most ten, General shows exactly
+    // these. It shows them in decimal form when the number is at least 1 and below 10^10 and at most
+    // two zeros follow the digits; other forms are left to generalText.
+    ShortestDigits shortest;
+    const bool found = shortest.of(std::fabs(number));
+    if (!found || shortest.whole < 1 || shortest.whole > 10 || shortest.count > 10 ||
+        shortest.whole - shortest.count > 2 || (number == 0 && std::signbit(number)))
         return textPixels(generalText(number), bold);
 
     int pixels = number < 0 ? charPixels(u'-') : 0;
-    for (int i = 0; i < std::max(whole, count); ++i)
-        pixels += charPixels(i < count ? char16_t(digits[i]) : u'0');
-    if (count > whole) pixels += charPixels(u'.');
+    for (int i = 0; i < std::max(shortest.whole, shortest.count); ++i)
+        pixels += charPixels(i < shortest.count ? char16_t(shortest.digits[i]) : u'0');
+    if (shortest.count > shortest.whole) pixels += charPixels(u'.');
     return boldened(pixels, bold);
 }
 

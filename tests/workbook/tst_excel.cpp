@@ -336,6 +336,7 @@ private Q_SLOTS:
             {"C3", 3, 3, QStringLiteral("-3.25e2"), false, false},
             {"I2", 9, 2, QStringLiteral("  отступ "), true, false},
             {"J2", 10, 2, QStringLiteral("столбец\tтабуляция"), false, false},
+            {"K2", 11, 2, QStringLiteral("ключ 🔑 ½"), false, false}, // four bytes of UTF-8, and two
         };
         const QString saved = exportWith(excelSharedHandle(), [&] {
             for (const Written& w : written)
@@ -363,6 +364,7 @@ private Q_SLOTS:
             {"H2", QStringLiteral("=1+2"), "s", "General", false},
             {"I2", QStringLiteral("  отступ "), "s", "@", false},
             {"J2", QStringLiteral("столбец\tтабуляция"), "s", "General", false},
+            {"K2", QStringLiteral("ключ 🔑 ½"), "s", "General", false},
         };
         const QJsonObject cells = book.value("cells").toObject();
         QCOMPARE(cells.size(), expected.size());
