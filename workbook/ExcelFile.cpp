@@ -72,12 +72,14 @@ private:
     std::string buffer_;
 };
 
-bool writeCell(lxw_worksheet* sheet, int row, int column, const Cell& cell, lxw_format* format, Utf8& utf8) {
+bool writeCell(lxw_worksheet* target, int row, const Cell& cell, const Sheet& sheet, lxw_format* format,
+               Utf8& utf8) {
     const lxw_row_t r = lxw_row_t(row - 1);
-    const lxw_col_t c = lxw_col_t(column - 1);
-    if (cell.isNumber) return worksheet_write_number(sheet, r, c, cell.number, format) == LXW_NO_ERROR;
-    if (cell.text.isEmpty()) return worksheet_write_blank(sheet, r, c, format) == LXW_NO_ERROR;
-    return worksheet_write_string(sheet, r, c, utf8.of(cell.text), format) == LXW_NO_ERROR;
+    const lxw_col_t c = lxw_col_t(cell.column - 1);
+    if (cell.isNumber) return worksheet_write_number(target, r, c, cell.number, format) == LXW_NO_ERROR;
+    const QString& text = sheet.text(cell);
+    if (text.isEmpty()) return worksheet_write_blank(target, r, c, format) == LXW_NO_ERROR;
+    return worksheet_write_string(target, r, c, utf8.of(text), format) == LXW_NO_ERROR;
 }
 
 bool writeSheet(lxw_worksheet* target, const Sheet& sheet, const Formats& formats) {
@@ -89,8 +91,8 @@ bool writeSheet(lxw_worksheet* target, const Sheet& sheet, const Formats& format
                                                    nullptr) == LXW_NO_ERROR;
     Utf8 utf8;
     for (const auto& [row, cells] : sheet.rows())
-        for (const auto& [column, cell] : cells)
-            ok = ok && writeCell(target, row, column, cell, formats.of(cell), utf8);
+        for (const Cell& cell : cells)
+            ok = ok && writeCell(target, row, cell, sheet, formats.of(cell), utf8);
     return ok;
 }
 

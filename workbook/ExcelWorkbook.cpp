@@ -12,7 +12,7 @@ namespace {
 // The first cell of a row at or after the column.
 template <typename Cells> auto columnAt(Cells& cells, int column) {
     return std::lower_bound(cells.begin(), cells.end(), column,
-                            [](const auto& entry, int c) { return entry.first < c; });
+                            [](const Cell& cell, int c) { return cell.column < c; });
 }
 
 // Grows a by-column vector to hold the column, and gives its entry.
@@ -21,10 +21,10 @@ template <typename T> T& columnEntry(std::vector<T>& entries, int column) {
     return entries[std::size_t(column - 1)];
 }
 
-int cellPixels(const Cell& cell) {
-    if (!cell.isNumber) return textPixels(cell.text, cell.bold);
-    if (cell.money) return textPixels(data::money(cell.number), cell.bold);
-    return generalPixels(cell.number, cell.bold);
+Cell newCell(int column) {
+    Cell cell;
+    cell.column = std::uint16_t(column);
+    return cell;
 }
 
 } // namespace
@@ -43,7 +43,7 @@ bool Sheet::write(int row, int column, const QString& value, bool textFormat, bo
     const std::optional<double> number = target.textFormat ? std::nullopt : typedNumber(value);
     target.isNumber = number.has_value();
     target.number = number.value_or(0);
-    target.text = number ? QString() : value;
+    setText(target, number ? QString() : value);
     target.bold = bold;
 
     Widest& widest = widestAt(column);
@@ -67,16 +67,36 @@ Sheet::Row& Sheet::rowAt(int row) {
     return rows_[row];
 }
 
+const QString& Sheet::text(const Cell& cell) const {
+    static const QString none;
+    return cell.text ? texts_[cell.text - 1] : none;
+}
+
+void Sheet::setText(Cell& cell, const QString& value) {
+    if (cell.text) {
+        texts_[cell.text - 1] = value; // a text overwritten, or emptied for a number
+    } else if (!value.isEmpty()) {
+        texts_.push_back(value);
+        cell.text = std::uint32_t(texts_.size());
+    }
+}
+
+int Sheet::cellPixels(const Cell& cell) const {
+    if (!cell.isNumber) return textPixels(text(cell), cell.bold);
+    if (cell.money) return textPixels(data::money(cell.number), cell.bold);
+    return generalPixels(cell.number, cell.bold);
+}
+
 Sheet::Widest& Sheet::widestAt(int column) {
     return columnEntry(widest_, column);
 }
 
 Cell& Sheet::cell(int row, int column) {
     Row& cells = rowAt(row);
-    if (cells.empty() || cells.back().first < column) return cells.emplace_back(column, Cell{}).second;
+    if (cells.empty() || cells.back().column < column) return cells.emplace_back(newCell(column));
     auto at = columnAt(cells, column);
-    if (at != cells.end() && at->first == column) return at->second;
-    return cells.insert(at, {column, Cell{}})->second;
+    if (at != cells.end() && at->column == column) return *at;
+    return *cells.insert(at, newCell(column));
 }
 
 int Sheet::widestPixels(int column) {
@@ -85,8 +105,8 @@ int Sheet::widestPixels(int column) {
         widest = {};
         for (const auto& [row, cells] : rows_) {
             auto at = columnAt(cells, column);
-            if (at != cells.end() && at->first == column)
-                widest.pixels = std::max(widest.pixels, cellPixels(at->second));
+            if (at != cells.end() && at->column == column)
+                widest.pixels = std::max(widest.pixels, cellPixels(*at));
         }
     }
     return widest.pixels;
