@@ -109,7 +109,8 @@ std::optional<double> wholeNumber(QStringView s) {
 } // namespace
 
 std::optional<double> typedNumber(QStringView value) {
-    const QStringView s = value.trimmed();
+    const bool blankAround = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    const QStringView s = blankAround ? value.trimmed() : value;
     if (const std::optional<double> whole = wholeNumber(s)) return whole;
     const qsizetype n = s.size();
     qsizetype i = 0;

@@ -39,7 +39,7 @@ bool Sheet::write(int row, int column, const QString& value, bool textFormat, bo
     if (money) target.money = true;
     if (value.size() > kMaxTextLength) return false;
 
-    const int before = cellPixels(target);
+    const int before = target.isNumber || target.text ? cellPixels(target) : 0; // a new cell shows nothing
     const std::optional<double> number = target.textFormat ? std::nullopt : typedNumber(value);
     target.isNumber = number.has_value();
     target.number = number.value_or(0);
