@@ -5,6 +5,7 @@
 #include "data/DatasetModel.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace excel {
 namespace {
@@ -61,8 +62,14 @@ void Sheet::fitColumn(int column) {
 
 Sheet::Row& Sheet::rowAt(int row) {
     // Rows are mostly written in order: the last row, or a new one after it, is found without a search.
-    if (rows_.empty() || rows_.rbegin()->first < row)
-        return rows_.emplace_hint(rows_.end(), row, Row())->second;
+    if (rows_.empty() || rows_.rbegin()->first < row) {
+        // The rows of a sheet are mostly alike: room at once for the cells of the row before, as much
+        // as growing cell by cell would end with.
+        const std::size_t before = rows_.empty() ? 0 : rows_.rbegin()->second.size();
+        Row& added = rows_.emplace_hint(rows_.end(), row, Row())->second;
+        added.reserve(std::bit_ceil(before));
+        return added;
+    }
     if (rows_.rbegin()->first == row) return rows_.rbegin()->second;
     return rows_[row];
 }
