@@ -3,6 +3,7 @@
 #include "workbook/ExcelWorkbook.h"
 
 #include <QFile>
+#include <string>
 #include <xlsxwriter.h>
 
 namespace excel {
@@ -31,22 +32,67 @@ private:
     lxw_format* formats_[kCount] = {};
 };
 
-bool writeCell(lxw_worksheet* sheet, int row, int column, const Cell& cell, lxw_format* format) {
+// Texts in UTF-8 for the writer, spelt into one buffer reused from cell to cell.
+class Utf8 {
+public:
+    const char* of(const QString& text) {
+        buffer_.clear();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char32_t c = text[i].unicode();
+            if (c < 0x80) {
+                buffer_ += char(c);
+            } else if (c < 0x800) {
+                buffer_ += char(0xC0 | c >> 6);
+                buffer_ += char(0x80 | (c & 0x3F));
+            } else if (QChar::isSurrogate(c)) {
+                const bool paired =
+                    QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+                if (!paired) return whole(text); // Qt decides what a lone half of a pair becomes
+                const char32_t code = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+                buffer_ += char(0xF0 | code >> 18);
+                buffer_ += char(0x80 | (code >> 12 & 0x3F));
+                buffer_ += char(0x80 | (code >> 6 & 0x3F));
+                buffer_ += char(0x80 | (code & 0x3F));
+            } else {
+                buffer_ += char(0xE0 | c >> 12);
+                buffer_ += char(0x80 | (c >> 6 & 0x3F));
+                buffer_ += char(0x80 | (c & 0x3F));
+            }
+        }
+        return buffer_.c_str();
+    }
+
+private:
+    const char* whole(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        buffer_.assign(utf8.constData(), std::size_t(utf8.size()));
+        return buffer_.c_str();
+    }
+
+    std::string buffer_;
+};
+
+bool writeCell(lxw_worksheet* target, int row, const Cell& cell, const Sheet& sheet, lxw_format* format,
+               Utf8& utf8) {
     const lxw_row_t r = lxw_row_t(row - 1);
-    const lxw_col_t c = lxw_col_t(column - 1);
-    if (cell.isNumber) return worksheet_write_number(sheet, r, c, cell.number, format) == LXW_NO_ERROR;
-    if (cell.text.isEmpty()) return worksheet_write_blank(sheet, r, c, format) == LXW_NO_ERROR;
-    return worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(), format) == LXW_NO_ERROR;
+    const lxw_col_t c = lxw_col_t(cell.column - 1);
+    if (cell.isNumber) return worksheet_write_number(target, r, c, cell.number, format) == LXW_NO_ERROR;
+    const QString& text = sheet.text(cell);
+    if (text.isEmpty()) return worksheet_write_blank(target, r, c, format) == LXW_NO_ERROR;
+    return worksheet_write_string(target, r, c, utf8.of(text), format) == LXW_NO_ERROR;
 }
 
 bool writeSheet(lxw_worksheet* target, const Sheet& sheet, const Formats& formats) {
     bool ok = true;
-    for (const auto& [column, pixels] : sheet.fittedPixels())
-        ok = ok && worksheet_set_column_pixels(target, lxw_col_t(column - 1), lxw_col_t(column - 1),
-                                               uint32_t(pixels), nullptr) == LXW_NO_ERROR;
+    const std::vector<int>& fitted = sheet.fittedPixels();
+    for (lxw_col_t column = 0; column < fitted.size(); ++column)
+        if (fitted[column] > 0)
+            ok = ok && worksheet_set_column_pixels(target, column, column, uint32_t(fitted[column]),
+                                                   nullptr) == LXW_NO_ERROR;
+    Utf8 utf8;
     for (const auto& [row, cells] : sheet.rows())
-        for (const auto& [column, cell] : cells)
-            ok = ok && writeCell(target, row, column, cell, formats.of(cell));
+        for (const Cell& cell : cells)
+            ok = ok && writeCell(target, row, cell, sheet, formats.of(cell), utf8);
     return ok;
 }
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
 
 namespace excel {
 namespace {
@@ -37,15 +41,83 @@ int charPixels(char16_t c) {
     return kOtherPixels;
 }
 
+// A typed number's plain ASCII spelling, read with correct rounding. A value the fast reader takes
+// as out of range, or as zero or a denormal from nonzero digits, is left to Qt, which decides how
+// such values are taken.
+std::optional<double> readPlain(const std::string& plain, bool hasNonZeroDigit) {
+    const char* begin = plain.data() + (plain.front() == '+'); // the reader takes no plus sign
+    const char* end = plain.data() + plain.size();
+    double number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error == std::errc() && stop == end && (number == 0 ? !hasNonZeroDigit : std::isnormal(number)))
+        return number;
+    bool ok = false;
+    number = QByteArray(plain.data(), qsizetype(plain.size())).toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+int boldened(int pixels, bool bold) {
+    return bold ? (pixels * 11 + 9) / 10 : pixels;
+}
+
+// The shortest digits that read back as a magnitude, without trailing zeros, and how many digits
+// stand before the point (the decimal exponent plus one).
+struct ShortestDigits {
+    std::array<char, 32> digits;
+    int count = 0;
+    int whole = 0;
+
+    bool of(double magnitude) {
+        char* const first = digits.data();
+        char* const last = first + digits.size();
+        if (magnitude < 1e10 && magnitude == std::floor(magnitude)) { // whole numbers, the usual case
+            whole = count = int(std::to_chars(first, last, std::uint64_t(magnitude)).ptr - first);
+            while (count > 1 && digits[std::size_t(count - 1)] == '0')
+                --count;
+            return true;
+        }
+        std::array<char, 32> form; // "d.ddde+XX"
+        const auto [end, error] =
+            std::to_chars(form.data(), form.data() + form.size(), magnitude, std::chars_format::scientific);
+        const char* mark = std::find(form.data(), end, 'e');
+        if (error != std::errc() || mark == end) return false;
+        int exponent = 0;
+        if (std::from_chars(mark + 1 + (mark[1] == '+'), end, exponent).ec != std::errc()) return false;
+        whole = exponent + 1;
+        count = 0;
+        for (const char* c = form.data(); c != mark; ++c)
+            if (*c != '.') digits[std::size_t(count++)] = *c;
+        return true;
+    }
+};
+
+// A whole number of at most 15 digits with an optional sign, the usual typed number, read directly;
+// null for any other text.
+std::optional<double> wholeNumber(QStringView s) {
+    const bool negative = !s.isEmpty() && s.front() == QLatin1Char('-');
+    const qsizetype first = !s.isEmpty() && (negative || s.front() == QLatin1Char('+')) ? 1 : 0;
+    if (first == s.size() || s.size() - first > kMaxSignificantDigits) return std::nullopt;
+    std::int64_t value = 0;
+    for (qsizetype i = first; i < s.size(); ++i) {
+        if (!isDigit(s[i])) return std::nullopt;
+        value = value * 10 + (s[i].unicode() - u'0');
+    }
+    if (value == 0) return 0.0; // no negative zero
+    return negative ? -double(value) : double(value);
+}
+
 } // namespace
 
 std::optional<double> typedNumber(QStringView value) {
-    const QStringView s = value.trimmed();
+    const bool blankAround = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    const QStringView s = blankAround ? value.trimmed() : value;
+    if (const std::optional<double> whole = wholeNumber(s)) return whole;
     const qsizetype n = s.size();
     qsizetype i = 0;
-    QByteArray plain;
-    plain.reserve(n);
-    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) plain += char(s[i++].unicode());
+    std::string plain; // short values stay within the string itself
+    plain.reserve(std::size_t(n));
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        plain.push_back(char(s[i++].unicode()));
 
     int digits = 0, firstNonZero = -1, lastNonZero = -1;
     auto takeMantissaDigits = [&] {
@@ -54,39 +126,56 @@ std::optional<double> typedNumber(QStringView value) {
                 if (firstNonZero < 0) firstNonZero = digits;
                 lastNonZero = digits;
             }
-            plain += char(s[i].unicode());
+            plain.push_back(char(s[i].unicode()));
         }
     };
     takeMantissaDigits();
     if (i < n && (s[i] == QLatin1Char('.') || s[i] == QLatin1Char(','))) {
-        plain += '.';
+        plain.push_back('.');
         ++i;
         takeMantissaDigits();
     }
     if (digits == 0) return std::nullopt;
     if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-        plain += 'e';
+        plain.push_back('e');
         ++i;
-        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) plain += char(s[i++].unicode());
+        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            plain.push_back(char(s[i++].unicode()));
         const qsizetype exponentStart = i;
         for (; i < n && isDigit(s[i]); ++i)
-            plain += char(s[i].unicode());
+            plain.push_back(char(s[i].unicode()));
         if (i == exponentStart) return std::nullopt;
     }
     if (i != n) return std::nullopt;
     if (firstNonZero >= 0 && lastNonZero - firstNonZero + 1 > kMaxSignificantDigits) return std::nullopt;
 
-    bool ok = false;
-    const double number = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(number)) return std::nullopt;
-    return number == 0 ? 0.0 : number; // no negative zero
+    const std::optional<double> number = readPlain(plain, firstNonZero >= 0);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    return *number == 0 ? 0.0 : *number; // no negative zero
 }
 
 int textPixels(QStringView text, bool bold) {
     int pixels = 0;
     for (QChar c : text)
         pixels += charPixels(c.unicode());
-    return bold ? (pixels * 11 + 9) / 10 : pixels;
+    return boldened(pixels, bold);
+}
+
+int generalPixels(double number, bool bold) {
+    // When the shortest digits that read back as the number are at most ten, General shows exactly
+    // these. It shows them in decimal form when the number is at least 1 and below 10^10 and at most
+    // two zeros follow the digits; other forms are left to generalText.
+    ShortestDigits shortest;
+    const bool found = shortest.of(std::fabs(number));
+    if (!found || shortest.whole < 1 || shortest.whole > 10 || shortest.count > 10 ||
+        shortest.whole - shortest.count > 2 || (number == 0 && std::signbit(number)))
+        return textPixels(generalText(number), bold);
+
+    int pixels = number < 0 ? charPixels(u'-') : 0;
+    for (int i = 0; i < std::max(shortest.whole, shortest.count); ++i)
+        pixels += charPixels(i < shortest.count ? char16_t(shortest.digits[i]) : u'0');
+    if (shortest.count > shortest.whole) pixels += charPixels(u'.');
+    return boldened(pixels, bold);
 }
 
 QString generalText(double number) {

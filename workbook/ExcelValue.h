@@ -17,6 +17,8 @@ int textPixels(QStringView text, bool bold);
 
 // A number as the General format shows it.
 QString generalText(double number);
+// The width in pixels of generalText(number), found without spelling it out for the usual numbers.
+int generalPixels(double number, bool bold);
 
 // The width in pixels a fitted column gets for the widest content it holds.
 int fittedColumnPixels(int contentPixels);

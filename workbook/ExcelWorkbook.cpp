@@ -5,6 +5,7 @@
 #include "data/DatasetModel.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace excel {
 namespace {
@@ -12,13 +13,19 @@ namespace {
 // The first cell of a row at or after the column.
 template <typename Cells> auto columnAt(Cells& cells, int column) {
     return std::lower_bound(cells.begin(), cells.end(), column,
-                            [](const auto& entry, int c) { return entry.first < c; });
+                            [](const Cell& cell, int c) { return cell.column < c; });
 }
 
-int cellPixels(const Cell& cell) {
-    if (cell.isNumber)
-        return textPixels(cell.money ? data::money(cell.number) : generalText(cell.number), cell.bold);
-    return textPixels(cell.text, cell.bold);
+// Grows a by-column vector to hold the column, and gives its entry.
+template <typename T> T& columnEntry(std::vector<T>& entries, int column) {
+    if (int(entries.size()) < column) entries.resize(std::size_t(column));
+    return entries[std::size_t(column - 1)];
+}
+
+Cell newCell(int column) {
+    Cell cell;
+    cell.column = std::uint16_t(column);
+    return cell;
 }
 
 } // namespace
@@ -33,14 +40,14 @@ bool Sheet::write(int row, int column, const QString& value, bool textFormat, bo
     if (money) target.money = true;
     if (value.size() > kMaxTextLength) return false;
 
-    const int before = cellPixels(target);
+    const int before = target.isNumber || target.text ? cellPixels(target) : 0; // a new cell shows nothing
     const std::optional<double> number = target.textFormat ? std::nullopt : typedNumber(value);
     target.isNumber = number.has_value();
     target.number = number.value_or(0);
-    target.text = number ? QString() : value;
+    setText(target, number ? QString() : value);
     target.bold = bold;
 
-    Widest& widest = widest_[column];
+    Widest& widest = widestAt(column);
     const int after = cellPixels(target);
     if (after >= widest.pixels)
         widest.pixels = after;
@@ -50,25 +57,63 @@ bool Sheet::write(int row, int column, const QString& value, bool textFormat, bo
 }
 
 void Sheet::fitColumn(int column) {
-    fitted_[column] = fittedColumnPixels(widestPixels(column));
+    columnEntry(fitted_, column) = fittedColumnPixels(widestPixels(column));
+}
+
+Sheet::Row& Sheet::rowAt(int row) {
+    // Rows are mostly written in order: the last row, or a new one after it, is found without a search.
+    if (rows_.empty() || rows_.rbegin()->first < row) {
+        // The rows of a sheet are mostly alike: room at once for the cells of the row before, as much
+        // as growing cell by cell would end with.
+        const std::size_t before = rows_.empty() ? 0 : rows_.rbegin()->second.size();
+        Row& added = rows_.emplace_hint(rows_.end(), row, Row())->second;
+        added.reserve(std::bit_ceil(before));
+        return added;
+    }
+    if (rows_.rbegin()->first == row) return rows_.rbegin()->second;
+    return rows_[row];
+}
+
+const QString& Sheet::text(const Cell& cell) const {
+    static const QString none;
+    return cell.text ? texts_[cell.text - 1] : none;
+}
+
+void Sheet::setText(Cell& cell, const QString& value) {
+    if (cell.text) {
+        texts_[cell.text - 1] = value; // a text overwritten, or emptied for a number
+    } else if (!value.isEmpty()) {
+        texts_.push_back(value);
+        cell.text = std::uint32_t(texts_.size());
+    }
+}
+
+int Sheet::cellPixels(const Cell& cell) const {
+    if (!cell.isNumber) return textPixels(text(cell), cell.bold);
+    if (cell.money) return textPixels(data::money(cell.number), cell.bold);
+    return generalPixels(cell.number, cell.bold);
+}
+
+Sheet::Widest& Sheet::widestAt(int column) {
+    return columnEntry(widest_, column);
 }
 
 Cell& Sheet::cell(int row, int column) {
-    Row& cells = rows_[row];
-    if (cells.empty() || cells.back().first < column) return cells.emplace_back(column, Cell{}).second;
+    Row& cells = rowAt(row);
+    if (cells.empty() || cells.back().column < column) return cells.emplace_back(newCell(column));
     auto at = columnAt(cells, column);
-    if (at != cells.end() && at->first == column) return at->second;
-    return cells.insert(at, {column, Cell{}})->second;
+    if (at != cells.end() && at->column == column) return *at;
+    return *cells.insert(at, newCell(column));
 }
 
 int Sheet::widestPixels(int column) {
-    Widest& widest = widest_[column];
+    Widest& widest = widestAt(column);
     if (widest.stale) {
         widest = {};
         for (const auto& [row, cells] : rows_) {
             auto at = columnAt(cells, column);
-            if (at != cells.end() && at->first == column)
-                widest.pixels = std::max(widest.pixels, cellPixels(at->second));
+            if (at != cells.end() && at->column == column)
+                widest.pixels = std::max(widest.pixels, cellPixels(*at));
         }
     }
     return widest.pixels;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -17,18 +18,22 @@ constexpr int kMaxTextLength = 32767;
 // A new workbook has the sheet count of current spreadsheet applications.
 constexpr int kNewWorkbookSheets = 1;
 
+// A cell as the sheet keeps it: small, for a sheet holds hundreds of thousands of them. Its text,
+// when it has one, is kept by the sheet (Sheet::text).
 struct Cell {
-    QString text;      // the value when it is text
-    double number = 0; // the value when it is a number
-    bool isNumber = false;
-    bool textFormat = false; // number format "@": whatever is put into the cell stays text
-    bool bold = false;
-    bool money = false; // number format "#,##0.00": two decimals, digit groups
+    double number = 0;      // the value when it is a number
+    std::uint32_t text = 0; // the sheet's text slot, from 1; 0 for none
+    std::uint16_t column = 0;
+    bool isNumber : 1 = false;
+    bool textFormat : 1 = false; // number format "@": whatever is put into the cell stays text
+    bool bold : 1 = false;
+    bool money : 1 = false; // number format "#,##0.00": two decimals, digit groups
 };
+static_assert(kMaxColumn <= 0xFFFF && sizeof(Cell) <= 16, "a cell stays small");
 
 class Sheet {
 public:
-    using Row = std::vector<std::pair<int, Cell>>; // the row's cells in column order
+    using Row = std::vector<Cell>; // the row's cells in column order
 
     static bool contains(int row, int column);
 
@@ -40,8 +45,11 @@ public:
     void fitColumn(int column);
 
     const std::map<int, Row>& rows() const { return rows_; }
-    // The fitted columns and their widths in pixels.
-    const std::map<int, int>& fittedPixels() const { return fitted_; }
+    // The cell's value when it is text (empty for a number).
+    const QString& text(const Cell& cell) const;
+    // The width in pixels each column was fitted to, by column (column 1 first); 0 for a column never
+    // fitted.
+    const std::vector<int>& fittedPixels() const { return fitted_; }
 
 private:
     struct Widest {
@@ -50,11 +58,16 @@ private:
     };
 
     Cell& cell(int row, int column);
+    Row& rowAt(int row);
+    void setText(Cell& cell, const QString& value);
+    int cellPixels(const Cell& cell) const;
+    Widest& widestAt(int column);
     int widestPixels(int column);
 
     std::map<int, Row> rows_;
-    std::map<int, Widest> widest_;
-    std::map<int, int> fitted_;
+    std::vector<QString> texts_; // the cells' texts, by slot (slot 1 first)
+    std::vector<Widest> widest_; // by column, column 1 first
+    std::vector<int> fitted_;
 };
 
 class Workbook {

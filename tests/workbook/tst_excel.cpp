@@ -146,6 +146,27 @@ private Q_SLOTS:
         if (isNumber) QCOMPARE(*read, number);
     }
 
+    // A number's width is found without spelling it out where that is safe; it is the width of the
+    // General text in every form.
+    void generalWidths_data() {
+        QTest::addColumn<double>("number");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("day hours") << 8.0;
+        QTest::newRow("negative fraction") << -187.35;
+        QTest::newRow("two zeros after the digits") << 1200.0;
+        QTest::newRow("many zeros after the digits") << 1e9;
+        QTest::newRow("ten digits") << 1234567.891;
+        QTest::newRow("more digits than shown") << 0.1 + 0.2;
+        QTest::newRow("beyond ten whole digits") << 12345678901.0;
+        QTest::newRow("below one") << 0.0001;
+        QTest::newRow("huge") << -1e300;
+    }
+    void generalWidths() {
+        QFETCH(double, number);
+        for (bool bold : {false, true})
+            QCOMPARE(excel::generalPixels(number, bold), excel::textPixels(excel::generalText(number), bold));
+    }
+
     void emptyValueTouchesNothing_data() {
         QTest::addColumn<bool>("open");
         QTest::addColumn<int>("sheet");
@@ -315,6 +336,7 @@ private Q_SLOTS:
             {"C3", 3, 3, QStringLiteral("-3.25e2"), false, false},
             {"I2", 9, 2, QStringLiteral("  отступ "), true, false},
             {"J2", 10, 2, QStringLiteral("столбец\tтабуляция"), false, false},
+            {"K2", 11, 2, QStringLiteral("ключ 🔑 ½"), false, false}, // four bytes of UTF-8, and two
         };
         const QString saved = exportWith(excelSharedHandle(), [&] {
             for (const Written& w : written)
@@ -342,6 +364,7 @@ private Q_SLOTS:
             {"H2", QStringLiteral("=1+2"), "s", "General", false},
             {"I2", QStringLiteral("  отступ "), "s", "@", false},
             {"J2", QStringLiteral("столбец\tтабуляция"), "s", "General", false},
+            {"K2", QStringLiteral("ключ 🔑 ½"), "s", "General", false},
         };
         const QJsonObject cells = book.value("cells").toObject();
         QCOMPARE(cells.size(), expected.size());
