@@ -190,7 +190,7 @@ QString rebuildRowsStatement(const RowKind& kind, const Month& month) {
     // came are recorded together, in the same statement.
     return QStringLiteral(
                "with fresh as (%1),\n"
-               "old as (select h_tabel.* from accounts_dep.h_tabel h_tabel where %2 and %3),\n"
+               "old as materialized (select h_tabel.* from accounts_dep.h_tabel h_tabel where %2 and %3),\n"
                "kept as (select distinct on (%4) o.* from old o join fresh n on %5 where "
                "array[%6]=array[%7]%8 "
                "order by %4, o.id),\n"
