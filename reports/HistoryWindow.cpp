@@ -50,9 +50,17 @@ QString columnsText(const QJsonObject& row, const QStringList& keys) {
     return parts.join(QStringLiteral("; "));
 }
 
+// A rebuild's side: the table's column names and one text per row ({"columns": […], "rows": […]}).
+bool isRowList(const QJsonDocument& side) {
+    return side.isObject() && side.object().value(QStringLiteral("rows")).isArray() &&
+           side.object().value(QStringLiteral("columns")).isArray();
+}
+
 // A side that is not one row: a list of rows, or a batch's summary.
 QString otherText(const QJsonDocument& side) {
     if (side.isArray()) return QStringLiteral("строк: %1").arg(side.array().size());
+    if (isRowList(side))
+        return QStringLiteral("строк: %1").arg(side.object().value(QStringLiteral("rows")).toArray().size());
     return QString::fromUtf8(side.toJson(QJsonDocument::Compact));
 }
 
@@ -66,7 +74,7 @@ CompactChange compactChange(const QString& before, const QString& after) {
     const QJsonDocument b = QJsonDocument::fromJson(before.toUtf8());
     const QJsonDocument a = QJsonDocument::fromJson(after.toUtf8());
     CompactChange shown;
-    if (b.isObject() && a.isObject()) {
+    if (b.isObject() && a.isObject() && !isRowList(b) && !isRowList(a)) {
         QStringList changed;
         const QJsonObject bo = b.object(), ao = a.object();
         for (const QString& key : ao.keys())
@@ -404,9 +412,19 @@ void HistoryWindow::showDetail() {
     const domain::HistoryRecord& r = model_->records()[row];
     const auto pretty = [](const QString& text) {
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-        return document.isNull() ? text : QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+        if (document.isNull()) return text;
+        if (!isRowList(document)) return QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+        // A rebuild's rows: the column names once, then a row a line.
+        QStringList lines, columns;
+        for (const QJsonValue& column : document.object().value(QStringLiteral("columns")).toArray())
+            columns << column.toString();
+        lines << columns.join(QLatin1Char(','));
+        for (const QJsonValue& row : document.object().value(QStringLiteral("rows")).toArray())
+            lines << row.toString();
+        return lines.join(QLatin1Char('\n'));
     };
-    QString text = QStringLiteral("%1 %2 № %3").arg(r.action, r.table, r.rowId);
+    QString text = r.action + QLatin1Char(' ') + r.table;
+    if (!r.rowId.isEmpty()) text += QStringLiteral(" № ") + r.rowId;
     if (!r.reason.isEmpty()) text += QStringLiteral("\nПричина: ") + r.reason;
     if (!r.before.isEmpty()) text += QStringLiteral("\nДо:\n") + pretty(r.before);
     if (!r.after.isEmpty()) text += QStringLiteral("\nПосле:\n") + pretty(r.after);

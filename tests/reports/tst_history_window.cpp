@@ -88,10 +88,42 @@ int rowOf(data::Dataset& list, int id) {
 } // namespace
 
 class HistoryWindowTest : public QObject {
-    Q_OBJECT
-private Q_SLOTS:
-    void init() { ui::Clock::set(QDateTime(QDate(2021, 3, 5), QTime(10, 0))); }
+    Q_OBJECT private Q_SLOTS : void init() { ui::Clock::set(QDateTime(QDate(2021, 3, 5), QTime(10, 0))); }
     void cleanup() { ui::Clock::set(QDateTime()); }
+
+    // The grid's before and after: a change shows the columns that differ, a rebuild how many rows went
+    // and came, a batch its summary.
+    void theGridShowsWhatChanged_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("shownBefore");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("a change") << R"j({"id": 7, "time": 8, "kol_vo": 5})j"
+                                  << R"j({"id": 7, "time": 6, "kol_vo": 5})j"
+                                  << "time: 8"
+                                  << "time: 6";
+        QTest::newRow("an add") << ""
+                                << R"j({"id": 7, "time": 8})j"
+                                << ""
+                                << "id: 7; time: 8";
+        QTest::newRow("a rebuild") << R"j({"columns": ["id", "d1"], "rows": ["(1,8)", "(2,)"]})j"
+                                   << R"j({"columns": ["id", "d1"], "rows": ["(3,9)"]})j"
+                                   << "строк: 2"
+                                   << "строк: 1";
+        QTest::newRow("a batch") << ""
+                                 << R"j({"day": "2021-03-05", "rows": 3})j"
+                                 << ""
+                                 << R"j({"day":"2021-03-05","rows":3})j";
+    }
+    void theGridShowsWhatChanged() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, shownBefore);
+        QFETCH(QString, shownAfter);
+        const reports::CompactChange shown = reports::compactChange(before, after);
+        QCOMPARE(shown.before, shownBefore);
+        QCOMPARE(shown.after, shownAfter);
+    }
 
     // Иванов's number typed and Enter: his records only, newest first. Ctrl+End in the grid pages in the
     // older ones while a new record arrives: every one of his records shown once, in order, the new
