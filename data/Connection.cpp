@@ -18,6 +18,7 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <utility>
 
 namespace data {
 
@@ -259,12 +260,29 @@ void Connection::reconnect() {
     lost_ = true; // until the session is set up again
     QString message;
     db.setDatabaseName(connectionString_);
-    if (!db.open()) throw DbError(serverMessage(db.lastError()), QString(), QLatin1String(kCannotConnect));
+    if (!db.open() && !openFallback(db))
+        throw DbError(serverMessage(db.lastError()), QString(), QLatin1String(kCannotConnect));
     if (!setUpSession(&message)) {
         db.close();
         throw DbError(message, QString(), QLatin1String(kCannotConnect));
     }
     lost_ = false;
+}
+
+void Connection::setFallback(const QString& connectionString,
+                             std::function<void(const QString& reason)> told) {
+    fallback_ = connectionString;
+    fellBack_ = std::move(told);
+}
+
+bool Connection::openFallback(QSqlDatabase& db) {
+    if (fallback_.isEmpty()) return false;
+    const QString reason = serverMessage(db.lastError()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    connectionString_ = std::exchange(fallback_, QString());
+    db.setDatabaseName(connectionString_);
+    if (!db.open()) return false;
+    if (fellBack_) fellBack_(reason);
+    return true;
 }
 
 void Connection::close() {

@@ -106,6 +106,9 @@ public:
     // Opens the connection again with the string of the last open and sets up the session anew.
     // Raises DbError (kCannotConnect) when the server cannot be reached.
     void reconnect();
+    // Where the connection goes when, opening it again, its own server cannot be reached: a standby's
+    // reads go on on the primary. The connection stays there; told is called once, with the reason.
+    void setFallback(const QString& connectionString, std::function<void(const QString& reason)> told);
 
     // One transaction at a time: a begin inside an open transaction is refused.
     void begin(TransactionKind kind = TransactionKind::Write);
@@ -165,6 +168,8 @@ private:
     bool runWaited(QSqlQuery& query, const std::function<bool()>& work, bool* cancelled);
     // Opens a lost connection again before a statement; inside a transaction the statement fails.
     void ensureUsable();
+    // Opens the fallback in place of the unreachable server, once; whether it opened.
+    bool openFallback(QSqlDatabase& db);
     // The error of a failed call on the statement, noting a lost connection.
     DbError failure(const QSqlQuery& query, const QString& statement);
     // The error of a failed transaction call on the connection, noting a lost connection.
@@ -172,6 +177,8 @@ private:
 
     QString name_;
     QString connectionString_;
+    QString fallback_; // where to go when connectionString_ cannot be reached; empty: nowhere
+    std::function<void(const QString& reason)> fellBack_;
     int connectTimeout_; // seconds: every opening, the first and each one after a lost connection
     bool inTransaction_ = false;
     bool lost_ = false;

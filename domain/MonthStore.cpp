@@ -1,6 +1,7 @@
 #include "domain/MonthStore.h"
 
 #include "data/Connection.h"
+#include "data/DbError.h"
 
 #include "domain/TimesheetStore.h"
 
@@ -10,12 +11,22 @@ data::Connection& MonthStore::reading() const {
     return standby_.isOpen() ? standby_ : connection_;
 }
 
+template <typename Read>
+auto MonthStore::read(const Read& r) const -> decltype(r(std::declval<data::Connection&>())) {
+    try {
+        return r(reading());
+    } catch (const data::DbError& e) {
+        if (!e.connectionLost() || &standby_ == &connection_ || !standby_.isOpen()) throw;
+        return r(reading());
+    }
+}
+
 QList<int> MonthStore::years() const {
-    return TimesheetStore(reading()).tableYears();
+    return read([](data::Connection& c) { return TimesheetStore(c).tableYears(); });
 }
 
 std::vector<WorkerTotals> MonthStore::totals(const Month& month) const {
-    return monthTotals(reading(), month);
+    return read([&](data::Connection& c) { return monthTotals(c, month); });
 }
 
 namespace {
@@ -27,7 +38,7 @@ QString noteOf(const std::optional<ClosedMonth>& closed) {
 } // namespace
 
 std::vector<PayStatement> MonthStore::statements(const Month& month) const {
-    std::vector<PayStatement> all = payStatements(reading(), month);
+    std::vector<PayStatement> all = read([&](data::Connection& c) { return payStatements(c, month); });
     const QString note = noteOf(closed(month));
     for (PayStatement& statement : all)
         statement.closedNote = note;
@@ -35,17 +46,18 @@ std::vector<PayStatement> MonthStore::statements(const Month& month) const {
 }
 
 std::optional<PayStatement> MonthStore::statement(const Month& month, int worker) const {
-    std::optional<PayStatement> one = payStatement(reading(), month, worker);
+    std::optional<PayStatement> one =
+        read([&](data::Connection& c) { return payStatement(c, month, worker); });
     if (one) one->closedNote = noteOf(closed(month));
     return one;
 }
 
 MonthCharts MonthStore::charts(const Month& month) const {
-    return monthCharts(reading(), month);
+    return read([&](data::Connection& c) { return monthCharts(c, month); });
 }
 
 MonthCheck MonthStore::check(const Month& month) const {
-    return checkMonth(reading(), month);
+    return read([&](data::Connection& c) { return checkMonth(c, month); });
 }
 
 MonthCheck MonthStore::repair(const Month& month,

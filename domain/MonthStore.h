@@ -13,6 +13,7 @@
 #include <QList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -59,6 +60,10 @@ public:
 
 private:
     data::Connection& reading() const;
+    // The read on the reading connection; a standby that went away (the read found its connection
+    // lost) is read once more, which opens the connection again, on the primary when the standby is
+    // gone.
+    template <typename Read> auto read(const Read& r) const -> decltype(r(std::declval<data::Connection&>()));
 
     data::Connection& connection_;
     data::Connection& standby_;

@@ -1,6 +1,7 @@
 #include "domain/ReportStore.h"
 
 #include "data/Connection.h"
+#include "data/DbError.h"
 
 #include "domain/WorkerIdentity.h"
 
@@ -173,7 +174,10 @@ ReportStore::ReportStore(data::Connection& primary, data::Connection& standby)
 ReportStore::~ReportStore() = default;
 
 ReportStore::Lists& ReportStore::lists() {
-    if (!lists_) lists_ = std::make_unique<Lists>(standby_.isOpen() ? standby_ : connection_);
+    if (!lists_) {
+        listsOnStandby_ = standby_.isOpen() && &standby_ != &connection_;
+        lists_ = std::make_unique<Lists>(listsOnStandby_ ? standby_ : connection_);
+    }
     return *lists_;
 }
 
@@ -187,7 +191,15 @@ void ReportStore::readPeriod(Rows which, const QDate& from, const QDate& to, con
     setReportPeriod(query, from, to);
     if (!outputFilter.isEmpty()) query.setFilter(outputFilter);
     query.setFiltered(!outputFilter.isEmpty());
-    query.open();
+    try {
+        query.open();
+    } catch (const data::DbError& e) {
+        // A standby that went away: read once more, which opens the connection again, on the primary
+        // when the standby is gone.
+        if (!e.connectionLost() || !listsOnStandby_) throw;
+        query.close();
+        query.open();
+    }
 }
 
 } // namespace domain

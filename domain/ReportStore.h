@@ -63,6 +63,7 @@ private:
     data::Connection& connection_;
     data::Connection& standby_;
     std::unique_ptr<Lists> lists_;
+    bool listsOnStandby_ = false; // the lists read the standby (it was open when they were made)
 };
 
 } // namespace domain

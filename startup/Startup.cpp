@@ -92,19 +92,34 @@ void showConnectFailure(const data::ConnectionSettings& settings, const data::Co
               QStringLiteral("Ошибка!"), detail});
 }
 
+QString unreachableStandby(const QString& server, const QString& reason) {
+    return QStringLiteral("Сервер отчётов %1 недоступен (%2): отчёты читаются с основного сервера.")
+        .arg(server, reason);
+}
+
 // Opens the standby of the reports as the profile's role; when it cannot be reached, the reports
-// read the primary, and the notice says so in one line.
-QString openStandby(data::Connection& standby, const data::SiteSettings& settings,
-                    const QString& profileKey) {
+// read the primary, and the notice says so in one line. A standby that goes away later is left for the
+// primary the next time its connection opens again, and told says so in the same line.
+QString openStandby(data::Connection& standby, const data::SiteSettings& settings, const QString& profileKey,
+                    const std::function<void(const QString&)>& told) {
     const std::optional<data::ConnectionSettings> reports = settings.reportsConnectionAs(profileKey);
     if (!reports) return QString();
     // A standby takes no writes: every transaction on it is read-only.
     standby.setReadOnly(true);
     data::ConnectFailure failure;
-    if (standby.open(*reports, &failure)) return QString();
+    const QString server = reports->server.value.text();
+    if (standby.open(*reports, &failure)) {
+        standby.setFallback(
+            settings.connectionAs(profileKey).connectionString(),
+            [server, told](const QString& reason) { told(unreachableStandby(server, reason)); });
+        return QString();
+    }
     standby.close();
-    return QStringLiteral("Сервер отчётов %1 недоступен (%2): отчёты читаются с основного сервера.")
-        .arg(reports->server.value.text(), failure.reason());
+    return unreachableStandby(server, failure.reason());
+}
+
+void tellInWindow(const QString& notice) {
+    ui::information(notice);
 }
 
 // The profile connecting before the login: in site mode the read-only role, which the login window's
@@ -242,7 +257,7 @@ bool connectAs(domain::DataModule& module, const data::SiteSettings& settings, l
         return false;
     }
     if (module.standby.isOpen()) {
-        const QString notice = openStandby(module.standby, settings, key);
+        const QString notice = openStandby(module.standby, settings, key, tellInWindow);
         if (!notice.isEmpty()) ui::information(notice);
     }
     return true;
@@ -294,7 +309,7 @@ Program start(const data::SiteSettings& siteSettings, qint64 startingMs) {
         ui::report(e);
     }
     // Decided before the windows are made: each reads where it is told once.
-    const QString notice = openStandby(module.standby, settings, kBeforeLogin);
+    const QString notice = openStandby(module.standby, settings, kBeforeLogin, tellInWindow);
     if (!notice.isEmpty()) ui::information(notice);
     program.windows = std::make_unique<Windows>(module);
     program.windows->login.setCodes(codes);
@@ -327,7 +342,9 @@ QString openForCommand(data::Connection& connection, const data::SiteSettings& s
 
 QString openStandbyForCommand(data::Connection& standby, const data::SiteSettings& settings,
                               login::Profile profile) {
-    return openStandby(standby, settings, login::profileKey(profile));
+    return openStandby(standby, settings, login::profileKey(profile), [](const QString& notice) {
+        std::fputs(qPrintable(notice + QLatin1Char('\n')), stderr);
+    });
 }
 
 } // namespace startup

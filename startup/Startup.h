@@ -89,7 +89,8 @@ Program start(const data::SiteSettings& settings, qint64 startingMs = 0);
 QString openForCommand(data::Connection& connection, const data::SiteSettings& settings,
                        login::Profile profile = login::Profile::ReadOnly);
 // The standby of the reports for a command, when the settings name one: a one-line notice, to be
-// printed, when it cannot be reached (the command then reads the primary); empty otherwise.
+// printed, when it cannot be reached (the command then reads the primary); empty otherwise. A standby
+// that goes away during the command leaves its reads for the primary, with the same line on stderr.
 QString openStandbyForCommand(data::Connection& standby, const data::SiteSettings& settings,
                               login::Profile profile = login::Profile::ReadOnly);
 

@@ -308,6 +308,31 @@ private Q_SLOTS:
                     .join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Сервер отчётов 127.0.0.1:1 недоступен")));
     }
+
+    // The standby goes away after the login: the next reports, statements and checks read the primary,
+    // and one line says so, once. Last of the class: the standby stays stopped.
+    void aStandbyThatGoesAwayLeavesTheReportsOnThePrimary() {
+        LoggedIn in(site->settings(site->cluster.standby()), QStringLiteral("7395"));
+        QVERIFY(in.entered);
+        domain::DataModule& m = in.module();
+        const domain::Month march{2021, 3};
+        const int checked = m.month.check(march).findings.size();
+        QVERIFY(site->cluster.stopStandby());
+        const qsizetype primaryBefore = site->cluster.primaryLog().size();
+        QCOMPARE(int(m.month.check(march).findings.size()), checked);
+        m.month.statements(march);
+        m.reports.readPeriod(domain::ReportStore::Rows::WorkersReport, QDate(2021, 3, 1), QDate(2021, 4, 1),
+                             QString());
+        const QString onPrimary = site->cluster.primaryLog().mid(primaryBefore);
+        QVERIFY(onPrimary.contains(QStringLiteral("accounts_dep.h_tabel")));
+        QVERIFY(onPrimary.contains(QStringLiteral("accounts_dep.smena")));
+        const QStringList said = in.messages.texts().filter(QStringLiteral("недоступен"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(
+                     QStringLiteral("Сервер отчётов %1 недоступен (").arg(site->cluster.standby())),
+                 qPrintable(said.first()));
+        QVERIFY(!said.first().contains(QLatin1Char('\n')));
+    }
 };
 
 PIECEWORK_TEST(SiteModeTest)

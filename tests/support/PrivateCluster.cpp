@@ -82,6 +82,11 @@ PrivateCluster::~PrivateCluster() {
     }
 }
 
+bool PrivateCluster::stopStandby() {
+    return run(kBin + QStringLiteral("pg_ctl -D %1 -m immediate -w stop >/dev/null")
+                          .arg(quoted(dir_.filePath(QStringLiteral("standby")))));
+}
+
 bool PrivateCluster::startServer(const QString& data, int port) {
     return run(kBin + QStringLiteral("pg_ctl -D %1 -l %1/server.log -w -o %2 start >/dev/null")
                           .arg(quoted(data))

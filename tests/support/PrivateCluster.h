@@ -29,6 +29,8 @@ public:
     QString psql(const QString& database, const QStringList& arguments) const;
     // Waits until the standby has replayed everything the primary wrote so far.
     void waitForStandby() const;
+    // Stops the standby at once, as a crash would; whether it stopped.
+    bool stopStandby();
     // The statement logs of the servers, as they stand.
     QString primaryLog() const;
     QString standbyLog() const;
