@@ -33,7 +33,7 @@ QString keyColumns(const RowKind& kind) {
 QString shiftRecords() {
     return QStringLiteral(
         "s.smena between 1 and 4 and s.time is not null and exists (select 1 from "
-        "accounts_dep.izdel ri where ri.id=s.i_id) and exists (select 1 from accounts_dep.oper "
+        "accounts_dep.izdel ri where ri.id::bigint=s.i_id) and exists (select 1 from accounts_dep.oper "
         "ro where ro.id=s.o_id)");
 }
 QString shiftChecks() {
