@@ -4,7 +4,6 @@
 #include "data/Dataset.h"
 #include "data/Sql.h"
 #include "domain/MonthReads.h"
-#include "domain/WorkerIdentity.h"
 
 using data::sql::quoted;
 
@@ -16,10 +15,11 @@ const QString kColumns = QStringLiteral(
     "insert into piecework.history(action, table_name, row_id, worker_number, worker_name, month, reason, "
     "before, after) ");
 
-// The worker's number and name of a row's worker reference (the expression ref), by the one rule.
+// The worker's number and name of a row's worker reference (the expression ref), by the one rule: a
+// function of the program's schema holds the rule's text (the tests keep it the same as
+// personNamedBy's), so that a write does not plan the lookup again with every statement.
 QString workerOf(const QString& ref) {
-    return QStringLiteral("left join cmn_contractor.person hp on hp.id=%1")
-        .arg(personNamedBy(QStringLiteral("(%1)::bigint").arg(ref)));
+    return QStringLiteral("left join lateral piecework.worker_named_by((%1)::bigint) hw on true").arg(ref);
 }
 
 QString textOrNull(const QString& text) {
@@ -76,7 +76,7 @@ std::pair<QString, QString> recordParts(const QString& statement, const QString&
     }
     QString who = QStringLiteral("null, null");
     if (!target.worker.isEmpty()) {
-        who = QStringLiteral("hp.s_code, hp.s_caption");
+        who = QStringLiteral("hw.number, hw.name");
         joins += QLatin1Char(' ') + workerOf(QStringLiteral("a.h_worker"));
     }
     return {ctes,

@@ -11,6 +11,7 @@
 #include "domain/MonthReads.h"
 #include "domain/MonthRebuild.h"
 #include "domain/PayStatementStore.h"
+#include "domain/ProgramSchema.h"
 #include "domain/ReportStore.h"
 #include "domain/TimesheetStore.h"
 #include "domain/WorkerIdentity.h"
@@ -19,6 +20,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 using domain::Kopecks;
@@ -242,13 +244,16 @@ private Q_SLOTS:
 
     void theMonthCheckIsClean() { QVERIFY(domain::checkMonth(*connection, kMarch).clean()); }
 
-    // The rule asked of one reference (a write's history record) names the person the relation names,
-    // for every reference of the plant and for references that name nobody.
+    // The rule asked of one reference names the person the relation names, for every reference of the
+    // plant and for references that name nobody; so does the history's lookup in the program's schema
+    // (a write's record), whose function holds the rule's own text.
     void oneReferenceNamesTheSamePerson() {
         const QString statement =
-            QStringLiteral("select r, coalesce(w.w_person, 0) as relation, coalesce(%1, 0) as one from "
-                           "unnest(array[21, 17, 117, 30, 930, 40, 50, 51, 551, 999, -1]::bigint[]) r left "
-                           "join %2 on %3")
+            QStringLiteral("select r, coalesce(w.w_person, 0) as relation, coalesce(%1, 0) as one, "
+                           "coalesce(p.s_caption, '') as relation_name, coalesce(h.name, '') as history_name "
+                           "from unnest(array[21, 17, 117, 30, 930, 40, 50, 51, 551, 999, -1]::bigint[]) r "
+                           "left join %2 on %3 left join cmn_contractor.person p on p.id=w.w_person "
+                           "left join lateral piecework.worker_named_by(r) h on true")
                 .arg(domain::personNamedBy(QStringLiteral("r")),
                      domain::workerReferences(QStringLiteral("w")),
                      domain::referenceIn(QStringLiteral("w"), QStringLiteral("r")));
@@ -257,8 +262,17 @@ private Q_SLOTS:
             ++references;
             QCOMPARE(row.value(QStringLiteral("one")).toLongLong(),
                      row.value(QStringLiteral("relation")).toLongLong());
+            QCOMPARE(row.value(QStringLiteral("history_name")).toString(),
+                     row.value(QStringLiteral("relation_name")).toString());
         });
         QCOMPARE(references, 11);
+        const auto& steps = domain::schemaSteps();
+        const bool ruleKept = std::any_of(steps.begin(), steps.end(), [](const domain::SchemaStep& step) {
+            return step.text.contains(QStringLiteral("function piecework.worker_named_by")) &&
+                   step.text.contains(domain::personNamedBy(QStringLiteral("reference")));
+        });
+        QVERIFY2(ruleKept, "the history's lookup no longer holds the rule of domain::personNamedBy: add a "
+                           "schema step that creates it again with the rule's new text");
     }
 };
 
