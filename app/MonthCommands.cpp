@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
+#include "domain/Access.h"
 #include "domain/ClosedMonths.h"
 #include "domain/History.h"
 #include "domain/MonthCheckStore.h"
@@ -159,8 +160,13 @@ int run(int argc, char* argv[]) {
     }
     data::Connection connection(QStringLiteral("batch"));
     connection.setWaitLimits(data::batchWaits(parsed.waitSeconds));
+    // Closing and reopening are the full-access profiles' (in site mode, the full role, which alone may
+    // write the closed months); the history is read as the read-only role.
+    const login::Profile profile =
+        parsed.command == QLatin1String("history") ? login::Profile::ReadOnly : login::Profile::Full;
     const QString trouble = startup::openForCommand(
-        connection, data::SiteSettings::read(data::SettingsFiles::standard(), parsed.databaseAndServer));
+        connection, data::SiteSettings::read(data::SettingsFiles::standard(), parsed.databaseAndServer),
+        profile);
     if (!trouble.isEmpty()) {
         say(stderr, trouble);
         return kCouldNotRun;

@@ -4,8 +4,10 @@
 // it was. When they cannot connect they say why and exit 2; they take the database and the server from
 // the site settings when the command line does not name them; `piecework --settings` shows those.
 #include "ProgramInfo.h"
+#include "data/Connection.h"
 #include "domain/EntryReferences.h"
 #include "domain/EntryRules.h"
+#include "domain/History.h"
 #include "domain/MonthCheckStore.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/Plants.h"
@@ -221,6 +223,83 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed(),
                  QStringLiteral("Проверка табеля за %1: расхождений нет.").arg(month.caption()));
+    }
+
+    // close, reopen and history as a script runs them, one after another on a month whose check finds a
+    // doubled row: each gives its exit status and says why; the history then prints a header and one
+    // tab-separated line per record, the close and the reopening (with its reason) among them, each with
+    // the operating-system user and the host.
+    void theMonthCommands() {
+        testing::DemoPlant demo;
+        const domain::Month month = demo.months.at(1);
+        const QString columns = demo.db.value(
+            QStringLiteral("select string_agg(column_name, ',' order by ordinal_position) from "
+                           "information_schema.columns where "
+                           "table_schema='accounts_dep' and table_name='h_tabel' and column_name<>'id'"));
+        demo.db.exec(
+            QStringLiteral("insert into accounts_dep.h_tabel (%1) select %1 from accounts_dep.h_tabel "
+                           "where smena=1 and month=%2 and year=%3 order by id limit 1")
+                .arg(columns)
+                .arg(month.month)
+                .arg(month.year));
+        const QStringList on{demo.db.name(), testing::testServer(), QStringLiteral("--month"),
+                             monthArgument(month)};
+        const QString reason = QStringLiteral("исправление премии");
+        const QString caption = month.caption();
+        const struct {
+            QStringList arguments;
+            int exitCode;
+            QString said; // the start of a line of its output or errors
+        } steps[] = {
+            {QStringList{QStringLiteral("close")} + on, 1,
+             QStringLiteral("Месяц %1 не закрыт: проверка табеля нашла расхождений 1.").arg(caption)},
+            {QStringList{QStringLiteral("close")} + on + QStringList{QStringLiteral("--force")}, 0,
+             QStringLiteral("Месяц %1 закрыт ").arg(caption)},
+            {QStringList{QStringLiteral("close")} + on + QStringList{QStringLiteral("--force")}, 1,
+             QStringLiteral("Месяц %1 уже закрыт ").arg(caption)},
+            {QStringList{QStringLiteral("reopen")} + on +
+                 QStringList{QStringLiteral("--reason"), QStringLiteral("так")},
+             1, QStringLiteral("Причина открытия месяца — не короче 10 символов.")},
+            {QStringList{QStringLiteral("reopen")} + on + QStringList{QStringLiteral("--reason"), reason}, 0,
+             QStringLiteral("Месяц %1 открыт.").arg(caption)},
+            {QStringList{QStringLiteral("reopen")} + on + QStringList{QStringLiteral("--reason"), reason}, 1,
+             QStringLiteral("Месяц %1 не закрыт.").arg(caption)},
+            {{QStringLiteral("close"), demo.db.name(), testing::testServer(), QStringLiteral("--month"),
+              QStringLiteral("13.2021")},
+             2,
+             QStringLiteral("Месяц «13.2021» не в виде ММ.ГГГГ")},
+            {{QStringLiteral("history"), demo.db.name(), QStringLiteral("127.0.0.1:1")},
+             2,
+             QStringLiteral("Нет подключения к ")},
+        };
+        for (const auto& step : steps) {
+            const Run run = runProgram(step.arguments);
+            const QString said = run.out + run.err;
+            QVERIFY2(run.exitCode == step.exitCode && said.contains(step.said),
+                     qPrintable(step.arguments.join(QLatin1Char(' ')) +
+                                QStringLiteral(": exit %1\n").arg(run.exitCode) + said));
+        }
+        QCOMPARE(demo.db.value(QStringLiteral("select count(*) from piecework.closed_months")),
+                 QStringLiteral("0"));
+
+        const Run history = runProgram({QStringLiteral("history"), demo.db.name(), testing::testServer(),
+                                        QStringLiteral("--month"), monthArgument(month)});
+        QCOMPARE(history.exitCode, 0);
+        const QStringList lines = history.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), domain::historyColumns().join(QLatin1Char('\t')));
+        QCOMPARE(lines.size(), 3); // newest first: the reopening, the close
+        const QString user = data::Writer::ofThisProcess().osUser;
+        const QString host = data::Writer::ofThisProcess().workstation;
+        const QStringList reopened = lines[1].split(QLatin1Char('\t')),
+                          closed = lines[2].split(QLatin1Char('\t'));
+        QCOMPARE(reopened.size(), domain::historyColumns().size());
+        QCOMPARE(closed.size(), domain::historyColumns().size());
+        QCOMPARE(reopened.mid(1, 2), (QStringList{host, user}));
+        QCOMPARE(closed.mid(1, 2), (QStringList{host, user}));
+        QCOMPARE(reopened[4], domain::action::kReopen);
+        QCOMPARE(reopened[10], reason);
+        QCOMPARE(closed[4], domain::action::kClose);
+        QCOMPARE(reopened[9], monthArgument(month));
     }
 
     // Behind PgBouncer in transaction mode with its default settings, where one command's server

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -269,6 +270,63 @@ private Q_SLOTS:
             QVERIFY(q.fieldByName(QStringLiteral("who")).asString().endsWith(site->suffix));
             domain::checkMonth(connection, domain::Month{2021, 3}); // the check reads as the role
         }
+    }
+
+    // The batch commands as a script at the site runs them, with no database or server given: the
+    // site's file at the program's own path, /etc/piecework/piecework.conf (laid over /etc in a mount
+    // namespace of the test's own), names the server and the roles. Closing and reopening write as the
+    // full role, which alone may (as the read-only role they would be refused); check and history read.
+    void batchCommandsTakeTheSiteFile() {
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) !=
+            0)
+            QSKIP("no mount namespace of the test's own (unshare -rm): the site's file cannot be laid over "
+                  "/etc");
+        site->settings(); // writes the file
+        QTemporaryDir etc, home;
+        QVERIFY(QDir(etc.path()).mkpath(QStringLiteral("piecework")));
+        QVERIFY(QFile::copy(site->dir.filePath(QStringLiteral("piecework.conf")),
+                            etc.filePath(QStringLiteral("piecework/piecework.conf"))));
+        const auto run = [&](const QStringList& arguments) {
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QString::fromLatin1(name));
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path()); // no user file
+            process.setProcessEnvironment(environment);
+            process.start(
+                QStringLiteral("unshare"),
+                QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount -t overlay overlay -o lowerdir=\"$1\":/etc /etc && "
+                                           "shift && exec \"$@\""),
+                            QStringLiteral("sh"), etc.path(), QStringLiteral(PIECEWORK_PROGRAM)} +
+                    arguments);
+            process.waitForFinished(120000);
+            const QString said =
+                QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+            qInfo("piecework %s: %d\n%s", qPrintable(arguments.join(QLatin1Char(' '))), process.exitCode(),
+                  qPrintable(said.trimmed()));
+            return std::pair{process.exitCode(), said};
+        };
+        const QStringList march{QStringLiteral("--month"), QStringLiteral("03.2021")};
+        const auto [checked, checkSaid] = run(QStringList{QStringLiteral("check")} + march);
+        QVERIFY2(checked == 0 || checked == 1, qPrintable(checkSaid));
+        const auto [closed, closeSaid] =
+            run(QStringList{QStringLiteral("close")} + march + QStringList{QStringLiteral("--force")});
+        QVERIFY2(closed == 0 && closeSaid.contains(QStringLiteral("Месяц Март 2021 закрыт ")),
+                 qPrintable(closeSaid));
+        const auto [reopened, reopenSaid] =
+            run(QStringList{QStringLiteral("reopen")} + march +
+                QStringList{QStringLiteral("--reason"), QStringLiteral("проверка сценария")});
+        QVERIFY2(reopened == 0, qPrintable(reopenSaid));
+        const auto [listed, history] = run(QStringList{QStringLiteral("history")} + march);
+        QVERIFY2(listed == 0 && history.contains(QStringLiteral("\tоткрытие месяца\t")) &&
+                     history.contains(QStringLiteral("\tзакрытие месяца\t")),
+                 qPrintable(history));
+        QCOMPARE(site->cluster
+                     .psql(kDatabase, {QStringLiteral("-c"),
+                                       QStringLiteral("select count(*) from piecework.closed_months")})
+                     .trimmed(),
+                 QStringLiteral("0"));
     }
 
     // The reports, the statements and the month check read the standby: its statement log has their
