@@ -68,6 +68,9 @@ struct Site {
         const QDir steps(QStringLiteral(PIECEWORK_SOURCE_DIR "/db/steps"));
         for (const QString& step : steps.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
             cluster.psql(kDatabase, {QStringLiteral("-f"), steps.filePath(step)});
+        // Then the guard that leaves the month's rebuild to the full-access role.
+        cluster.psql(kDatabase, {QStringLiteral("-f"),
+                                 QStringLiteral(PIECEWORK_SOURCE_DIR "/db/dba/site_rebuild_guard.sql")});
         cluster.waitForStandby();
     }
 
@@ -157,8 +160,21 @@ const QList<WritePath>& writePaths() {
              r.price = 100;
              return m.extraWork.save(r);
          }},
+        // The record the save above made, or, where it was refused, one made before: deleting it clears
+        // its day and removes the timesheet row it leaves empty.
+        {"хоз. работы: удалить запись",
+         [](domain::DataModule& m) {
+             return m.extraWork.remove(
+                 data::scalar(m.connection, QStringLiteral("select max(id) from accounts_dep.fatigue"))
+                     .toInt());
+         }},
         {"табель: перестроить месяц",
          [](domain::DataModule& m) {
+             // A row no entry backs, holding hours: the rebuild must remove it.
+             site->cluster.psql(
+                 kDatabase,
+                 {QStringLiteral("-c"), QStringLiteral("insert into accounts_dep.h_tabel (smena, w_id, "
+                                                       "month, year, d1, d2) values (1, 3, 3, 2021, 7, 7)")});
              m.timesheets.rebuildShiftRows(domain::Month{2021, 3});
              return domain::WriteResult::Done;
          }},
@@ -184,8 +200,13 @@ private Q_SLOTS:
     void initTestCase() {
         site = new Site;
         site->load();
-        // Two entries to confirm and to delete.
-        site->cluster.psql(kDatabase, {QStringLiteral("-c"), insertEntry({}) + insertEntry({.shift = 3})});
+        // Two entries to confirm and to delete, an extra-work record to delete.
+        site->cluster.psql(
+            kDatabase, {QStringLiteral("-c"),
+                        insertEntry({}) + insertEntry({.shift = 3}) +
+                            QStringLiteral("insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, "
+                                           "i_mnth, i_year, i_smena, cnt, price, i_holiday, i_night) values "
+                                           "(0, 7777, 3, '2021-03-01', 3, 2021, 1, 2, 100, 0, 0);")});
     }
     void cleanupTestCase() {
         // The roles go with the test's own cluster.
@@ -200,20 +221,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("allowed"); // one letter per write path: + done, - refused
         QTest::newRow("read-only") << "auditr"
                                    << "read_only"
-                                   << "-------";
-        // The foreman's extra-work changes need DELETE on the timesheet rows and his journal saves INSERT
-        // of shift rows: the server cannot tell his rebuild of a month from them (the window never
-        // offers it to him).
+                                   << "--------";
+        // The foreman's saves write timesheet rows too; the site's guard refuses his rebuild of a month
+        // (which the window never offers him), as the other roles' grants refuse theirs.
         QTest::newRow("foreman") << "foreler"
                                  << "foreman"
-                                 << "+--++--";
+                                 << "+--++---";
         QTest::newRow("finished products") << "mebor"
                                            << "finished_products"
-                                           << "---+---";
+                                           << "---++---";
         // Last: it deletes the entry the others may not.
         QTest::newRow("full access") << "7395"
                                      << "full"
-                                     << "+++++++";
+                                     << "++++++++";
     }
     void eachProfileWritesWhatItMay() {
         QFETCH(QString, code);
