@@ -297,17 +297,13 @@ private Q_SLOTS:
     // namespace of the test's own), names the server and the roles. Closing and reopening write as the
     // full role, which alone may (as the read-only role they would be refused); check and history read.
     void batchCommandsTakeTheSiteFile() {
-        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) !=
-            0)
-            QSKIP("no mount namespace of the test's own (unshare -rm): the site's file cannot be laid over "
-                  "/etc");
         site->settings(); // writes the file
         QTemporaryDir etc, home;
         QVERIFY(QDir(etc.path()).mkpath(QStringLiteral("piecework")));
         QVERIFY(QFile::copy(site->dir.filePath(QStringLiteral("piecework.conf")),
                             etc.filePath(QStringLiteral("piecework/piecework.conf"))));
-        const auto run = [&](const QStringList& arguments) {
-            QProcess process;
+        // The command, in a user and mount namespace of its own where the folder lies over /etc.
+        const auto start = [&](QProcess& process, const QString& program, const QStringList& arguments) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
                 environment.remove(QString::fromLatin1(name));
@@ -318,9 +314,20 @@ private Q_SLOTS:
                 QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
                             QStringLiteral("mount -t overlay overlay -o lowerdir=\"$1\":/etc /etc && "
                                            "shift && exec \"$@\""),
-                            QStringLiteral("sh"), etc.path(), QStringLiteral(PIECEWORK_PROGRAM)} +
+                            QStringLiteral("sh"), etc.path(), program} +
                     arguments);
             process.waitForFinished(120000);
+        };
+        {
+            QProcess probe;
+            start(probe, QStringLiteral("true"), {});
+            if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+                QSKIP("no user and mount namespace of the test's own here (unshare -rm, an overlay on /etc): "
+                      "the site's file cannot be laid over /etc");
+        }
+        const auto run = [&](const QStringList& arguments) {
+            QProcess process;
+            start(process, QStringLiteral(PIECEWORK_PROGRAM), arguments);
             const QString said =
                 QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
             qInfo("piecework %s: %d\n%s", qPrintable(arguments.join(QLatin1Char(' '))), process.exitCode(),
