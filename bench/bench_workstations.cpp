@@ -25,6 +25,7 @@
 #include "domain/DirectoryStore.h"
 #include "domain/JournalStore.h"
 #include "domain/MonthRebuild.h"
+#include "domain/ProgramSchema.h"
 #include "domain/TimesheetStore.h"
 #include "tests/support/Pooler.h"
 #include "tests/support/TestDb.h"
@@ -431,6 +432,13 @@ int main(int argc, char* argv[]) {
 
     auto connection = connect(database, server);
     if (!connection) return 2;
+    // A database given by name gets the program's own schema brought up to date, as the program's first
+    // run there would.
+    const domain::SchemaUpgrade upgrade = domain::upgradeProgramSchema(*connection);
+    if (!upgrade.upToDate()) {
+        std::fprintf(stderr, "%s\n", qPrintable(upgrade.adviceForAdministrator()));
+        return 2;
+    }
     const std::optional<Plant> created = createPlant(*connection);
     if (!created) {
         std::fprintf(stderr,
