@@ -8,6 +8,20 @@
 -- Applied by the database administrator after db/site-roles.sql and db/steps, as a role that owns the
 -- table:  psql -d <database> -f db/dba/site_rebuild_guard.sql
 
+-- How many days of a timesheet row hold hours.
+create or replace function piecework.days_with_hours(r accounts_dep.h_tabel) returns integer
+language sql immutable as
+$body$
+    select num_nonnulls(
+        nullif(r.d1, 0), nullif(r.d2, 0), nullif(r.d3, 0), nullif(r.d4, 0), nullif(r.d5, 0),
+        nullif(r.d6, 0), nullif(r.d7, 0), nullif(r.d8, 0), nullif(r.d9, 0), nullif(r.d10, 0),
+        nullif(r.d11, 0), nullif(r.d12, 0), nullif(r.d13, 0), nullif(r.d14, 0), nullif(r.d15, 0),
+        nullif(r.d16, 0), nullif(r.d17, 0), nullif(r.d18, 0), nullif(r.d19, 0), nullif(r.d20, 0),
+        nullif(r.d21, 0), nullif(r.d22, 0), nullif(r.d23, 0), nullif(r.d24, 0), nullif(r.d25, 0),
+        nullif(r.d26, 0), nullif(r.d27, 0), nullif(r.d28, 0), nullif(r.d29, 0), nullif(r.d30, 0),
+        nullif(r.d31, 0))
+$body$;
+
 create or replace function piecework.refuse_rebuild() returns trigger language plpgsql as
 $body$
 begin
@@ -21,27 +35,11 @@ $body$;
 drop trigger if exists site_rebuild_guard_delete on accounts_dep.h_tabel;
 create trigger site_rebuild_guard_delete before delete on accounts_dep.h_tabel for each row
     when (pg_has_role('piecework_site', 'member') and not pg_has_role('piecework_full', 'member')
-          and num_nonnulls(
-              nullif(old.d1, 0), nullif(old.d2, 0), nullif(old.d3, 0), nullif(old.d4, 0),
-              nullif(old.d5, 0), nullif(old.d6, 0), nullif(old.d7, 0), nullif(old.d8, 0),
-              nullif(old.d9, 0), nullif(old.d10, 0), nullif(old.d11, 0), nullif(old.d12, 0),
-              nullif(old.d13, 0), nullif(old.d14, 0), nullif(old.d15, 0), nullif(old.d16, 0),
-              nullif(old.d17, 0), nullif(old.d18, 0), nullif(old.d19, 0), nullif(old.d20, 0),
-              nullif(old.d21, 0), nullif(old.d22, 0), nullif(old.d23, 0), nullif(old.d24, 0),
-              nullif(old.d25, 0), nullif(old.d26, 0), nullif(old.d27, 0), nullif(old.d28, 0),
-              nullif(old.d29, 0), nullif(old.d30, 0), nullif(old.d31, 0)) > 0)
+          and piecework.days_with_hours(old) > 0)
     execute function piecework.refuse_rebuild();
 
 drop trigger if exists site_rebuild_guard_insert on accounts_dep.h_tabel;
 create trigger site_rebuild_guard_insert before insert on accounts_dep.h_tabel for each row
     when (pg_has_role('piecework_site', 'member') and not pg_has_role('piecework_full', 'member')
-          and num_nonnulls(
-              nullif(new.d1, 0), nullif(new.d2, 0), nullif(new.d3, 0), nullif(new.d4, 0),
-              nullif(new.d5, 0), nullif(new.d6, 0), nullif(new.d7, 0), nullif(new.d8, 0),
-              nullif(new.d9, 0), nullif(new.d10, 0), nullif(new.d11, 0), nullif(new.d12, 0),
-              nullif(new.d13, 0), nullif(new.d14, 0), nullif(new.d15, 0), nullif(new.d16, 0),
-              nullif(new.d17, 0), nullif(new.d18, 0), nullif(new.d19, 0), nullif(new.d20, 0),
-              nullif(new.d21, 0), nullif(new.d22, 0), nullif(new.d23, 0), nullif(new.d24, 0),
-              nullif(new.d25, 0), nullif(new.d26, 0), nullif(new.d27, 0), nullif(new.d28, 0),
-              nullif(new.d29, 0), nullif(new.d30, 0), nullif(new.d31, 0)) > 1)
+          and piecework.days_with_hours(new) > 1)
     execute function piecework.refuse_rebuild();
