@@ -31,7 +31,9 @@ QString namesPerson(const QString& alias, const QString& reference, const QStrin
 
 // The id of the person one reference names (null: nobody), by the same rule asked of that one
 // reference: his id looked up by key, the worker numbers read only when no person has it as an id.
-// For a statement that meets a handful of references, e.g. a write's history record.
+// For a statement that meets a handful of references. The history's record of a write asks it through
+// piecework.worker_named_by, a function of the program's schema (db/steps) that holds this text, with
+// "reference" for the reference: the tests keep the two the same.
 QString personNamedBy(const QString& reference);
 
 // "exists (select 1 from {the relation} where w_ref={reference})": the reference names someone.
