@@ -25,7 +25,7 @@ QString rateText(double rate) {
 
 // What the history records of the directories' writes name.
 const HistoryTarget kWorkers{QStringLiteral("accounts_dep.person"), QStringLiteral("id"), QString(),
-                             QStringLiteral("id")};
+                             QStringLiteral("id"), QStringLiteral("fio")};
 const HistoryTarget kProducts{QStringLiteral("cmn_gds_and_srv.gds_and_srv"), QString(), QString(),
                               QStringLiteral("id")};
 const HistoryTarget kKinds{QStringLiteral("accounts_dep.vid_oper"), QString(), QString(),

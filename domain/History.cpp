@@ -76,7 +76,9 @@ std::pair<QString, QString> recordParts(const QString& statement, const QString&
     }
     QString who = QStringLiteral("null, null");
     if (!target.worker.isEmpty()) {
-        who = QStringLiteral("hw.number, hw.name");
+        who = target.ownName.isEmpty()
+                  ? QStringLiteral("hw.number, hw.name")
+                  : QStringLiteral("hw.number, coalesce(hw.name, a.%1)").arg(target.ownName);
         joins += QLatin1Char(' ') + workerOf(QStringLiteral("a.h_worker"));
     }
     return {ctes,

@@ -50,6 +50,9 @@ struct HistoryTarget {
     QString worker; // "w_id"; empty: the rows name no worker
     QString day;    // "data", "make_date(year, month, 1)"; empty: no month
     QString key;    // the column the rows are told apart by: "id", recorded as the row's id; or another
+    // Where the rows are the workers themselves: the column of the worker's name ("fio"), which names a
+    // worker the statement itself adds (the lookup reads the persons as they stood before it).
+    QString ownName = QString();
 };
 
 // The insert, update or delete (one table, a text that "returning *" may follow) made into one statement

@@ -256,6 +256,23 @@ private Q_SLOTS:
             QStringLiteral("3>7 1 %1").arg(f.firstEntry));
     }
 
+    // A worker's own records name him: his addition's (the lookup cannot, he is new to the statement
+    // that records it), his change's and his deletion's.
+    void aWorkersRecordsNameHim() {
+        StoreFixture f(testing::journalArea());
+        f.db.exec("select setval('cmn_contractor.person_id_seq', 1000)"); // past the plant's own ids
+        domain::DirectoryStore store(f.connection);
+        store.addWorker(QStringLiteral("Новиков Н.Н."), QString());
+        const int id = f.db.value("select max(id) from cmn_contractor.person").toInt();
+        store.changeWorker(id, QStringLiteral("Новиков Н.Н. (2)"), QString());
+        store.deleteWorker(id);
+        QCOMPARE(f.db.values("select action || ': ' || coalesce(worker_name, '-') from piecework.history "
+                             "where table_name='accounts_dep.person' order by id"),
+                 (QStringList{QStringLiteral("добавление: Новиков Н.Н."),
+                              QStringLiteral("изменение: Новиков Н.Н."),
+                              QStringLiteral("удаление: Новиков Н.Н. (2)")}));
+    }
+
     void race_data() {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<int>("kind"); // 0 save, 1 delete, 2 rebuild
